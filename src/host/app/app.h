@@ -1,0 +1,18 @@
+// The program's main loop: opens the first scene, then runs frames in a window or headless.
+#pragma once
+
+#include <functional>
+
+#include "host/app/options.h"
+#include "host/core/world.h"
+
+namespace host::app {
+
+/// Runs the game with the given options; `prepare` sets the world up (scene source, first scene) and returns
+/// false to stop with exit code 1. Returns the process exit code.
+int run(const Options& options, const std::function<bool(World&)>& prepare);
+
+/// Headless: runs `frames` frames at 1/fps each and prints a one-line summary.
+int runHeadless(World& world, const Options& options);
+
+}  // namespace host::app

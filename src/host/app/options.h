@@ -1,0 +1,30 @@
+// The `wallclash` command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace host::app {
+
+struct Options {
+    bool headless = false;        ///< Run without a window even when a display is there.
+    std::optional<int> frames;    ///< Stop after this many frames (headless default: 600).
+    std::uint64_t seed = 1;       ///< Seed of the game's random generator.
+    float fps = 60;               ///< Headless frame rate: each frame advances 1/fps seconds.
+    std::string settingsPath;     ///< Settings file; empty: the per-user default.
+    int scene = 0;                ///< Build index of the first scene.
+    std::string sceneFile;        ///< A scene file outside the build (a fixture).
+    bool check = false;           ///< Check all content and exit.
+    std::string screenshot;       ///< Write a PNG of the last frame here.
+    int windowWidth = 540;        ///< Window size in pixels (portrait).
+    int windowHeight = 960;
+    bool windowSizeGiven = false;
+    std::string contentDir;       ///< Content folder; empty: the one the program was built with.
+};
+
+/// Parses the command line. Returns an exit code when the program should stop now (help, bad arguments:
+/// a one-line reason is printed), or nothing to go on.
+std::optional<int> parseOptions(int argc, char** argv, Options& out);
+
+}  // namespace host::app

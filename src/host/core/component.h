@@ -1,0 +1,83 @@
+// Component: the base of every game and host component, with the seven hooks the frame loop calls.
+// Hooks are empty by default; a component overrides the ones it needs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/core/math.h"
+#include "host/core/ref.h"
+#include "host/core/task.h"
+#include "host/core/time.h"
+
+namespace host {
+
+class Entity;
+class Scene;
+class World;
+class Random;
+struct InputState;
+class Collider;  // host/physics
+struct Contact;  // host/physics
+
+class Component {
+public:
+    Component();
+    /// Copies authored state only: the copy belongs to no entity until it is added to one.
+    Component(const Component& other);
+    Component& operator=(const Component&) = delete;
+    virtual ~Component();
+
+    // The hooks, in the order a component first meets them.
+    /// Once, when the entity comes into being (for a spawn, inside the spawn call).
+    virtual void onCreate() {}
+    /// Once, before the first frame tick; fields set right after a spawn are visible here.
+    virtual void onFirstFrame() {}
+    virtual void onFrame() {}
+    /// Once per fixed physics step, before the step.
+    virtual void onPhysicsTick() {}
+    virtual void onOverlapBegin(Collider& /*other*/) {}
+    virtual void onOverlapStay(Collider& /*other*/) {}
+    virtual void onCollisionBegin(const Contact& /*contact*/) {}
+
+    /// The entity this component belongs to.
+    Entity& entity() const;
+    Ref<Entity> entityRef() const;
+    Scene& scene() const;
+    World& world() const;
+    /// Unique, increasing in creation order; stable sort key for deterministic orders.
+    std::uint64_t id() const { return id_; }
+    /// The registered type name ("Wall"), or the C++ name when unregistered.
+    std::string typeName() const;
+
+    // What game code calls most, reached through the world.
+    const Time& time() const;
+    float delta() const;
+    Random& random() const;
+    const InputState& input() const;
+
+    /// Starts a timed task owned by this component: its first step runs inside this call; it ends with the entity.
+    void startTask(Task task);
+
+protected:
+    /// `co_await wait(s)`: resume after s seconds of game time, in the frame's task step.
+    static WaitSeconds wait(float seconds) { return WaitSeconds{seconds}; }
+    /// `co_await endOfFrame()`: resume at the end of this frame, after rendering.
+    static WaitEndOfFrame endOfFrame() { return WaitEndOfFrame{}; }
+
+private:
+    friend class Entity;
+    friend class Scene;
+    friend detail::Anchor* detail::anchorOf(const Component& c);
+
+    Entity* owner_ = nullptr;  // the owning entity outlives its components
+    detail::AnchorOwner anchor_{static_cast<Component*>(this)};
+    std::uint64_t id_;
+    bool created_ = false;  // onCreate ran
+    bool started_ = false;  // onFirstFrame ran
+    bool queuedFirstFrame_ = false;
+};
+
+inline detail::Anchor* detail::anchorOf(const Component& c) { return c.anchor_.get(); }
+
+}  // namespace host

@@ -1,0 +1,313 @@
+// The component registry: each component type declares its authored fields and its button methods once, and
+// the loader, the validator, the error messages and the template spawner all read that one table.
+//
+//   static void declare(host::Fields<Shape>& f) {
+//       f.field("Speed", &Shape::Speed, host::atLeast(0))
+//        .field("Target", &Shape::Target)                   // references are required unless marked optional
+//        .field("Effect", &Shape::Effect, host::optional)
+//        .method("Launch", &Shape::Launch);
+//   }
+//   host::registry().add<Shape>("Shape");
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "host/core/entity.h"
+#include "host/core/math.h"
+
+namespace host {
+
+/// Content loaded once and shared: templates, materials, meshes, animation controllers.
+/// Each subclass names its kind (`static constexpr const char* kAssetKind = "material";`).
+class Asset {
+public:
+    virtual ~Asset() = default;
+    /// Content path it was loaded from ("templates/cell"), for messages.
+    std::string path;
+};
+
+/// A template: a detached entity hierarchy that `spawn` copies into the scene.
+class Template : public Asset {
+public:
+    static constexpr const char* kAssetKind = "template";
+    std::unique_ptr<Entity> root;
+};
+using TemplateRef = std::shared_ptr<Template>;
+
+enum class FieldKind { Bool, Int, Float, Vec3, Color, String, Enum, EntityRef, ComponentRef, Asset };
+
+/// A value as the loader hands it over. References arrive as the resolved entity; a component reference
+/// takes the component of its type from it.
+using FieldValue = std::variant<bool, std::int32_t, float, Vec3, Color, std::string, Entity*, std::shared_ptr<Asset>>;
+
+/// How a field is declared beyond its type.
+struct FieldOptions {
+    bool optional = false;           ///< References only: may be left unset.
+    std::optional<double> min, max;  ///< Numbers only: inclusive bounds.
+};
+inline const FieldOptions optional{true, std::nullopt, std::nullopt};
+inline FieldOptions atLeast(double min) { return FieldOptions{false, min, std::nullopt}; }
+inline FieldOptions between(double min, double max) { return FieldOptions{false, min, max}; }
+
+struct FieldInfo {
+    std::string name;
+    FieldKind kind = FieldKind::Bool;
+    bool list = false;
+    FieldOptions options;
+    /// Component references: the referenced type's name; assets: the asset kind ("material").
+    std::string targetName;
+    /// Enumerations: the names authors write and their values.
+    std::vector<std::pair<std::string, int>> enumValues;
+
+    /// Sets a single value; false when the value does not fit (a component reference to an entity without it).
+    std::function<bool(Component&, const FieldValue&)> set;
+    /// Sets a list field from its elements; false as for `set`.
+    std::function<bool(Component&, const std::vector<FieldValue>&)> setList;
+    /// Visits every Ref held by the field, so spawned copies can point at their own entities.
+    std::function<void(Component&, const std::function<void(RefBase&)>&)> visitRefs;
+    /// References and assets: whether a value was given (every element, for lists).
+    std::function<bool(const Component&)> isSet;
+
+    bool isReference() const {
+        return kind == FieldKind::EntityRef || kind == FieldKind::ComponentRef || kind == FieldKind::Asset;
+    }
+};
+
+struct MethodInfo {
+    std::string name;
+    std::function<void(Component&)> invoke;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    std::function<std::unique_ptr<Component>(const Component&)> clone;
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+
+    const FieldInfo* field(std::string_view name) const;
+    const MethodInfo* method(std::string_view name) const;
+};
+
+namespace detail {
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+    using Target = T;
+};
+template <class T>
+struct IsAsset : std::false_type {};
+template <class T>
+struct IsAsset<std::shared_ptr<T>> : std::bool_constant<std::is_base_of_v<Asset, T>> {
+    using Target = T;
+};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {
+    using Element = T;
+};
+
+std::string readableTypeName(const std::type_info& t);
+
+/// Converts a loaded value into the member's type; false when it does not fit.
+template <class V>
+bool convert(const FieldValue& in, V& out) {
+    if constexpr (IsRef<V>::value) {
+        using T = typename IsRef<V>::Target;
+        Entity* const* e = std::get_if<Entity*>(&in);
+        if (!e) return false;
+        if (!*e) {
+            out = nullptr;
+            return true;
+        }
+        if constexpr (std::is_same_v<T, Entity>) {
+            out = Ref<Entity>(**e);
+            return true;
+        } else {
+            out = (*e)->template getComponent<T>();
+            return static_cast<bool>(out);
+        }
+    } else if constexpr (IsAsset<V>::value) {
+        using T = typename IsAsset<V>::Target;
+        auto* a = std::get_if<std::shared_ptr<Asset>>(&in);
+        if (!a) return false;
+        out = std::dynamic_pointer_cast<T>(*a);
+        return *a == nullptr || out != nullptr;
+    } else if constexpr (std::is_same_v<V, int> || std::is_same_v<V, std::int32_t>) {
+        auto* p = std::get_if<std::int32_t>(&in);
+        if (!p) return false;
+        out = *p;
+        return true;
+    } else {
+        auto* p = std::get_if<V>(&in);
+        if (!p) return false;
+        out = *p;
+        return true;
+    }
+}
+
+template <class V>
+void describe(FieldInfo& info) {
+    if constexpr (std::is_same_v<V, bool>) info.kind = FieldKind::Bool;
+    else if constexpr (std::is_same_v<V, int> || std::is_same_v<V, std::int32_t>) info.kind = FieldKind::Int;
+    else if constexpr (std::is_same_v<V, float>) info.kind = FieldKind::Float;
+    else if constexpr (std::is_same_v<V, Vec3>) info.kind = FieldKind::Vec3;
+    else if constexpr (std::is_same_v<V, Color>) info.kind = FieldKind::Color;
+    else if constexpr (std::is_same_v<V, std::string>) info.kind = FieldKind::String;
+    else if constexpr (IsRef<V>::value) {
+        using T = typename IsRef<V>::Target;
+        if constexpr (std::is_same_v<T, Entity>) {
+            info.kind = FieldKind::EntityRef;
+            info.targetName = "Entity";
+        } else {
+            info.kind = FieldKind::ComponentRef;
+            info.targetName = readableTypeName(typeid(T));
+        }
+    } else if constexpr (IsAsset<V>::value) {
+        info.kind = FieldKind::Asset;
+        info.targetName = IsAsset<V>::Target::kAssetKind;
+    } else {
+        static_assert(sizeof(V) == 0, "this field type cannot be authored");
+    }
+}
+
+template <class V>
+bool valueIsSet(const V& v) {
+    if constexpr (IsRef<V>::value) return v.anchor() != nullptr;
+    else if constexpr (IsAsset<V>::value) return v != nullptr;
+    else return true;
+}
+}  // namespace detail
+
+/// The builder a component's `declare` receives.
+template <class C>
+class Fields {
+public:
+    explicit Fields(TypeInfo& type) : type_(type) {}
+
+    template <class V>
+    Fields& field(std::string name, V C::*member, FieldOptions options = {}) {
+        FieldInfo info;
+        info.name = std::move(name);
+        info.options = options;
+        if constexpr (detail::IsVector<V>::value) {
+            using E = typename detail::IsVector<V>::Element;
+            info.list = true;
+            detail::describe<E>(info);
+            info.setList = [member](Component& c, const std::vector<FieldValue>& values) {
+                V out;
+                out.reserve(values.size());
+                for (const FieldValue& v : values) {
+                    E e{};
+                    if (!detail::convert(v, e)) return false;
+                    out.push_back(std::move(e));
+                }
+                static_cast<C&>(c).*member = std::move(out);
+                return true;
+            };
+            info.visitRefs = [member](Component& c, const std::function<void(RefBase&)>& visit) {
+                if constexpr (detail::IsRef<E>::value)
+                    for (auto& r : static_cast<C&>(c).*member) visit(r);
+            };
+            info.isSet = [member](const Component& c) {
+                for (const auto& e : static_cast<const C&>(c).*member)
+                    if (!detail::valueIsSet(e)) return false;
+                return true;
+            };
+        } else {
+            detail::describe<V>(info);
+            info.set = [member](Component& c, const FieldValue& v) {
+                return detail::convert(v, static_cast<C&>(c).*member);
+            };
+            info.visitRefs = [member](Component& c, const std::function<void(RefBase&)>& visit) {
+                if constexpr (detail::IsRef<V>::value) visit(static_cast<C&>(c).*member);
+            };
+            info.isSet = [member](const Component& c) { return detail::valueIsSet(static_cast<const C&>(c).*member); };
+        }
+        type_.fields.push_back(std::move(info));
+        return *this;
+    }
+
+    /// An enumeration, written by name in content; E is an enum or an integer code.
+    template <class E>
+    Fields& enumeration(std::string name, E C::*member, std::initializer_list<std::pair<const char*, E>> values) {
+        FieldInfo info;
+        info.name = std::move(name);
+        info.kind = FieldKind::Enum;
+        for (auto& [n, v] : values) info.enumValues.emplace_back(n, static_cast<int>(v));
+        info.set = [member](Component& c, const FieldValue& v) {
+            auto* p = std::get_if<std::int32_t>(&v);
+            if (!p) return false;
+            static_cast<C&>(c).*member = static_cast<E>(*p);
+            return true;
+        };
+        info.visitRefs = [](Component&, const std::function<void(RefBase&)>&) {};
+        info.isSet = [](const Component&) { return true; };
+        type_.fields.push_back(std::move(info));
+        return *this;
+    }
+
+    /// A public method that scene buttons may call.
+    Fields& method(std::string name, void (C::*m)()) {
+        type_.methods.push_back({std::move(name), [m](Component& c) { (static_cast<C&>(c).*m)(); }});
+        return *this;
+    }
+
+private:
+    TypeInfo& type_;
+};
+
+/// Every component type the content may name.
+class Registry {
+public:
+    /// Registers C under name (idempotent). C must be default- and copy-constructible and may have
+    /// `static void declare(host::Fields<C>&)`.
+    template <class C>
+    const TypeInfo& add(std::string name) {
+        if (const TypeInfo* known = find(typeid(C))) return *known;
+        auto info = std::make_unique<TypeInfo>();
+        info->name = std::move(name);
+        info->type = typeid(C);
+        info->create = [] { return std::unique_ptr<Component>(std::make_unique<C>()); };
+        info->clone = [](const Component& c) {
+            return std::unique_ptr<Component>(std::make_unique<C>(static_cast<const C&>(c)));
+        };
+        if constexpr (requires(Fields<C>& f) { C::declare(f); }) {
+            Fields<C> f(*info);
+            C::declare(f);
+        }
+        return insert(std::move(info));
+    }
+
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index type) const;
+    /// Every registered name, for "did you mean" hints.
+    std::vector<std::string> names() const;
+
+private:
+    const TypeInfo& insert(std::unique_ptr<TypeInfo> info);
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::unordered_map<std::string, const TypeInfo*> byName_;
+    std::unordered_map<std::type_index, const TypeInfo*> byType_;
+};
+
+/// The process-wide registry.
+Registry& registry();
+
+/// Calls a declared method by name; false when the component's type declares no such method.
+bool invokeMethod(Component& component, std::string_view method);
+
+}  // namespace host

@@ -1,0 +1,29 @@
+// The error log; see log.h.
+#include "host/core/log.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace host {
+
+namespace {
+LogSink& sink() {
+    static LogSink s;
+    return s;
+}
+}  // namespace
+
+void logError(std::string_view line) {
+    if (sink()) {
+        sink()(line);
+        return;
+    }
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    std::fflush(stderr);
+}
+
+void logInfo(std::string_view line) { std::printf("%.*s\n", static_cast<int>(line.size()), line.data()); }
+
+LogSink setErrorSink(LogSink s) { return std::exchange(sink(), std::move(s)); }
+
+}  // namespace host

@@ -1,0 +1,19 @@
+// The error log: one line per error, on standard error. Tests may capture the lines.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+/// Writes one line to standard error (and to the capture sink, when one is set).
+void logError(std::string_view line);
+/// Writes one informational line to standard output.
+void logInfo(std::string_view line);
+
+/// Replaces where error lines go; pass an empty function to restore standard error. Returns the previous sink.
+using LogSink = std::function<void(std::string_view)>;
+LogSink setErrorSink(LogSink sink);
+
+}  // namespace host

@@ -1,0 +1,94 @@
+// The game's math rules; see math.h.
+#include "host/core/math.h"
+
+#include <cmath>
+#include <glm/gtx/euler_angles.hpp>
+
+namespace host {
+
+namespace {
+constexpr float kNormalizeEpsilon = 0.00001f;
+constexpr float kEqualEpsilonSquared = 1e-10f;
+}  // namespace
+
+Vec3 normalize(Vec3 v) {
+    float len = glm::length(v);
+    return len > kNormalizeEpsilon ? v / len : Vec3(0.0f);
+}
+
+bool approximatelyEqual(Vec3 a, Vec3 b) {
+    Vec3 d = a - b;
+    return glm::dot(d, d) < kEqualEpsilonSquared;
+}
+
+float distance(Vec3 a, Vec3 b) { return glm::length(a - b); }
+
+Vec3 moveTowards(Vec3 current, Vec3 target, float maxStep) {
+    Vec3 d = target - current;
+    float sq = glm::dot(d, d);
+    if (sq == 0.0f || (maxStep >= 0.0f && sq <= maxStep * maxStep)) return target;
+    return current + d / std::sqrt(sq) * maxStep;
+}
+
+float moveTowards(float current, float target, float maxStep) {
+    if (std::fabs(target - current) <= maxStep) return target;
+    return current + (target > current ? maxStep : -maxStep);
+}
+
+Vec3 rotateTowards(Vec3 current, Vec3 target, float maxRadians) {
+    float len = glm::length(current);
+    Vec3 from = normalize(current);
+    Vec3 to = normalize(target);
+    if (from == Vec3(0.0f) || to == Vec3(0.0f)) return current;
+    float cosAngle = glm::clamp(glm::dot(from, to), -1.0f, 1.0f);
+    float angle = std::acos(cosAngle);
+    if (angle <= maxRadians) return to * len;
+    Vec3 axisOfTurn = glm::cross(from, to);
+    if (glm::dot(axisOfTurn, axisOfTurn) < 1e-12f) {
+        // Opposite directions: any perpendicular axis will do; prefer turning about world up.
+        axisOfTurn = std::fabs(from.y) < 0.99f ? glm::cross(from, axis::up) : glm::cross(from, axis::right);
+    }
+    Quat turn = glm::angleAxis(maxRadians, glm::normalize(axisOfTurn));
+    return glm::normalize(turn * from) * len;
+}
+
+Quat lookRotation(Vec3 direction, Vec3 up) {
+    Vec3 f = normalize(direction);
+    if (f == Vec3(0.0f)) return Quat(1, 0, 0, 0);
+    Vec3 r = glm::cross(up, f);
+    if (glm::dot(r, r) < 1e-12f) {
+        // Looking straight along up: pick any right axis so the result stays a valid rotation.
+        r = glm::cross(axis::forward, f);
+        if (glm::dot(r, r) < 1e-12f) r = axis::right;
+    }
+    r = glm::normalize(r);
+    Vec3 u = glm::cross(f, r);
+    glm::mat3 m(r, u, f);
+    return glm::normalize(glm::quat_cast(m));
+}
+
+Quat eulerDegrees(Vec3 d) {
+    Vec3 r = glm::radians(d);
+    // Yaw about y, then pitch about x, then roll about z (applied to a vector in the order z, x, y).
+    return glm::angleAxis(r.y, axis::up) * glm::angleAxis(r.x, axis::right) * glm::angleAxis(r.z, axis::forward);
+}
+
+Quat eulerDegrees(float x, float y, float z) { return eulerDegrees(Vec3(x, y, z)); }
+
+Vec3 toEulerDegrees(Quat q) {
+    glm::mat4 m = glm::mat4_cast(q);
+    float x = 0, y = 0, z = 0;
+    glm::extractEulerAngleYXZ(m, y, x, z);
+    Vec3 deg = glm::degrees(Vec3(x, y, z));
+    for (int i = 0; i < 3; ++i) {
+        deg[i] = std::fmod(deg[i], 360.0f);
+        if (deg[i] < 0) deg[i] += 360.0f;
+    }
+    return deg;
+}
+
+int roundHalfToEven(float value) { return static_cast<int>(std::nearbyint(value)); }
+
+float clamp01(float value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
+
+}  // namespace host

@@ -1,0 +1,272 @@
+// Scene: building, spawning, the hook passes of the frame and deferred removal; see scene.h.
+#include "host/core/scene.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "host/core/world.h"
+
+namespace host {
+
+Scene::Scene(World& world, std::string name) : world_(world), name_(std::move(name)) {}
+
+Scene::~Scene() {
+    // Tasks first (they belong to components), then the entities, then the systems the components used.
+    tasks_.clear();
+    while (!roots_.empty()) roots_.pop_back();
+    components_.clear();
+    systemOrder_.clear();
+    systems_.clear();
+}
+
+Entity& Scene::createEntity(std::string name, Entity* parent) {
+    auto owned = std::make_unique<Entity>(std::move(name));
+    Entity& e = *owned;
+    e.scene_ = this;
+    e.parent_ = parent;
+    if (parent)
+        parent->children_.push_back(std::move(owned));
+    else
+        roots_.push_back(std::move(owned));
+    e.refreshActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
+    ++entityCount_;
+    return e;
+}
+
+namespace {
+
+using AnchorMap = std::unordered_map<detail::Anchor*, detail::Anchor*>;
+
+std::unique_ptr<Entity> cloneTree(const Entity& src, AnchorMap& map, std::vector<Component*>& copies) {
+    auto e = std::make_unique<Entity>(src.name());
+    e->setTag(src.tag());
+    e->setLayer(src.layer());
+    e->setLocalPosition(src.localPosition());
+    e->setLocalRotation(src.localRotation());
+    e->setLocalScale(src.localScale());
+    if (!src.activeSelf()) e->setActive(false);
+    map[detail::anchorOf(src)] = detail::anchorOf(*e);
+    for (auto& c : src.components()) {
+        const TypeInfo* type = registry().find(std::type_index(typeid(*c)));
+        if (!type) throw std::logic_error("component type '" + c->typeName() + "' is not registered, so '" +
+                                          src.name() + "' cannot be copied");
+        Component& copy = e->addComponent(type->clone(*c));
+        map[detail::anchorOf(*c)] = detail::anchorOf(copy);
+        copies.push_back(&copy);
+    }
+    for (auto& ch : src.children()) {
+        Scene::adoptDetached(cloneTree(*ch, map, copies), *e);
+    }
+    return e;
+}
+
+void remap(const std::vector<Component*>& copies, const AnchorMap& map) {
+    for (Component* c : copies) {
+        const TypeInfo* type = registry().find(std::type_index(typeid(*c)));
+        for (auto& f : type->fields)
+            f.visitRefs(*c, [&](RefBase& r) {
+                auto it = map.find(r.anchor());
+                if (it != map.end()) r.resetAnchor(it->second);
+            });
+    }
+}
+
+}  // namespace
+
+Entity& Scene::adoptDetached(std::unique_ptr<Entity> child, Entity& parent) {
+    Entity& c = *child;
+    c.parent_ = &parent;
+    parent.children_.push_back(std::move(child));
+    c.refreshActiveInHierarchy(parent.activeInHierarchy_);
+    return c;
+}
+
+std::unique_ptr<Entity> Scene::cloneDetached(const Entity& prototype) {
+    AnchorMap map;
+    std::vector<Component*> copies;
+    auto root = cloneTree(prototype, map, copies);
+    remap(copies, map);
+    return root;
+}
+
+Ref<Entity> Scene::spawn(const TemplateRef& tmpl, Vec3 position, Quat rotation, Entity* parent) {
+    if (!tmpl || !tmpl->root) throw MissingReference("spawn of an absent template");
+    return spawn(*tmpl->root, position, rotation, parent);
+}
+
+Ref<Entity> Scene::spawn(const Entity& prototype, Vec3 position, Quat rotation, Entity* parent) {
+    std::unique_ptr<Entity> owned = cloneDetached(prototype);
+    Entity& e = *owned;
+    e.parent_ = parent;
+    if (parent)
+        parent->children_.push_back(std::move(owned));
+    else
+        roots_.push_back(std::move(owned));
+    e.setPosition(position);
+    e.setRotation(rotation);
+    e.refreshActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
+    std::size_t firstNew = components_.size();
+    entityCount_ += e.attachTo(this);
+    // Every creation hook of the copy runs inside this call.
+    if (started_)
+        for (std::size_t i = firstNew; i < components_.size(); ++i)
+            if (Component* c = components_[i]; c && c->owner_->activeInHierarchy_ && !c->created_) createComponent(*c);
+    return Ref<Entity>(e);
+}
+
+void Scene::registerComponent(Component& c) { components_.push_back(&c); }
+
+void Scene::createComponent(Component& c) {
+    c.created_ = true;
+    invoke(c, "onCreate", [&] { c.onCreate(); });
+    if (!c.queuedFirstFrame_) {
+        c.queuedFirstFrame_ = true;
+        pendingFirstFrame_.push_back(&c);
+    }
+}
+
+void Scene::start() {
+    started_ = true;
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        if (Component* c = components_[i]; c && !c->created_ && c->owner_->activeInHierarchy_) createComponent(*c);
+}
+
+void Scene::onBecameActive(Entity& e) {
+    if (!started_) return;
+    // Components that never ran onCreate (created inactive) run it now, in hierarchy order.
+    struct Walk {
+        static void run(Scene& s, Entity& x) {
+            if (!x.activeInHierarchy_) return;
+            for (auto& c : x.components_)
+                if (!c->created_) s.createComponent(*c);
+            for (auto& ch : x.children_) run(s, *ch);
+        }
+    };
+    Walk::run(*this, e);
+}
+
+void Scene::runFirstFrameHooks() {
+    bool kept = false;
+    for (std::size_t i = 0; i < pendingFirstFrame_.size(); ++i) {
+        Component* c = pendingFirstFrame_[i];
+        if (!c) continue;
+        if (!c->owner_->activeInHierarchy_) {
+            kept = true;  // starts when it becomes active
+            continue;
+        }
+        pendingFirstFrame_[i] = nullptr;
+        c->started_ = true;
+        invoke(*c, "onFirstFrame", [&] { c->onFirstFrame(); });
+    }
+    if (kept)
+        std::erase(pendingFirstFrame_, nullptr);
+    else
+        pendingFirstFrame_.clear();
+}
+
+void Scene::runPhysicsStep(float fixedDelta) {
+    std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->owner_->activeInHierarchy_) invoke(*c, "onPhysicsTick", [&] { c->onPhysicsTick(); });
+    }
+    for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->physicsStep(fixedDelta);
+}
+
+void Scene::runFrameTicks() {
+    runFirstFrameHooks();
+    std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->owner_->activeInHierarchy_) invoke(*c, "onFrame", [&] { c->onFrame(); });
+    }
+}
+
+void Scene::destroy(Entity& entity) {
+    if (entity.scene_ != this || entity.destroyed_) return;
+    markDestroyed(entity);
+    pendingDestroy_.push_back(&entity);
+}
+
+void Scene::markDestroyed(Entity& e) {
+    e.destroyed_ = true;
+    for (auto& c : e.children_) markDestroyed(*c);
+}
+
+std::unique_ptr<Entity> Scene::detach(Entity& e) {
+    auto& list = e.parent_ ? e.parent_->children_ : roots_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == &e) {
+            std::unique_ptr<Entity> owned = std::move(*it);
+            list.erase(it);
+            return owned;
+        }
+    throw std::logic_error("entity '" + e.name() + "' is not where its parent says");
+}
+
+void Scene::processRemovals() {
+    while (!pendingDestroy_.empty()) {
+        std::vector<Entity*> batch;
+        batch.swap(pendingDestroy_);
+        // Only the topmost of each destroyed subtree is detached; its descendants go with it.
+        std::unordered_set<Component*> dying;
+        std::vector<std::unique_ptr<Entity>> doomed;
+        struct Gather {
+            static std::size_t run(Entity& x, std::unordered_set<Component*>& out) {
+                std::size_t n = 1;
+                for (auto& c : x.components_) out.insert(c.get());
+                for (auto& ch : x.children_) n += run(*ch, out);
+                return n;
+            }
+        };
+        std::unordered_set<Entity*> inBatch(batch.begin(), batch.end());
+        for (Entity* e : batch) {
+            bool ancestorGoes = false;
+            for (Entity* p = e->parent_; p; p = p->parent_)
+                if (p->destroyed_ && inBatch.count(p)) ancestorGoes = true;
+            if (ancestorGoes) continue;
+            entityCount_ -= Gather::run(*e, dying);
+            doomed.push_back(detach(*e));
+        }
+        auto gone = [&](Component* c) { return c && dying.count(c); };
+        for (auto& c : components_)
+            if (gone(c)) c = nullptr;
+        for (auto& c : pendingFirstFrame_)
+            if (gone(c)) c = nullptr;
+        std::erase(pendingFirstFrame_, nullptr);
+        compactPending_ = true;
+        doomed.clear();  // destructors may destroy more entities; the loop takes them too
+    }
+    if (compactPending_) {
+        std::erase(components_, nullptr);
+        compactPending_ = false;
+        tasks_.dropOrphans();
+    }
+}
+
+void Scene::reportHookFailure(Component& c, const char* hook, std::exception_ptr error) {
+    std::string what;
+    try {
+        std::rethrow_exception(error);
+    } catch (const MissingReference& e) {
+        what = std::string("missing reference: ") + e.what();
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+        what = "unknown exception";
+    }
+    std::string entityName = c.owner_ ? c.owner_->name() : std::string("?");
+    logError(c.typeName() + "." + hook + " on entity '" + entityName + "': " + what);
+}
+
+Entity* Scene::findPath(std::string_view path) const {
+    auto slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (auto& r : roots_)
+        if (r->name() == first)
+            return slash == std::string_view::npos ? r.get() : r->findPath(path.substr(slash + 1));
+    return nullptr;
+}
+
+}  // namespace host

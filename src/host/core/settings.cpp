@@ -1,0 +1,155 @@
+// The settings store; see settings.h. A save writes a temporary file beside the real one, flushes and fsyncs
+// it, renames it over the old file and fsyncs the folder, checking every step.
+#include "host/core/settings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "host/core/log.h"
+
+namespace host {
+
+SettingsFileOps SettingsFileOps::posix() {
+    SettingsFileOps ops;
+    ops.openForWrite = [](const char* p) { return ::open(p, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); };
+    ops.write = [](int fd, const char* d, unsigned long n) { return static_cast<long>(::write(fd, d, n)); };
+    ops.fsync = [](int fd) { return ::fsync(fd); };
+    ops.close = [](int fd) { return ::close(fd); };
+    ops.rename = [](const char* a, const char* b) { return ::rename(a, b); };
+    ops.openDirectory = [](const char* p) { return ::open(p, O_RDONLY | O_DIRECTORY | O_CLOEXEC); };
+    return ops;
+}
+
+SettingsFileOps& settingsFileOps() {
+    static SettingsFileOps ops = SettingsFileOps::posix();
+    return ops;
+}
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Parses "key=value" lines. Every line, the last included, ends in a newline: a file cut short is corrupt.
+bool parse(const std::string& text, std::map<std::string, int>& out, std::string& problem) {
+    std::size_t pos = 0;
+    int lineNo = 0;
+    while (pos < text.size()) {
+        ++lineNo;
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos) {
+            problem = "line " + std::to_string(lineNo) + " is cut short";
+            return false;
+        }
+        std::string_view line(text.data() + pos, end - pos);
+        pos = end + 1;
+        if (line.empty()) continue;
+        auto eq = line.find('=');
+        if (eq == 0 || eq == std::string_view::npos) {
+            problem = "line " + std::to_string(lineNo) + " is not key=value";
+            return false;
+        }
+        int value = 0;
+        auto digits = line.substr(eq + 1);
+        auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (ec != std::errc() || ptr != digits.data() + digits.size() || digits.empty()) {
+            problem = "line " + std::to_string(lineNo) + " has no integer value";
+            return false;
+        }
+        out[std::string(line.substr(0, eq))] = value;
+    }
+    return true;
+}
+
+}  // namespace
+
+Settings::Settings(std::string path) : path_(std::move(path)) { load(); }
+
+void Settings::load() {
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return;  // no file yet: defaults
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string problem;
+    std::map<std::string, int> parsed;
+    if (parse(buffer.str(), parsed, problem)) {
+        values_ = std::move(parsed);
+        return;
+    }
+    std::string aside = path_ + ".corrupt";
+    if (std::rename(path_.c_str(), aside.c_str()) == 0)
+        logError("settings: '" + path_ + "' is corrupt (" + problem + "); kept as '" + aside + "', using defaults");
+    else
+        logError("settings: '" + path_ + "' is corrupt (" + problem + ") and could not be kept aside (" +
+                 std::strerror(errno) + "); using defaults");
+}
+
+int Settings::getInt(const std::string& key, int fallback) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? fallback : it->second;
+}
+
+bool Settings::setInt(const std::string& key, int value) {
+    values_[key] = value;
+    return save();
+}
+
+bool Settings::save() const {
+    if (path_.empty()) return true;
+    SettingsFileOps& ops = settingsFileOps();
+    std::string text;
+    for (auto& [k, v] : values_) text += k + "=" + std::to_string(v) + "\n";
+    std::string tmp = path_ + ".tmp";
+
+    auto fail = [&](const char* step, int fd) {
+        int err = errno;
+        if (fd >= 0) ops.close(fd);
+        ::unlink(tmp.c_str());
+        logError("settings: could not save '" + path_ + "' (" + step + ": " + std::strerror(err) +
+                 "); the previous file is unchanged");
+        return false;
+    };
+
+    int fd = ops.openForWrite(tmp.c_str());
+    if (fd < 0) return fail("open", -1);
+    std::size_t done = 0;
+    while (done < text.size()) {
+        long n = ops.write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return fail("write", fd);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (ops.fsync(fd) != 0) return fail("fsync", fd);
+    if (ops.close(fd) != 0) return fail("close", -1);
+    if (ops.rename(tmp.c_str(), path_.c_str()) != 0) return fail("rename", -1);
+    // The rename is only durable once the folder's entry is on disk.
+    int dir = ops.openDirectory(folderOf(path_).c_str());
+    if (dir < 0) {
+        logError("settings: saved '" + path_ + "' but could not open its folder to sync it (" +
+                 std::strerror(errno) + ")");
+        return false;
+    }
+    bool synced = ops.fsync(dir) == 0;
+    int err = errno;
+    bool closed = ops.close(dir) == 0;
+    if (!synced || !closed) {
+        logError("settings: saved '" + path_ + "' but could not sync its folder (" + std::strerror(err) + ")");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace host

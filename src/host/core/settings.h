@@ -1,0 +1,46 @@
+// The settings store: integers by key in a small text file ("key=value" lines). Every write replaces the file
+// atomically, so a crash or a full disk leaves the old file or the new one, never a mix.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace host {
+
+class Settings {
+public:
+    /// Reads path if it exists. An unreadable or corrupt file is kept aside as "<path>.corrupt", one error
+    /// line is logged, and the store starts from defaults.
+    explicit Settings(std::string path);
+    /// A store that keeps values in memory only (tests, headless runs without a settings folder).
+    Settings() = default;
+
+    int getInt(const std::string& key, int fallback = 0) const;
+    bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+    /// Stores and writes through. A failed write logs one error line and leaves the old file intact.
+    bool setInt(const std::string& key, int value);
+    const std::string& path() const { return path_; }
+
+private:
+    void load();
+    bool save() const;
+    std::string path_;
+    std::map<std::string, int> values_;
+};
+
+/// The file operations a save makes, replaceable so tests can fail or cut off a write at any point.
+/// Each returns what the POSIX call it stands for returns.
+struct SettingsFileOps {
+    std::function<int(const char* path)> openForWrite;  // open(O_WRONLY | O_CREAT | O_TRUNC)
+    std::function<long(int fd, const char* data, unsigned long size)> write;
+    std::function<int(int fd)> fsync;
+    std::function<int(int fd)> close;
+    std::function<int(const char* from, const char* to)> rename;
+    std::function<int(const char* path)> openDirectory;  // open(O_RDONLY | O_DIRECTORY)
+    static SettingsFileOps posix();
+};
+/// The operations every Settings uses; tests swap them and put back posix().
+SettingsFileOps& settingsFileOps();
+
+}  // namespace host

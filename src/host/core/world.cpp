@@ -1,0 +1,101 @@
+// World: the frame loop in its fixed order, scene loading and the test world; see world.h.
+#include "host/core/world.h"
+
+#include <algorithm>
+
+namespace host {
+
+World::World(std::uint64_t seed) : random_(seed), scene_(std::make_unique<Scene>(*this, "Empty")) {}
+
+World::~World() { scene_.reset(); }
+
+Scene& World::resetScene(std::string name) {
+    scene_.reset();  // the old scene ends completely before the new one exists
+    scene_ = std::make_unique<Scene>(*this, std::move(name));
+    physicsAccumulator_ = 0;
+    return *scene_;
+}
+
+bool World::loadScene(int index) {
+    if (!source_ || index < 0 || index >= source_->sceneCount()) {
+        logError("scene load: build index " + std::to_string(index) + " is outside the build (" +
+                 std::to_string(sceneCount()) + " scenes)");
+        return false;
+    }
+    if (inFrame_) {
+        pendingLoad_ = index;
+        return true;
+    }
+    return loadNow(index);
+}
+
+bool World::loadNow(int index) {
+    Scene& next = resetScene("Scene " + std::to_string(index));
+    activeIndex_ = index;
+    if (!source_->build(index, next)) {
+        loadFailed_ = true;
+        quitRequested = true;
+        resetScene("Empty");
+        return false;
+    }
+    next.start();
+    return true;
+}
+
+void World::frame(float realDelta) {
+    inFrame_ = true;
+    time_.unscaledDelta = realDelta;
+    time_.realTime += realDelta;
+    float scaled = std::min(realDelta * time_.timeScale, kMaxFrameDelta);
+    time_.delta = scaled;
+    time_.time += scaled;
+    ++time_.frameCount;
+    Scene& s = *scene_;
+    s.tasks().now = time_.time;
+
+    // 1. Input.
+    if (driver_) driver_->pollInput(*this);
+    // 2. Components created since the last frame.
+    s.runFirstFrameHooks();
+    // 3. Physics steps that are due.
+    time_.fixedDelta = physics_.fixedStep;
+    physicsAccumulator_ += scaled;
+    while (physicsAccumulator_ + 1e-7 >= time_.fixedDelta && time_.fixedDelta > 0) {
+        physicsAccumulator_ -= time_.fixedDelta;
+        time_.delta = time_.fixedDelta;
+        s.runPhysicsStep(time_.fixedDelta);
+    }
+    time_.delta = scaled;
+    // 4. First-frame hooks again, then frame ticks.
+    s.runFrameTicks();
+    // 5. Timed tasks.
+    s.tasks().resumeDue(time_.time);
+    // 6. Render.
+    if (driver_) driver_->render(*this);
+    // 7. End-of-frame waits.
+    s.tasks().resumeEndOfFrame();
+    // 8. Removals, then a requested scene load.
+    s.processRemovals();
+    inFrame_ = false;
+    if (pendingLoad_) {
+        int index = *pendingLoad_;
+        pendingLoad_.reset();
+        loadNow(index);
+    }
+    input_.beginFrame();
+}
+
+TestWorld::TestWorld(float delta, std::uint64_t seed) : World(seed), frameDelta(delta) {
+    previousSink_ = setErrorSink([this](std::string_view line) {
+        errors_.emplace_back(line);
+        std::fprintf(stderr, "[log] %.*s\n", static_cast<int>(line.size()), line.data());
+    });
+}
+
+TestWorld::~TestWorld() { setErrorSink(std::move(previousSink_)); }
+
+void TestWorld::step(int frames) {
+    for (int i = 0; i < frames; ++i) frame(frameDelta);
+}
+
+}  // namespace host

@@ -1,0 +1,123 @@
+// World: the running game. Owns the active scene, time, the random generator, input and settings, and runs
+// the frame in its fixed order:
+//   1 poll input  2 first-frame hooks  3 due physics steps (physics ticks, step, events)
+//   4 first-frame hooks, frame ticks  5 timed tasks  6 render  7 end-of-frame waits  8 removals, scene load
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/core/input.h"
+#include "host/core/random.h"
+#include "host/core/scene.h"
+#include "host/core/settings.h"
+#include "host/core/time.h"
+
+namespace host {
+
+/// Where scenes come from: the build list of the content folder (or a test's own scenes).
+class SceneSource {
+public:
+    virtual ~SceneSource() = default;
+    virtual int sceneCount() const = 0;
+    /// Builds scene `index` into the empty scene; false (with the errors logged) when it cannot be loaded.
+    virtual bool build(int index, Scene& scene) = 0;
+};
+
+/// The window side of the frame: input polling (step 1) and drawing (step 6). Headless runs have none.
+class FrameDriver {
+public:
+    virtual ~FrameDriver() = default;
+    virtual void pollInput(World& world) = 0;
+    virtual void render(World& world) = 0;
+};
+
+/// World-wide physics settings, read from the content's physics file.
+struct PhysicsConfig {
+    float fixedStep = 0.02f;
+    /// Row per layer: bit b of row a set when layers a and b interact. All layers interact by default.
+    std::uint32_t layerMask[32];
+    PhysicsConfig() {
+        for (auto& m : layerMask) m = 0xffffffffu;
+    }
+    bool interacts(int a, int b) const { return (layerMask[a & 31] >> (b & 31)) & 1u; }
+};
+
+class World {
+public:
+    explicit World(std::uint64_t seed = 1);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    InputState& input() { return input_; }
+    const InputState& input() const { return input_; }
+    Settings& settings() { return settings_; }
+    void setSettings(Settings settings) { settings_ = std::move(settings); }
+    PhysicsConfig& physics() { return physics_; }
+
+    /// The active scene (an empty one before any load).
+    Scene& scene() { return *scene_; }
+    /// Replaces the active scene at once with an empty one, ending the old one completely. Not for use inside
+    /// a frame; game code calls loadScene.
+    Scene& resetScene(std::string name = "Scene");
+
+    // Scenes of the build.
+    void setSceneSource(std::unique_ptr<SceneSource> source) { source_ = std::move(source); }
+    int sceneCount() const { return source_ ? source_->sceneCount() : 0; }
+    int activeSceneIndex() const { return activeIndex_; }
+    /// Asks for build scene `index`; inside a frame the load runs at the end of it, otherwise at once.
+    /// False when the index is out of range or the scene failed to build (then `loadFailed()` is set).
+    bool loadScene(int index);
+    bool loadFailed() const { return loadFailed_; }
+
+    void setFrameDriver(FrameDriver* driver) { driver_ = driver; }
+
+    /// Runs one frame with `realDelta` seconds since the last one.
+    void frame(float realDelta);
+    bool inFrame() const { return inFrame_; }
+
+    /// Set by whoever wants the main loop to end (the window's close button, a test).
+    bool quitRequested = false;
+
+private:
+    bool loadNow(int index);
+
+    Time time_;
+    Random random_;
+    InputState input_;
+    Settings settings_;
+    PhysicsConfig physics_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<SceneSource> source_;
+    FrameDriver* driver_ = nullptr;  // owned by the app, outlives the frames it drives
+    int activeIndex_ = -1;
+    std::optional<int> pendingLoad_;
+    bool loadFailed_ = false;
+    bool inFrame_ = false;
+    double physicsAccumulator_ = 0;
+};
+
+/// A headless world for tests and benchmarks: frames at a fixed delta, log lines captured.
+class TestWorld : public World {
+public:
+    explicit TestWorld(float frameDelta = 1.0f / 60.0f, std::uint64_t seed = 1);
+    ~TestWorld();
+    /// Runs n frames at the fixed delta.
+    void step(int frames = 1);
+    /// Every error line logged since construction (or the last clearLog()).
+    const std::vector<std::string>& errors() const { return errors_; }
+    void clearLog() { errors_.clear(); }
+    float frameDelta;
+
+private:
+    std::vector<std::string> errors_;
+    LogSink previousSink_;
+};
+
+}  // namespace host
