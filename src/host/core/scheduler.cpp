@@ -51,9 +51,12 @@ void TaskScheduler::resume(TaskRecord& r) {
 
 void TaskScheduler::resumeDue(double t) {
     now = t;
+    // Waits are given in float seconds and frame deltas add up in float steps; a microsecond of slack keeps
+    // wait(0.3) at 10 frames per second from slipping a whole frame on rounding.
+    constexpr double kSlack = 1e-6;
     std::vector<TaskRecord*> due;
     for (auto& r : tasks_)
-        if (r->state == TaskRecord::State::WaitingTime && r->wakeTime <= t) due.push_back(r.get());
+        if (r->state == TaskRecord::State::WaitingTime && r->wakeTime <= t + kSlack) due.push_back(r.get());
     std::sort(due.begin(), due.end(), [](const TaskRecord* a, const TaskRecord* b) {
         return a->wakeTime != b->wakeTime ? a->wakeTime < b->wakeTime : a->startOrder < b->startOrder;
     });
