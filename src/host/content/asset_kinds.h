@@ -1,0 +1,27 @@
+// How host modules turn content paths into assets: each module registers a kind ("material", "mesh",
+// "animation") with the path prefix authors write and a factory. The loader resolves every asset field through
+// this table, caches each asset by path, and wraps factory errors with the file, line and column.
+#pragma once
+
+#include <yaml-cpp/yaml.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/core/fields.h"
+
+namespace host::content {
+
+/// Makes the asset at `path`. `definition` is what the content says about it: the entry of content/materials.yaml
+/// for a material ("materials/friendly" -> the `friendly:` entry), the parsed file for a path that names a file
+/// under content/ ("animations/badge" -> content/animations/badge.yaml), or an undefined node for built-ins such
+/// as "mesh/cube". On failure returns null and sets `error` to what was expected.
+using AssetFactory =
+    std::function<std::shared_ptr<Asset>(const std::string& path, const YAML::Node& definition, std::string& error)>;
+
+/// Registers (or replaces) the factory for assets of `kind` (FieldInfo::targetName of the fields that hold
+/// them) whose paths start with `pathPrefix` ("materials/", "mesh/", "animations/").
+void registerAssetKind(const std::string& kind, const std::string& pathPrefix, AssetFactory factory);
+
+}  // namespace host::content
