@@ -47,6 +47,8 @@ public:
     World& world() const;
     /// Unique, increasing in creation order; stable sort key for deterministic orders.
     std::uint64_t id() const { return id_; }
+    /// True once onFirstFrame has run: only then does the component get ticks and events.
+    bool started() const { return started_; }
     /// The registered type name ("Wall"), or the C++ name when unregistered.
     std::string typeName() const;
 

@@ -1,0 +1,88 @@
+// Animator: plays an AnimatorController on its entity. Game code sets trigger and bool parameters; every frame
+// the animator advances by the scaled delta (a paused game does not animate), takes at most one transition and
+// writes the local transforms of the figure's entities.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/animation/animator_controller.h"
+#include "host/core/component.h"
+#include "host/core/fields.h"
+
+namespace host {
+
+class Animator : public Component {
+public:
+    Animator() = default;
+    /// Copies the authored state (controller, switches) and the parameter values; bindings are made afresh.
+    Animator(const Animator& other);
+
+    /// The controller it plays (shared, not owned); null plays nothing.
+    const AnimatorControllerRef& controller() const { return controller_; }
+    /// Replaces the controller: parameters take their initial values and the default state starts over.
+    void setController(AnimatorControllerRef controller);
+
+    /// A disabled animator keeps its state and parameters but neither advances nor writes transforms.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+
+    /// On: the clip's position and rotation keys of the animator's own entity move that entity (as motion
+    /// added to where it is). Off: they are ignored, so physics and game code own the entity's placement.
+    bool applyRootMotion() const { return applyRootMotion_; }
+    void setApplyRootMotion(bool on);
+
+    /// Sets a trigger; it stays set until a transition that needs it is taken (or finds its state already
+    /// playing). Unknown names log once.
+    void setTrigger(std::string_view name);
+    /// Clears a trigger that no transition has consumed.
+    void resetTrigger(std::string_view name);
+    /// Whether the trigger is set and not yet consumed.
+    bool isTriggerSet(std::string_view name) const;
+    void setBool(std::string_view name, bool value);
+    /// The bool's value; false for an unknown name.
+    bool getBool(std::string_view name) const;
+
+    /// Name of the playing state; empty without a controller.
+    const std::string& currentState() const;
+    /// Seconds the current state has played (scaled by its speed).
+    float stateTime() const { return static_cast<float>(stateTime_); }
+
+    static void declare(Fields<Animator>& f);
+
+    void onFirstFrame() override;
+    void onFrame() override;
+
+private:
+    struct Binding {
+        Ref<Entity> target;  ///< Absent when the path names no entity.
+        Vec3 restPosition{0}, restScale{1};
+        Quat restRotation{1, 0, 0, 0};
+    };
+
+    void resetParameters();
+    void syncParameters();
+    /// Current value of parameter `index` (-1 reads false).
+    bool value(int index) const;
+    void enterState(int state, float time);
+    void bind();
+    /// The first transition whose conditions hold now, or -1.
+    int pickTransition();
+    void consumeTriggers(const AnimatorTransition& t);
+    void writePose(double previousTime, bool continuous);
+    int parameterIndex(std::string_view name, AnimatorParameterKind kind) const;
+
+    AnimatorControllerRef controller_;
+    bool enabled_ = true;
+    bool applyRootMotion_ = false;
+
+    std::vector<char> values_;                 // per controller parameter: trigger set / bool value
+    mutable std::vector<std::string> warned_;  // names already reported as unknown
+    int state_ = -1;
+    double stateTime_ = 0;  // double: long-running loops keep their precision
+    std::vector<Binding> bindings_;  // per controller path, made on the first frame
+    bool bound_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,20 @@
+// BoxCollider: an axis-aligned box in its entity's local space.
+#pragma once
+
+#include "host/physics/collider.h"
+
+namespace host {
+
+class BoxCollider : public Collider {
+public:
+    /// Full edge lengths in the entity's local space, metres (scaled by the entity's world scale).
+    Vec3 size{1, 1, 1};
+
+    /// Authored: center, size, isTrigger, enabled.
+    static void declare(Fields<BoxCollider>& f) {
+        declareCommon(f);
+        f.field("size", &BoxCollider::size);
+    }
+};
+
+}  // namespace host

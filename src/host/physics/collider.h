@@ -1,0 +1,53 @@
+// Collider: the base of box, sphere and capsule colliders. A solid collider is part of its attached body's
+// shape (or static when it has none); a trigger reports overlaps and pushes nothing.
+#pragma once
+
+#include "host/core/component.h"
+#include "host/core/fields.h"
+#include "host/physics/state_handle.h"
+
+namespace host {
+
+class Rigidbody;
+
+class Collider : public Component {
+public:
+    Collider();
+    Collider(const Collider& other);
+    ~Collider() override;
+
+    void onCreate() override;
+
+    /// Offset of the shape's centre from the entity's origin, in the entity's local (scaled) space.
+    Vec3 center{0};
+
+    /// A trigger reports overlap events and has no contact response. Takes effect from the next physics step.
+    bool isTrigger() const { return isTrigger_; }
+    void setTrigger(bool trigger) { isTrigger_ = trigger; }
+    /// A disabled collider leaves the physics world (its pairs end) until enabled again.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+
+    /// The nearest Rigidbody on this entity or an ancestor; absent for a static collider.
+    Ref<Rigidbody> attachedRigidbody() const;
+
+    /// Internal: the world's state for this collider (null before it joins a scene).
+    physics::detail::ColliderState* state() const { return state_.get(); }
+
+protected:
+    /// Declares the fields every collider has: center, isTrigger, enabled.
+    template <class C>
+    static void declareCommon(Fields<C>& f) {
+        f.template field<Vec3>("center", &Collider::center)
+            .template field<bool>("isTrigger", &Collider::isTrigger_)
+            .template field<bool>("enabled", &Collider::enabled_);
+    }
+
+private:
+    friend struct physics::detail::ColliderState;
+    bool isTrigger_ = false;
+    bool enabled_ = true;
+    physics::detail::StateHandle<physics::detail::ColliderState> state_;
+};
+
+}  // namespace host

@@ -1,0 +1,29 @@
+// ConeTwistJoint: a ball joint whose swing stays inside a cone around `axis` and whose twist about it is limited
+// (shoulders, hips, neck).
+#pragma once
+
+#include "host/physics/joint.h"
+
+namespace host {
+
+class ConeTwistJoint : public Joint {
+public:
+    /// Swing limits, degrees, about the two axes perpendicular to `axis` (swing1 about `swingAxis`).
+    float swingSpan1 = 45;
+    float swingSpan2 = 45;
+    /// Twist limit about `axis`, degrees either way.
+    float twistSpan = 20;
+    /// Second axis of the joint frame, own entity's local space; made perpendicular to `axis`.
+    Vec3 swingAxis{0, 1, 0};
+
+    /// Authored: connectedBody, anchor, axis, enableCollision, swingAxis, swingSpan1, swingSpan2, twistSpan.
+    static void declare(Fields<ConeTwistJoint>& f) {
+        declareCommon(f);
+        f.field("swingAxis", &ConeTwistJoint::swingAxis)
+            .field("swingSpan1", &ConeTwistJoint::swingSpan1, between(0, 180))
+            .field("swingSpan2", &ConeTwistJoint::swingSpan2, between(0, 180))
+            .field("twistSpan", &ConeTwistJoint::twistSpan, between(0, 180));
+    }
+};
+
+}  // namespace host

@@ -1,0 +1,25 @@
+// HingeJoint: one rotational degree of freedom about `axis`, optionally limited.
+#pragma once
+
+#include "host/physics/joint.h"
+
+namespace host {
+
+class HingeJoint : public Joint {
+public:
+    /// Whether minAngle and maxAngle hold.
+    bool useLimits = false;
+    /// Degrees about the axis from the pose at which the joint was made.
+    float minAngle = 0;
+    float maxAngle = 0;
+
+    /// Authored: connectedBody, anchor, axis, enableCollision, useLimits, minAngle, maxAngle.
+    static void declare(Fields<HingeJoint>& f) {
+        declareCommon(f);
+        f.field("useLimits", &HingeJoint::useLimits)
+            .field("minAngle", &HingeJoint::minAngle, between(-180, 180))
+            .field("maxAngle", &HingeJoint::maxAngle, between(-180, 180));
+    }
+};
+
+}  // namespace host

@@ -1,0 +1,200 @@
+// The Bullet side of the physics bridge: the world's private state and the per-body, per-collider and per-joint
+// records that components own through their StateHandle. Only this folder's sources include it.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/core/entity.h"
+#include "host/physics/physics_world.h"
+#include "host/physics/rigidbody.h"
+
+namespace host {
+class Collider;
+class Joint;
+}  // namespace host
+
+namespace host::physics::detail {
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat toGlm(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+/// What a Bullet collision object stands for; every object's user pointer points at one.
+struct ObjectInfo {
+    BodyState* body = nullptr;          ///< The body it belongs to (a trigger on a body names the body too).
+    ColliderState* collider = nullptr;  ///< Trigger and static objects: their one collider; body objects: null.
+    bool trigger = false;
+};
+
+/// A collider's shape in its attached body's frame (body entity's position and rotation, no scale).
+struct LocalPose {
+    Vec3 position{0};
+    Quat rotation{1, 0, 0, 0};
+    bool operator==(const LocalPose&) const = default;
+};
+
+struct ColliderState {
+    ColliderState(PhysicsWorld::Impl& world, Collider& owner);
+    ~ColliderState();
+    ColliderState(const ColliderState&) = delete;
+    ColliderState& operator=(const ColliderState&) = delete;
+
+    PhysicsWorld::Impl& world;
+    Collider& owner;  // owns this state
+    std::uint64_t id;
+
+    // What was last applied to Bullet.
+    bool live = false;
+    bool trigger = false;
+    int layer = 0;
+    BodyState* body = nullptr;
+    /// Box, sphere or capsule, found once.
+    enum class Kind { Box, Sphere, Capsule } kind = Kind::Box;
+    /// Shape parameters, centre and world scale the current shape was built from.
+    std::array<float, 10> geometry{};
+    LocalPose local;  // in the body's frame, when solid on a body
+    btTransform worldPose;
+    std::uint32_t mask = 0;
+
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // triggers and static solids only
+    bool objectInWorld = false;
+    ObjectInfo info;
+
+    // Cache for finding the attached body cheaply: the entities from the collider's up to the body's (or root).
+    std::vector<const Entity*> chain;
+    bool chainEndsAtBody = false;
+    std::uint64_t bodyGeneration = ~0ull;
+    BodyState* resolvedBody = nullptr;
+
+    std::size_t index = 0;  // position in the world's list
+};
+
+struct BodyState {
+    BodyState(PhysicsWorld::Impl& world, Rigidbody& owner);
+    ~BodyState();
+    BodyState(const BodyState&) = delete;
+    BodyState& operator=(const BodyState&) = delete;
+
+    PhysicsWorld::Impl& world;
+    Rigidbody& owner;  // owns this state
+
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    ObjectInfo info;
+    /// Solid colliders in compound child order (by collider id).
+    std::vector<ColliderState*> solids;
+    /// Centre of mass in the body entity's frame.
+    Vec3 com{0};
+
+    // What was last applied to Bullet.
+    bool active = false;
+    bool kinematic = false;
+    bool inWorld = false;
+    bool shapeDirty = true;
+    bool propsDirty = true;
+    int layer = 0;
+    std::uint32_t mask = 0;
+    float mass = 1;
+    bool gravity = true;
+    float drag = 0, angularDrag = 0;
+    Constraints constraints = Constraints::None;
+    float dampingStep = 0;
+    // The entity pose written after the last step, to notice a teleport by game code.
+    Vec3 writtenPosition{0};
+    Quat writtenRotation{1, 0, 0, 0};
+    bool written = false;
+
+    std::size_t index = 0;
+
+    /// Entity pose to body pose (centre of mass) and back.
+    btTransform bodyPoseFromEntity() const;
+    void writeEntityPose();
+};
+
+struct JointState {
+    JointState(PhysicsWorld::Impl& world, Joint& owner);
+    ~JointState();
+    JointState(const JointState&) = delete;
+    JointState& operator=(const JointState&) = delete;
+
+    PhysicsWorld::Impl& world;
+    Joint& owner;  // owns this state
+    std::unique_ptr<btTypedConstraint> constraint;
+    BodyState* a = nullptr;
+    BodyState* b = nullptr;
+    Vec3 comA{0}, comB{0};
+    /// Joint frames in each body entity's frame, fixed when the joint is first made.
+    bool framed = false;
+    btTransform frameA, frameB;
+    std::size_t index = 0;
+
+    void remove();
+};
+
+/// Keeps broadphase pairs to those that can raise an event or a contact: layers that interact, not two parts
+/// of one body, a body on one side of a trigger pair and a dynamic body on one side of a solid pair.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+/// A pair of colliders touching after a step, ordered by collider id.
+struct TouchingPair {
+    std::uint64_t idA = 0, idB = 0;
+    ColliderState* a = nullptr;
+    ColliderState* b = nullptr;
+    bool trigger = false;
+    Vec3 point{0};
+    Vec3 normalOnA{0, 1, 0};  // from b towards a
+    bool operator<(const TouchingPair& o) const { return idA != o.idA ? idA < o.idA : idB < o.idB; }
+    bool sameKey(const TouchingPair& o) const { return idA == o.idA && idB == o.idB; }
+};
+
+}  // namespace host::physics::detail
+
+namespace host {
+
+struct PhysicsWorld::Impl {
+    explicit Impl(Scene& scene);
+    ~Impl();
+
+    Scene& scene;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    physics::detail::PairFilter filter;
+    btEmptyShape emptyShape;
+
+    std::vector<physics::detail::BodyState*> bodies;
+    std::vector<physics::detail::ColliderState*> colliders;
+    std::vector<physics::detail::JointState*> joints;
+    /// Bumped whenever a body joins or leaves, so colliders re-resolve their attached body.
+    std::uint64_t bodyGeneration = 0;
+    std::vector<physics::detail::TouchingPair> previous;
+    std::size_t steps = 0;
+    float lastFixedDelta = 0.02f;
+    Vec3 gravity{0, -9.81f, 0};
+
+    void sync(float fixedDelta);
+    void syncCollider(physics::detail::ColliderState& c);
+    void syncBody(physics::detail::BodyState& b);
+    void syncJoint(physics::detail::JointState& j);
+    void rebuildBody(physics::detail::BodyState& b);
+    void gather(std::vector<physics::detail::TouchingPair>& out) const;
+    void deliver(const std::vector<physics::detail::TouchingPair>& current);
+
+    void detachCollider(physics::detail::ColliderState& c);
+    void removeBodyFromWorld(physics::detail::BodyState& b);
+    void removeJointsOf(physics::detail::BodyState& b);
+    std::uint32_t maskFor(int layer) const;
+};
+
+}  // namespace host

@@ -1,0 +1,754 @@
+// PhysicsWorld: the fixed step of the Bullet bridge.
+//
+// Index:
+//   1. records (collider, body, joint states): creation and removal
+//   2. the pair filter
+//   3. sync before the step: colliders, bodies, joints
+//   4. the step, pose write-back
+//   5. events: gather touching pairs, compare with the previous step, deliver
+#include "host/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "host/core/world.h"
+#include "host/physics/box_collider.h"
+#include "host/physics/capsule_collider.h"
+#include "host/physics/collider.h"
+#include "host/physics/cone_twist_joint.h"
+#include "host/physics/contact.h"
+#include "host/physics/hinge_joint.h"
+#include "host/physics/physics_internal.h"
+#include "host/physics/sphere_collider.h"
+
+namespace host {
+
+using namespace physics::detail;
+
+namespace {
+
+// A manifold point at most this far apart keeps an existing pair touching (it must reach zero to begin one), so
+// a resting contact that hovers around zero does not begin again and again.
+constexpr float kStayDistance = 0.02f;
+
+template <class T>
+void eraseIndexed(std::vector<T*>& list, T* item) {
+    std::size_t i = item->index;
+    if (i >= list.size() || list[i] != item) return;
+    list[i] = list.back();
+    list[i]->index = i;
+    list.pop_back();
+}
+
+btTransform transformOf(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); }
+
+bool sameTransform(const btTransform& a, const btTransform& b) {
+    return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] && a.getBasis()[1] == b.getBasis()[1] &&
+           a.getBasis()[2] == b.getBasis()[2];
+}
+
+std::unique_ptr<btCollisionShape> buildShape(ColliderState::Kind kind, const std::array<float, 10>& g) {
+    Vec3 s(std::abs(g[6]), std::abs(g[7]), std::abs(g[8]));
+    switch (kind) {
+        case ColliderState::Kind::Box:
+            return std::make_unique<btBoxShape>(btVector3(g[0] * s.x, g[1] * s.y, g[2] * s.z) * 0.5f);
+        case ColliderState::Kind::Sphere:
+            return std::make_unique<btSphereShape>(g[0] * std::max({s.x, s.y, s.z}));
+        case ColliderState::Kind::Capsule: {
+            int axis = static_cast<int>(g[2]);
+            float across = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
+            float r = g[0] * across;
+            float length = g[1] * s[axis];
+            float cylinder = std::max(0.0f, length - 2 * r);
+            if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
+            if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+            return std::make_unique<btCapsuleShape>(r, cylinder);
+        }
+    }
+    return nullptr;
+}
+
+/// Rough volume, to weigh a compound body's centre of mass.
+float volumeOf(const ColliderState& c) {
+    const auto& g = c.geometry;
+    Vec3 s(std::abs(g[6]), std::abs(g[7]), std::abs(g[8]));
+    switch (c.kind) {
+        case ColliderState::Kind::Box: return g[0] * g[1] * g[2] * s.x * s.y * s.z;
+        case ColliderState::Kind::Sphere: {
+            float r = g[0] * std::max({s.x, s.y, s.z});
+            return 4.18879f * r * r * r;
+        }
+        case ColliderState::Kind::Capsule: return g[0] * g[0] * g[1] * 3.14159f * s.x * s.y * s.z;
+    }
+    return 1;
+}
+
+btMatrix3x3 basisFrom(Vec3 primary, Vec3 hint, int primaryColumn) {
+    btVector3 p = toBt(primary);
+    if (p.length2() < 1e-12f) p = btVector3(1, 0, 0);
+    p.normalize();
+    btVector3 h = toBt(hint);
+    h -= p * p.dot(h);
+    if (h.length2() < 1e-8f) {
+        btVector3 q;
+        btPlaneSpace1(p, h, q);
+    }
+    h.normalize();
+    btVector3 third = p.cross(h);
+    btMatrix3x3 m;
+    if (primaryColumn == 0)  // x = primary, y = hint, z = x cross y
+        m.setValue(p.x(), h.x(), third.x(), p.y(), h.y(), third.y(), p.z(), h.z(), third.z());
+    else  // z = primary, x = hint, y = z cross x
+        m.setValue(h.x(), third.x(), p.x(), h.y(), third.y(), p.y(), h.z(), third.z(), p.z());
+    return m;
+}
+
+}  // namespace
+
+// 1. Records ---------------------------------------------------------------------------------------------------
+
+namespace physics::detail {
+
+ColliderState::ColliderState(PhysicsWorld::Impl& w, Collider& o) : world(w), owner(o), id(o.id()) {
+    if (dynamic_cast<SphereCollider*>(&o))
+        kind = Kind::Sphere;
+    else if (dynamic_cast<CapsuleCollider*>(&o))
+        kind = Kind::Capsule;
+    index = world.colliders.size();
+    world.colliders.push_back(this);
+    info.collider = this;
+}
+
+ColliderState::~ColliderState() {
+    world.detachCollider(*this);
+    object.reset();
+    eraseIndexed(world.colliders, this);
+}
+
+BodyState::BodyState(PhysicsWorld::Impl& w, Rigidbody& o) : world(w), owner(o) {
+    float m = o.isKinematic() ? 0.0f : o.mass();
+    btVector3 inertia(0, 0, 0);
+    if (m > 0) inertia.setValue(0.1f * m, 0.1f * m, 0.1f * m);
+    btRigidBody::btRigidBodyConstructionInfo ci(m, nullptr, &world.emptyShape, inertia);
+    body = std::make_unique<btRigidBody>(ci);
+    info.body = this;
+    body->setUserPointer(&info);
+    Entity& e = o.entity();
+    body->setCenterOfMassTransform(transformOf(e.position(), e.rotation()));
+    body->setLinearVelocity(toBt(o.velocity_));
+    body->setAngularVelocity(toBt(o.angularVelocity_));
+    body->setActivationState(DISABLE_DEACTIVATION);
+    index = world.bodies.size();
+    world.bodies.push_back(this);
+    ++world.bodyGeneration;  // a new body may now sit between a collider and its old body
+}
+
+BodyState::~BodyState() {
+    world.removeJointsOf(*this);
+    for (ColliderState* c : world.colliders) {
+        if (c->body == this) world.detachCollider(*c);
+        if (c->resolvedBody == this) {
+            c->resolvedBody = nullptr;
+            c->bodyGeneration = ~0ull;
+        }
+    }
+    world.removeBodyFromWorld(*this);
+    body.reset();
+    compound.reset();
+    eraseIndexed(world.bodies, this);
+}
+
+btTransform BodyState::bodyPoseFromEntity() const {
+    const Entity& e = owner.entity();
+    Quat q = e.rotation();
+    return transformOf(e.position() + q * com, q);
+}
+
+void BodyState::writeEntityPose() {
+    const btTransform& t = body->getWorldTransform();
+    Quat q = toGlm(t.getRotation());
+    Entity& e = owner.entity();
+    e.setPosition(toGlm(t.getOrigin()) - q * com);
+    e.setRotation(q);
+    writtenPosition = e.position();
+    writtenRotation = e.rotation();
+    written = true;
+}
+
+JointState::JointState(PhysicsWorld::Impl& w, Joint& o) : world(w), owner(o) {
+    index = world.joints.size();
+    world.joints.push_back(this);
+}
+
+JointState::~JointState() {
+    remove();
+    eraseIndexed(world.joints, this);
+}
+
+void JointState::remove() {
+    if (constraint) world.world.removeConstraint(constraint.get());
+    constraint.reset();
+    a = b = nullptr;
+}
+
+void StateDeleter::operator()(BodyState* s) const { delete s; }
+void StateDeleter::operator()(ColliderState* s) const { delete s; }
+void StateDeleter::operator()(JointState* s) const { delete s; }
+
+// 2. The pair filter -------------------------------------------------------------------------------------------
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+        return false;
+    auto* a = static_cast<const ObjectInfo*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+    auto* b = static_cast<const ObjectInfo*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+    if (!a || !b) return true;
+    if (a->body && a->body == b->body) return false;
+    if (a->trigger || b->trigger) return a->body || b->body;
+    bool aDynamic = a->body && !a->body->kinematic;
+    bool bDynamic = b->body && !b->body->kinematic;
+    return aDynamic || bDynamic;
+}
+
+}  // namespace physics::detail
+
+PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    gravity = scene.gravity;
+    world.setGravity(toBt(gravity));
+}
+
+PhysicsWorld::Impl::~Impl() {
+    // Components end before scene systems, so normally nothing is left; drop whatever is, Bullet side first.
+    while (!joints.empty()) joints.back()->remove(), joints.pop_back();
+    for (ColliderState* c : colliders)
+        if (c->objectInWorld) world.removeCollisionObject(c->object.get()), c->objectInWorld = false;
+    for (BodyState* b : bodies) removeBodyFromWorld(*b);
+}
+
+std::uint32_t PhysicsWorld::Impl::maskFor(int layer) const { return scene.world().physics().layerMask[layer & 31]; }
+
+void PhysicsWorld::Impl::detachCollider(ColliderState& c) {
+    if (c.body && !c.trigger) {
+        auto& list = c.body->solids;
+        list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+        c.body->shapeDirty = true;
+    }
+    if (c.objectInWorld) {
+        world.removeCollisionObject(c.object.get());
+        c.objectInWorld = false;
+    }
+    c.live = false;
+    c.body = nullptr;
+    c.info.body = nullptr;
+}
+
+void PhysicsWorld::Impl::removeBodyFromWorld(BodyState& b) {
+    if (!b.inWorld) return;
+    removeJointsOf(b);
+    world.removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
+void PhysicsWorld::Impl::removeJointsOf(BodyState& b) {
+    for (JointState* j : joints)
+        if (j->a == &b || j->b == &b) j->remove();
+}
+
+// 3. Sync ------------------------------------------------------------------------------------------------------
+
+namespace {
+
+BodyState* resolveBody(ColliderState& c, std::uint64_t generation) {
+    const Entity* e = &c.owner.entity();
+    if (c.bodyGeneration == generation) {
+        // Same hierarchy as last time?
+        bool same = true;
+        const Entity* x = e;
+        for (const Entity* link : c.chain) {
+            if (x != link) {
+                same = false;
+                break;
+            }
+            x = x->parentPtr();
+        }
+        if (same && (c.chainEndsAtBody || x == nullptr)) return c.resolvedBody;
+    }
+    c.chain.clear();
+    c.chainEndsAtBody = false;
+    c.resolvedBody = nullptr;
+    for (const Entity* x = e; x; x = x->parentPtr()) {
+        c.chain.push_back(x);
+        if (Rigidbody* r = x->find<Rigidbody>()) {
+            c.resolvedBody = r->state();
+            c.chainEndsAtBody = true;
+            break;
+        }
+    }
+    c.bodyGeneration = generation;
+    return c.resolvedBody;
+}
+
+std::array<float, 10> geometryOf(const ColliderState& c, Vec3 scale) {
+    std::array<float, 10> g{};
+    const Collider& o = c.owner;
+    switch (c.kind) {
+        case ColliderState::Kind::Box: {
+            Vec3 size = static_cast<const BoxCollider&>(o).size;
+            g[0] = size.x, g[1] = size.y, g[2] = size.z;
+            break;
+        }
+        case ColliderState::Kind::Sphere: g[0] = static_cast<const SphereCollider&>(o).radius; break;
+        case ColliderState::Kind::Capsule: {
+            auto& cap = static_cast<const CapsuleCollider&>(o);
+            g[0] = cap.radius, g[1] = cap.height, g[2] = static_cast<float>(static_cast<int>(cap.direction));
+            break;
+        }
+    }
+    g[3] = o.center.x, g[4] = o.center.y, g[5] = o.center.z;
+    g[6] = scale.x, g[7] = scale.y, g[8] = scale.z;
+    g[9] = static_cast<float>(static_cast<int>(c.kind));
+    return g;
+}
+
+/// The collider's shape pose in its body's frame, from local transforms only (so it is exactly stable).
+LocalPose localPoseIn(const ColliderState& c, const Entity& bodyEntity, Vec3 scale) {
+    const Entity& e = c.owner.entity();
+    Vec3 center = c.owner.center * scale;
+    if (&e == &bodyEntity) return {center, Quat(1, 0, 0, 0)};
+    glm::mat4 m(1.0f);
+    Quat q(1, 0, 0, 0);
+    // chain runs from the collider's entity up to the body's; apply it top-down.
+    for (std::size_t i = c.chain.size() - 1; i-- > 0;) {
+        m = m * c.chain[i]->localMatrix();
+        q = q * c.chain[i]->localRotation();
+    }
+    m = glm::scale(glm::mat4(1.0f), bodyEntity.lossyScale()) * m;
+    Vec3 origin(m * glm::vec4(c.owner.center, 1.0f));
+    return {origin, glm::normalize(q)};
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::syncCollider(ColliderState& c) {
+    Collider& o = c.owner;
+    Entity& e = o.entity();
+    bool live = o.enabled() && e.activeInHierarchy();
+    if (!live) {
+        if (c.live) detachCollider(c);
+        return;
+    }
+    BodyState* body = resolveBody(c, bodyGeneration);
+    bool trigger = o.isTrigger();
+    int layer = e.layer();
+    Vec3 scale = e.lossyScale();
+    std::array<float, 10> g = geometryOf(c, scale);
+    bool geometryChanged = g != c.geometry || !c.shape;
+    bool solidOnBody = body && !trigger;
+    std::uint32_t mask = maskFor(layer);
+
+    if (!c.live || body != c.body || trigger != c.trigger || geometryChanged) {
+        detachCollider(c);
+        if (geometryChanged) {
+            c.geometry = g;
+            c.shape = buildShape(c.kind, g);
+        }
+        c.live = true;
+        c.body = body;
+        c.trigger = trigger;
+        c.layer = layer;
+        c.mask = mask;
+        c.info.body = body;
+        c.info.trigger = trigger;
+        if (solidOnBody) {
+            c.local = localPoseIn(c, body->owner.entity(), scale);
+            auto& list = body->solids;
+            list.insert(std::upper_bound(list.begin(), list.end(), &c,
+                                         [](const ColliderState* x, const ColliderState* y) { return x->id < y->id; }),
+                        &c);
+            body->shapeDirty = true;
+            return;
+        }
+        if (!c.object) {
+            c.object = std::make_unique<btCollisionObject>();
+            c.object->setUserPointer(&c.info);
+        }
+        c.object->setCollisionShape(c.shape.get());
+        int flags = trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+        if (!body) flags |= btCollisionObject::CF_STATIC_OBJECT;
+        c.object->setCollisionFlags(flags);
+        c.object->setActivationState(DISABLE_DEACTIVATION);
+        Quat q = e.rotation();
+        c.worldPose = transformOf(e.position() + q * (o.center * scale), q);
+        c.object->setWorldTransform(c.worldPose);
+        if (mask) {
+            world.addCollisionObject(c.object.get(), static_cast<int>(1u << layer), static_cast<int>(mask));
+            c.objectInWorld = true;
+        }
+        return;
+    }
+
+    if (solidOnBody) {
+        c.layer = layer;  // a body's pairs use its own entity's layer; the collider's layer filters its events
+        c.mask = mask;
+        if (c.chain.size() > 1) {
+            LocalPose local = localPoseIn(c, body->owner.entity(), scale);
+            if (!(local == c.local)) {
+                c.local = local;
+                body->shapeDirty = true;
+            }
+        }
+        return;
+    }
+    if (layer != c.layer || mask != c.mask) {
+        if (c.objectInWorld) world.removeCollisionObject(c.object.get());
+        c.objectInWorld = false;
+        c.layer = layer;
+        c.mask = mask;
+        if (mask) {
+            world.addCollisionObject(c.object.get(), static_cast<int>(1u << layer), static_cast<int>(mask));
+            c.objectInWorld = true;
+        }
+    }
+    if (c.objectInWorld) {
+        Quat q = e.rotation();
+        btTransform pose = transformOf(e.position() + q * (o.center * scale), q);
+        if (!sameTransform(pose, c.worldPose)) {
+            c.worldPose = pose;
+            c.object->setWorldTransform(pose);
+        }
+    }
+}
+
+void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
+    removeBodyFromWorld(b);
+    Rigidbody& o = b.owner;
+    btRigidBody& body = *b.body;
+    if (b.shapeDirty) {
+        b.compound.reset();
+        btCollisionShape* shape = &emptyShape;
+        b.com = Vec3(0);
+        if (b.solids.size() == 1 && b.solids[0]->local.rotation == Quat(1, 0, 0, 0)) {
+            shape = b.solids[0]->shape.get();
+            b.com = b.solids[0]->local.position;
+        } else if (!b.solids.empty()) {
+            float total = 0;
+            Vec3 sum(0);
+            for (ColliderState* c : b.solids) {
+                float v = std::max(volumeOf(*c), 1e-9f);
+                sum += c->local.position * v;
+                total += v;
+            }
+            b.com = sum / total;
+            b.compound = std::make_unique<btCompoundShape>(b.solids.size() > 8);
+            for (ColliderState* c : b.solids)
+                b.compound->addChildShape(transformOf(c->local.position - b.com, c->local.rotation), c->shape.get());
+            shape = b.compound.get();
+        }
+        body.setCollisionShape(shape);
+        b.shapeDirty = false;
+    }
+    b.kinematic = o.isKinematic();
+    b.mass = o.mass();
+    b.gravity = o.useGravity();
+    b.drag = o.drag();
+    b.angularDrag = o.angularDrag();
+    b.constraints = o.constraints();
+    b.layer = o.entity().layer();
+    b.mask = maskFor(b.layer);
+    b.dampingStep = lastFixedDelta;
+
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (b.kinematic) {
+        body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setMassProps(0, btVector3(0, 0, 0));
+    } else {
+        body.setCollisionFlags(flags);
+        float m = std::max(b.mass, 1e-6f);
+        btVector3 inertia(0, 0, 0);
+        if (b.solids.empty()) {
+            float i = 0.1f * m;
+            inertia.setValue(i, i, i);
+        } else {
+            body.getCollisionShape()->calculateLocalInertia(m, inertia);
+        }
+        body.setMassProps(m, inertia);
+    }
+    auto factor = [&](Constraints x, Constraints y, Constraints z) {
+        return btVector3(hasAny(b.constraints, x) ? 0.f : 1.f, hasAny(b.constraints, y) ? 0.f : 1.f,
+                         hasAny(b.constraints, z) ? 0.f : 1.f);
+    };
+    body.setLinearFactor(
+        factor(Constraints::FreezePositionX, Constraints::FreezePositionY, Constraints::FreezePositionZ));
+    body.setAngularFactor(
+        factor(Constraints::FreezeRotationX, Constraints::FreezeRotationY, Constraints::FreezeRotationZ));
+    // Drag d per second removes the fraction d*dt/(1+d*dt) each step; Bullet's damping is per second as a power.
+    auto damping = [&](float d) {
+        float dt = std::max(lastFixedDelta, 1e-4f);
+        if (d <= 0) return 0.0f;
+        return std::clamp(1.0f - std::pow(1.0f + d * dt, -1.0f / dt), 0.0f, 1.0f);
+    };
+    body.setDamping(damping(b.drag), damping(b.angularDrag));
+    body.updateInertiaTensor();
+    body.setCenterOfMassTransform(b.bodyPoseFromEntity());
+    if (b.kinematic) body.setLinearVelocity(btVector3(0, 0, 0)), body.setAngularVelocity(btVector3(0, 0, 0));
+    body.clearForces();
+
+    bool solid = !b.solids.empty() && b.mask != 0;
+    if (!b.kinematic || solid) {
+        int group = solid ? static_cast<int>(1u << b.layer) : 0;
+        int mask = solid ? static_cast<int>(b.mask) : 0;
+        if (b.gravity)
+            body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        else
+            body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        world.addRigidBody(&body, group, mask);
+        if (!b.gravity) body.setGravity(btVector3(0, 0, 0));
+        body.setActivationState(DISABLE_DEACTIVATION);
+        b.inWorld = true;
+    }
+    b.written = false;
+    b.propsDirty = false;
+}
+
+void PhysicsWorld::Impl::syncBody(BodyState& b) {
+    Rigidbody& o = b.owner;
+    Entity& e = o.entity();
+    bool active = e.activeInHierarchy();
+    if (!active) {
+        removeBodyFromWorld(b);
+        b.active = false;
+        return;
+    }
+    int layer = e.layer();
+    bool changed = !b.active || b.shapeDirty || b.propsDirty || o.isKinematic() != b.kinematic || layer != b.layer ||
+                   maskFor(layer) != b.mask || o.mass() != b.mass || o.useGravity() != b.gravity ||
+                   o.drag() != b.drag || o.angularDrag() != b.angularDrag || o.constraints() != b.constraints ||
+                   ((b.drag > 0 || b.angularDrag > 0) && b.dampingStep != lastFixedDelta);
+    b.active = true;
+    if (changed) rebuildBody(b);
+    if (b.kinematic) {
+        // Bullet derives the kinematic velocity from the move since the last step.
+        b.body->setWorldTransform(b.bodyPoseFromEntity());
+        return;
+    }
+    Vec3 p = e.position();
+    Quat q = e.rotation();
+    if (!b.written || p != b.writtenPosition || q != b.writtenRotation) {
+        // Game code moved the entity (or the body is new): the body jumps there, keeping its velocity.
+        b.body->setCenterOfMassTransform(transformOf(p + q * b.com, q));
+        b.writtenPosition = p;
+        b.writtenRotation = q;
+        b.written = true;
+    }
+}
+
+void PhysicsWorld::Impl::syncJoint(JointState& j) {
+    Joint& o = j.owner;
+    Entity& e = o.entity();
+    Rigidbody* ownBody = e.find<Rigidbody>();
+    BodyState* a = ownBody ? ownBody->state() : nullptr;
+    BodyState* b = nullptr;
+    bool wantsConnected = o.connectedBody.anchor() != nullptr;
+    if (Rigidbody* r = o.connectedBody.get()) b = r->state();
+    bool ready = e.activeInHierarchy() && a && a->inWorld && (!wantsConnected || (b && b->inWorld && b != a));
+    if (!ready) {
+        if (j.constraint) j.remove();
+        return;
+    }
+    if (j.constraint && j.a == a && j.b == b && j.comA == a->com && (!b || j.comB == b->com)) return;
+    j.remove();
+    Entity& ea = a->owner.entity();
+    if (!j.framed) {
+        bool cone = dynamic_cast<ConeTwistJoint*>(&o) != nullptr;
+        Vec3 hint = cone ? static_cast<ConeTwistJoint&>(o).swingAxis : Vec3(0, 1, 0);
+        if (!cone && std::abs(glm::dot(glm::normalize(o.axis), hint)) > 0.99f) hint = Vec3(1, 0, 0);
+        j.frameA = btTransform(basisFrom(o.axis, hint, cone ? 0 : 2), toBt(o.anchor * e.lossyScale()));
+        btTransform world = transformOf(ea.position(), ea.rotation()) * j.frameA;
+        if (b) {
+            Entity& eb = b->owner.entity();
+            j.frameB = transformOf(eb.position(), eb.rotation()).inverse() * world;
+        } else {
+            j.frameB = world;
+        }
+        j.framed = true;
+    }
+    btTransform inA = btTransform(btQuaternion::getIdentity(), toBt(-a->com)) * j.frameA;
+    btTransform inB = b ? btTransform(btQuaternion::getIdentity(), toBt(-b->com)) * j.frameB : j.frameB;
+    if (auto* cone = dynamic_cast<ConeTwistJoint*>(&o)) {
+        std::unique_ptr<btConeTwistConstraint> c =
+            b ? std::make_unique<btConeTwistConstraint>(*a->body, *b->body, inA, inB)
+              : std::make_unique<btConeTwistConstraint>(*a->body, inA);
+        c->setLimit(glm::radians(cone->swingSpan1), glm::radians(cone->swingSpan2), glm::radians(cone->twistSpan));
+        j.constraint = std::move(c);
+    } else {
+        auto& hinge = static_cast<HingeJoint&>(o);
+        std::unique_ptr<btHingeConstraint> c = b ? std::make_unique<btHingeConstraint>(*a->body, *b->body, inA, inB)
+                                                 : std::make_unique<btHingeConstraint>(*a->body, inA);
+        if (hinge.useLimits) c->setLimit(glm::radians(hinge.minAngle), glm::radians(hinge.maxAngle));
+        j.constraint = std::move(c);
+    }
+    world.addConstraint(j.constraint.get(), !o.enableCollision);
+    j.a = a;
+    j.b = b;
+    j.comA = a->com;
+    j.comB = b ? b->com : Vec3(0);
+}
+
+void PhysicsWorld::Impl::sync(float fixedDelta) {
+    lastFixedDelta = fixedDelta;
+    if (scene.gravity != gravity) {
+        gravity = scene.gravity;
+        world.setGravity(toBt(gravity));
+    }
+    for (std::size_t i = 0; i < colliders.size(); ++i) syncCollider(*colliders[i]);
+    for (std::size_t i = 0; i < bodies.size(); ++i) syncBody(*bodies[i]);
+    for (std::size_t i = 0; i < joints.size(); ++i) syncJoint(*joints[i]);
+}
+
+// 5. Events ----------------------------------------------------------------------------------------------------
+
+namespace {
+
+ColliderState* colliderOf(const ObjectInfo& info, int childIndex) {
+    if (info.collider) return info.collider;
+    const auto& solids = info.body->solids;
+    if (solids.size() == 1) return solids[0];
+    if (childIndex >= 0 && static_cast<std::size_t>(childIndex) < solids.size()) return solids[childIndex];
+    return nullptr;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::gather(std::vector<TouchingPair>& out) const {
+    out.clear();
+    const PhysicsConfig& config = scene.world().physics();
+    int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        int points = m->getNumContacts();
+        if (points == 0) continue;
+        auto* ia = static_cast<const ObjectInfo*>(m->getBody0()->getUserPointer());
+        auto* ib = static_cast<const ObjectInfo*>(m->getBody1()->getUserPointer());
+        if (!ia || !ib) continue;
+        for (int k = 0; k < points; ++k) {
+            const btManifoldPoint& pt = m->getContactPoint(k);
+            float d = pt.getDistance();
+            if (d > kStayDistance) continue;
+            ColliderState* ca = colliderOf(*ia, pt.m_index0);
+            ColliderState* cb = colliderOf(*ib, pt.m_index1);
+            if (!ca || !cb || ca == cb || !config.interacts(ca->layer, cb->layer)) continue;
+            TouchingPair p;
+            Vec3 normal = toGlm(pt.m_normalWorldOnB);  // from b towards a
+            if (ca->id < cb->id) {
+                p.idA = ca->id, p.idB = cb->id, p.a = ca, p.b = cb, p.normalOnA = normal;
+            } else {
+                p.idA = cb->id, p.idB = ca->id, p.a = cb, p.b = ca, p.normalOnA = -normal;
+            }
+            if (d > 0 && !std::binary_search(previous.begin(), previous.end(), p)) continue;
+            p.trigger = ca->trigger || cb->trigger;
+            p.point = toGlm(pt.getPositionWorldOnB());
+            out.push_back(p);
+        }
+    }
+    std::stable_sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end(), [](const TouchingPair& x, const TouchingPair& y) { return x.sameKey(y); }),
+              out.end());
+}
+
+namespace {
+
+/// The components that hear about a collider's events: those on its entity and, when its body sits higher up,
+/// those on the body's entity.
+template <class F>
+void forEachReceiver(ColliderState& c, F&& f) {
+    auto visit = [&](Entity& e) {
+        const auto& list = e.components();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Component& comp = *list[i];
+            if (e.activeInHierarchy() && comp.started()) f(comp);
+        }
+    };
+    Entity& own = c.owner.entity();
+    visit(own);
+    if (c.body) {
+        Entity& bodyEntity = c.body->owner.entity();
+        if (&bodyEntity != &own) visit(bodyEntity);
+    }
+}
+
+Contact contactFor(ColliderState& self, ColliderState& other, Vec3 point, Vec3 normal) {
+    Contact c;
+    c.collider = Ref<Collider>(other.owner);
+    c.thisCollider = Ref<Collider>(self.owner);
+    if (other.body) {
+        c.rigidbody = Ref<Rigidbody>(other.body->owner);
+        c.otherParty = other.body->owner.entityRef();
+    } else {
+        c.otherParty = other.owner.entityRef();
+    }
+    c.point = point;
+    c.normal = normal;
+    return c;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::deliver(const std::vector<TouchingPair>& current) {
+    std::vector<const TouchingPair*> begins, stays, collisions;
+    for (const TouchingPair& p : current) {
+        bool known = std::binary_search(previous.begin(), previous.end(), p);
+        if (p.trigger)
+            (known ? stays : begins).push_back(&p);
+        else if (!known)
+            collisions.push_back(&p);
+    }
+    for (const TouchingPair* p : begins) {
+        Collider& a = p->a->owner;
+        Collider& b = p->b->owner;
+        forEachReceiver(*p->a, [&](Component& c) { Scene::invoke(c, "onOverlapBegin", [&] { c.onOverlapBegin(b); }); });
+        forEachReceiver(*p->b, [&](Component& c) { Scene::invoke(c, "onOverlapBegin", [&] { c.onOverlapBegin(a); }); });
+    }
+    for (const TouchingPair* p : stays) {
+        Collider& a = p->a->owner;
+        Collider& b = p->b->owner;
+        forEachReceiver(*p->a, [&](Component& c) { Scene::invoke(c, "onOverlapStay", [&] { c.onOverlapStay(b); }); });
+        forEachReceiver(*p->b, [&](Component& c) { Scene::invoke(c, "onOverlapStay", [&] { c.onOverlapStay(a); }); });
+    }
+    for (const TouchingPair* p : collisions) {
+        Contact forA = contactFor(*p->a, *p->b, p->point, p->normalOnA);
+        Contact forB = contactFor(*p->b, *p->a, p->point, -p->normalOnA);
+        forEachReceiver(*p->a,
+                        [&](Component& c) { Scene::invoke(c, "onCollisionBegin", [&] { c.onCollisionBegin(forA); }); });
+        forEachReceiver(*p->b,
+                        [&](Component& c) { Scene::invoke(c, "onCollisionBegin", [&] { c.onCollisionBegin(forB); }); });
+    }
+}
+
+// 4. The step --------------------------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::physicsStep(float fixedDelta) {
+    Impl& w = *impl_;
+    if (fixedDelta <= 0) return;
+    ++w.steps;
+    w.sync(fixedDelta);
+    w.world.stepSimulation(fixedDelta, 0, fixedDelta);
+    for (BodyState* b : w.bodies)
+        if (b->inWorld && !b->kinematic) b->writeEntityPose();
+    std::vector<TouchingPair> current;
+    current.reserve(w.previous.size() + 16);
+    w.gather(current);
+    w.deliver(current);
+    w.previous = std::move(current);
+}
+
+std::size_t PhysicsWorld::stepCount() const { return impl_->steps; }
+std::size_t PhysicsWorld::touchingPairCount() const { return impl_->previous.size(); }
+
+}  // namespace host

@@ -1,0 +1,131 @@
+// Rigidbody: authored values, velocities and forces; the Bullet body lives in the world's BodyState.
+#include "host/physics/rigidbody.h"
+
+#include <algorithm>
+
+#include "host/core/log.h"
+#include "host/physics/physics_internal.h"
+
+namespace host {
+
+using physics::detail::toBt;
+using physics::detail::toGlm;
+
+Rigidbody::Rigidbody() = default;
+Rigidbody::Rigidbody(const Rigidbody& o)
+    : Component(o),
+      mass_(o.mass_),
+      drag_(o.drag_),
+      angularDrag_(o.angularDrag_),
+      useGravity_(o.useGravity_),
+      isKinematic_(o.isKinematic_),
+      constraints_(o.constraints_),
+      constraintNames_(o.constraintNames_),
+      velocity_(o.velocity_),
+      angularVelocity_(o.angularVelocity_) {}
+Rigidbody::~Rigidbody() = default;
+
+void Rigidbody::declare(Fields<Rigidbody>& f) {
+    f.field("mass", &Rigidbody::mass_, atLeast(0))
+        .field("drag", &Rigidbody::drag_, atLeast(0))
+        .field("angularDrag", &Rigidbody::angularDrag_, atLeast(0))
+        .field("useGravity", &Rigidbody::useGravity_)
+        .field("isKinematic", &Rigidbody::isKinematic_)
+        .field("constraints", &Rigidbody::constraintNames_);
+}
+
+void Rigidbody::onCreate() {
+    static const std::pair<const char*, Constraints> names[] = {
+        {"positionX", Constraints::FreezePositionX}, {"positionY", Constraints::FreezePositionY},
+        {"positionZ", Constraints::FreezePositionZ}, {"rotationX", Constraints::FreezeRotationX},
+        {"rotationY", Constraints::FreezeRotationY}, {"rotationZ", Constraints::FreezeRotationZ},
+        {"position", Constraints::FreezePosition},   {"rotation", Constraints::FreezeRotation},
+        {"all", Constraints::FreezeAll}};
+    for (const std::string& n : constraintNames_) {
+        auto it = std::find_if(std::begin(names), std::end(names), [&](auto& p) { return n == p.first; });
+        if (it == std::end(names))
+            logError("Rigidbody on entity '" + entity().name() + "': unknown constraint '" + n +
+                     "' (expected positionX, positionY, positionZ, rotationX, rotationY, rotationZ, position, "
+                     "rotation or all)");
+        else
+            constraints_ = constraints_ | it->second;
+    }
+    constraintNames_.clear();
+    if (!state_) state_.reset(new physics::detail::BodyState(PhysicsWorld::of(scene()).impl(), *this));
+}
+
+Vec3 Rigidbody::velocity() const { return state_ ? toGlm(state_->body->getLinearVelocity()) : velocity_; }
+
+void Rigidbody::setVelocity(Vec3 v) {
+    velocity_ = v;
+    if (state_) state_->body->setLinearVelocity(toBt(v) * state_->body->getLinearFactor());
+}
+
+Vec3 Rigidbody::angularVelocity() const {
+    return state_ ? toGlm(state_->body->getAngularVelocity()) : angularVelocity_;
+}
+
+void Rigidbody::setAngularVelocity(Vec3 w) {
+    angularVelocity_ = w;
+    if (state_) state_->body->setAngularVelocity(toBt(w) * state_->body->getAngularFactor());
+}
+
+void Rigidbody::setKinematic(bool kinematic) { isKinematic_ = kinematic; }
+void Rigidbody::setUseGravity(bool use) { useGravity_ = use; }
+void Rigidbody::setMass(float kg) { mass_ = std::max(kg, 1e-6f); }
+void Rigidbody::setDrag(float drag) { drag_ = std::max(drag, 0.0f); }
+void Rigidbody::setAngularDrag(float drag) { angularDrag_ = std::max(drag, 0.0f); }
+void Rigidbody::setConstraints(Constraints c) { constraints_ = c; }
+
+Vec3 Rigidbody::worldCenterOfMass() const {
+    if (state_) return toGlm(state_->body->getCenterOfMassPosition());
+    return entity().position();
+}
+
+void Rigidbody::addForce(Vec3 force, ForceMode mode) {
+    if (!state_) {
+        if (mode == ForceMode::Impulse) velocity_ += force / std::max(mass_, 1e-6f);
+        if (mode == ForceMode::VelocityChange) velocity_ += force;
+        return;
+    }
+    btRigidBody& b = *state_->body;
+    if (b.getInvMass() == 0) return;  // kinematic: only its transform moves it
+    switch (mode) {
+        case ForceMode::Force: b.applyCentralForce(toBt(force)); break;
+        case ForceMode::Acceleration: b.applyCentralForce(toBt(force) / b.getInvMass()); break;
+        case ForceMode::Impulse: b.applyCentralImpulse(toBt(force)); break;
+        case ForceMode::VelocityChange:
+            b.setLinearVelocity(b.getLinearVelocity() + toBt(force) * b.getLinearFactor());
+            break;
+    }
+}
+
+void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
+    if (!state_) return;
+    btRigidBody& b = *state_->body;
+    if (b.getInvMass() == 0) return;
+    switch (mode) {
+        case ForceMode::Force: b.applyTorque(toBt(torque)); break;
+        case ForceMode::Acceleration:
+            b.applyTorque(b.getInvInertiaTensorWorld().inverse() * toBt(torque) * b.getAngularFactor());
+            break;
+        case ForceMode::Impulse: b.applyTorqueImpulse(toBt(torque)); break;
+        case ForceMode::VelocityChange:
+            b.setAngularVelocity(b.getAngularVelocity() + toBt(torque) * b.getAngularFactor());
+            break;
+    }
+}
+
+void Rigidbody::addExplosionForce(float force, Vec3 centre, float radius, float upwards, ForceMode mode) {
+    Vec3 com = worldCenterOfMass();
+    Vec3 offset = com - centre;
+    float dist = glm::length(offset);
+    if (radius > 0 && dist >= radius) return;
+    float strength = radius > 0 ? force * (1.0f - dist / radius) : force;
+    // The upward modifier only bends the direction: it pushes as if from below the centre.
+    Vec3 dir = normalize(com - (centre - Vec3(0, upwards, 0)));
+    if (dir == Vec3(0)) dir = axis::up;
+    addForce(dir * strength, mode);
+}
+
+}  // namespace host

@@ -1,0 +1,20 @@
+// SphereCollider: a sphere around its centre.
+#pragma once
+
+#include "host/physics/collider.h"
+
+namespace host {
+
+class SphereCollider : public Collider {
+public:
+    /// Metres, scaled by the largest axis of the entity's world scale.
+    float radius = 0.5f;
+
+    /// Authored: center, radius, isTrigger, enabled.
+    static void declare(Fields<SphereCollider>& f) {
+        declareCommon(f);
+        f.field("radius", &SphereCollider::radius, atLeast(0));
+    }
+};
+
+}  // namespace host

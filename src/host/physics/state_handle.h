@@ -1,0 +1,36 @@
+// StateHandle: a component's private link to its physics-world state. Copying a component (a template spawn)
+// copies authored values only, so a copied handle starts empty.
+#pragma once
+
+#include <memory>
+
+namespace host::physics::detail {
+
+struct BodyState;
+struct ColliderState;
+struct JointState;
+
+/// Frees a state and takes it out of the physics world; defined where the states are complete.
+struct StateDeleter {
+    void operator()(BodyState* s) const;
+    void operator()(ColliderState* s) const;
+    void operator()(JointState* s) const;
+};
+
+/// Owns one state; a copy is empty (the copy's own state is made when it joins a scene).
+template <class T>
+class StateHandle {
+public:
+    StateHandle() = default;
+    StateHandle(const StateHandle&) {}
+    StateHandle& operator=(const StateHandle&) = delete;
+    T* get() const { return state_.get(); }
+    T* operator->() const { return state_.get(); }
+    explicit operator bool() const { return state_ != nullptr; }
+    void reset(T* state) { state_.reset(state); }
+
+private:
+    std::unique_ptr<T, StateDeleter> state_;
+};
+
+}  // namespace host::physics::detail
