@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -112,6 +113,9 @@ struct BodyState {
     bool written = false;
 
     std::size_t index = 0;
+    /// Velocity changes and forces given while a switch to dynamic waits for the next step; replayed once the
+    /// body is dynamic, so "go limp, then push" in one frame keeps its push.
+    std::vector<std::function<void()>> deferred;
 
     /// Entity pose to body pose (centre of mass) and back.
     btTransform bodyPoseFromEntity() const;

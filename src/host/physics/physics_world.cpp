@@ -530,6 +530,11 @@ void PhysicsWorld::Impl::syncBody(BodyState& b) {
                    ((b.drag > 0 || b.angularDrag > 0) && b.dampingStep != lastFixedDelta);
     b.active = true;
     if (changed) rebuildBody(b);
+    if (!b.kinematic && !b.deferred.empty()) {
+        auto replay = std::move(b.deferred);
+        b.deferred.clear();
+        for (auto& op : replay) op();
+    }
     if (b.kinematic) {
         // Bullet derives the kinematic velocity from the move since the last step.
         b.body->setWorldTransform(b.bodyPoseFromEntity());

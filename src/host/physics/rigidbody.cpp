@@ -56,8 +56,16 @@ void Rigidbody::onCreate() {
 
 Vec3 Rigidbody::velocity() const { return state_ ? toGlm(state_->body->getLinearVelocity()) : velocity_; }
 
+bool Rigidbody::switchToDynamicPending() const {
+    return state_ && !isKinematic_ && state_->body->getInvMass() == 0;
+}
+
 void Rigidbody::setVelocity(Vec3 v) {
     velocity_ = v;
+    if (switchToDynamicPending()) {
+        state_->deferred.push_back([this, v] { setVelocity(v); });
+        return;
+    }
     if (state_) state_->body->setLinearVelocity(toBt(v) * state_->body->getLinearFactor());
 }
 
@@ -67,6 +75,10 @@ Vec3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::setAngularVelocity(Vec3 w) {
     angularVelocity_ = w;
+    if (switchToDynamicPending()) {
+        state_->deferred.push_back([this, w] { setAngularVelocity(w); });
+        return;
+    }
     if (state_) state_->body->setAngularVelocity(toBt(w) * state_->body->getAngularFactor());
 }
 
@@ -88,6 +100,10 @@ void Rigidbody::addForce(Vec3 force, ForceMode mode) {
         if (mode == ForceMode::VelocityChange) velocity_ += force;
         return;
     }
+    if (switchToDynamicPending()) {
+        state_->deferred.push_back([this, force, mode] { addForce(force, mode); });
+        return;
+    }
     btRigidBody& b = *state_->body;
     if (b.getInvMass() == 0) return;  // kinematic: only its transform moves it
     switch (mode) {
@@ -102,6 +118,10 @@ void Rigidbody::addForce(Vec3 force, ForceMode mode) {
 
 void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
     if (!state_) return;
+    if (switchToDynamicPending()) {
+        state_->deferred.push_back([this, torque, mode] { addTorque(torque, mode); });
+        return;
+    }
     btRigidBody& b = *state_->body;
     if (b.getInvMass() == 0) return;
     switch (mode) {

@@ -95,6 +95,8 @@ public:
 
 private:
     friend struct physics::detail::BodyState;
+    /// Game code made the body dynamic this frame; the world applies it at the next step.
+    bool switchToDynamicPending() const;
     float mass_ = 1;
     float drag_ = 0;
     float angularDrag_ = 0.05f;

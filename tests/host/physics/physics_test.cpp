@@ -235,6 +235,20 @@ TEST_F(PhysicsTest, RagdollSwitchTogglesTriggerAndKinematicFromTheNextStep) {
     EXPECT_FLOAT_EQ(bone.position().y, 1.0f);
 }
 
+TEST_F(PhysicsTest, PushGivenInTheFrameABodyGoesLimpIsKept) {
+    Entity& bone = make("Bone", {0, 5, 0});
+    box(bone, {0.3f, 0.3f, 0.3f});
+    Rigidbody& rb = body(bone, true, false, 2);
+    scene->start();
+    world.step(2);
+    rb.setKinematic(false);  // takes effect at the next step; the push must not be lost meanwhile
+    rb.addForce({4, 0, 0}, ForceMode::Impulse);
+    rb.addTorque({0, 0, 1}, ForceMode::VelocityChange);
+    world.step();
+    EXPECT_NEAR(rb.velocity().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(rb.angularVelocity().z, 1.0f, 1e-3f);
+}
+
 TEST_F(PhysicsTest, VelocityImpulseAndTorqueImpulseAct) {
     Entity& e = make("Ball", {0, 5, 0});
     e.addComponent<SphereCollider>().radius = 0.5f;
