@@ -1,14 +1,52 @@
-// wallclash: the game's program. Registers the game's components with the host and runs the main loop.
+// wallclash: the game's program. Registers every component with the host, then opens the build's first scene
+// (or the one asked for) and runs the main loop; `--check` checks all content instead.
+#include <iostream>
+#include <string>
+
 #include "host/app/app.h"
+#include "host/content/content.h"
+
+#include "host/physics/physics_world.h"
+#include "host/render/register.h"
+#include "host/ui/register.h"
+#include "host/animation/animation.h"
+#include "level/register.h"
+#include "board/register.h"
+#include "shapes/register.h"
+#include "stickmen/register.h"
+
+namespace {
+
+/// Every component type and asset kind that content may name.
+void registerEverything() {
+    host::physics::registerComponents();
+    host::render::registerComponents();
+    host::ui::registerComponents();
+    host::animation::registerComponents();
+    game::registerLevelComponents();
+    game::registerBoardComponents();
+    game::registerShapesComponents();
+    game::registerStickmenComponents();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     host::app::Options options;
     if (auto exitCode = host::app::parseOptions(argc, argv, options)) return *exitCode;
-    return host::app::run(options, [](host::World& world) {
-        // Until the content loader exists: a small scene built in code.
-        host::Scene& scene = world.resetScene("Demo");
-        scene.createEntity("Main Camera");
-        scene.start();
-        return true;
+    registerEverything();
+    const std::string contentDir = options.contentDir.empty() ? host::content::defaultContentDir() : options.contentDir;
+    if (options.check) return host::content::checkAll(contentDir, std::cerr);
+
+    return host::app::run(options, [&](host::World& world) {
+        // A scene that fails to load logs every error and never starts; the program then exits with 1.
+        if (!options.sceneFile.empty()) {
+            world.setSceneSource(host::content::makeFileSource(options.sceneFile, contentDir));
+            return world.loadScene(0);
+        }
+        auto source = host::content::makeBuildSource(contentDir);
+        if (source->sceneCount() == 0) return false;
+        world.setSceneSource(std::move(source));
+        return world.loadScene(options.scene);
     });
 }

@@ -4,9 +4,7 @@
 #include "host/animation/animator.h"
 #include "host/core/fields.h"
 
-#ifdef WALLCLASH_HAVE_CONTENT
 #include "host/content/asset_kinds.h"
-#endif
 
 namespace host::animation {
 
@@ -28,13 +26,11 @@ AnimatorControllerRef makeControllerAsset(const std::string& path, const YAML::N
 
 void registerComponents() {
     registry().add<Animator>("Animator");
-#ifdef WALLCLASH_HAVE_CONTENT
     content::registerAssetKind(
         AnimatorController::kAssetKind, "animations/",
         [](const std::string& path, const YAML::Node& definition, std::string& error) -> std::shared_ptr<Asset> {
             return makeControllerAsset(path, definition, error);
         });
-#endif
 }
 
 }  // namespace host::animation

@@ -1,7 +1,15 @@
 // The program's main loop; see app.h.
 #include "host/app/app.h"
 
+#include <SDL2/SDL.h>
+
 #include <cstdio>
+#include <stdexcept>
+
+#include "host/app/window.h"
+#include "host/core/log.h"
+#include "host/render/register.h"
+#include "host/ui/register.h"
 
 namespace host::app {
 
@@ -17,11 +25,42 @@ int runHeadless(World& world, const Options& o) {
     return 0;
 }
 
+namespace {
+/// The per-user settings file under SDL's preferences folder; empty when there is none.
+std::string defaultSettingsPath() {
+    char* dir = SDL_GetPrefPath("WallClash", "wallclash");
+    if (!dir) return {};
+    std::string path = std::string(dir) + "settings.txt";
+    SDL_free(dir);
+    return path;
+}
+}  // namespace
+
 int run(const Options& o, const std::function<bool(World&)>& prepare) {
+    render::registerComponents();
+    ui::registerComponents();
     World world(o.seed);
-    if (!o.settingsPath.empty()) world.setSettings(Settings(o.settingsPath));
-    if (!prepare(world)) return 1;
-    return runHeadless(world, o);
+    const bool windowed = !o.headless && Window::displayAvailable();
+    if (!o.screenshot.empty() && !windowed) {
+        logError(o.headless ? "--screenshot needs a window: drop --headless"
+                            : "--screenshot needs a display (no display found; try xvfb-run -a)");
+        return 1;
+    }
+    // Headless runs (tests, bots, benchmarks) touch the player's settings only when given a file.
+    std::string settingsPath = o.settingsPath.empty() && windowed ? defaultSettingsPath() : o.settingsPath;
+    if (!settingsPath.empty()) world.setSettings(Settings(settingsPath));
+    if (!windowed) {
+        if (!prepare(world)) return 1;
+        return runHeadless(world, o);
+    }
+    try {
+        Window window(world, o);
+        if (!prepare(world)) return 1;
+        return window.run();
+    } catch (const std::exception& e) {
+        logError(std::string("window: ") + e.what());
+        return 1;
+    }
 }
 
 }  // namespace host::app

@@ -24,4 +24,14 @@ using AssetFactory =
 /// them) whose paths start with `pathPrefix` ("materials/", "mesh/", "animations/").
 void registerAssetKind(const std::string& kind, const std::string& pathPrefix, AssetFactory factory);
 
+/// One registered asset kind.
+struct AssetKind {
+    std::string kind;        ///< FieldInfo::targetName ("material").
+    std::string pathPrefix;  ///< What its paths start with ("materials/").
+    AssetFactory factory;
+};
+
+/// The registered kind named `kind`; null when no module registered it.
+const AssetKind* findAssetKind(const std::string& kind);
+
 }  // namespace host::content

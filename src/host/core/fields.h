@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@
 #include "host/core/math.h"
 
 namespace host {
+
+class Scene;
 
 /// Content loaded once and shared: templates, materials, meshes, animation controllers.
 /// Each subclass names its kind (`static constexpr const char* kAssetKind = "material";`).
@@ -270,6 +273,17 @@ private:
     TypeInfo& type_;
 };
 
+/// A problem a scene-wide check found in a loaded scene before it starts: which component and field it is
+/// about, and what was expected and found.
+struct SceneIssue {
+    Ref<Component> component;
+    std::string field;
+    std::string message;
+};
+/// A rule that no single field declaration can state (a board's shape); the loader runs every registered check on
+/// each scene it builds, after references resolve and before any creation hook, and reports each issue.
+using SceneCheck = std::function<void(const Scene& scene, std::vector<SceneIssue>& issues)>;
+
 /// Every component type the content may name.
 class Registry {
 public:
@@ -297,11 +311,16 @@ public:
     /// Every registered name, for "did you mean" hints.
     std::vector<std::string> names() const;
 
+    /// Adds a scene-wide check under a name (idempotent per name).
+    void addSceneCheck(const std::string& name, SceneCheck check) { sceneChecks_[name] = std::move(check); }
+    const std::map<std::string, SceneCheck>& sceneChecks() const { return sceneChecks_; }
+
 private:
     const TypeInfo& insert(std::unique_ptr<TypeInfo> info);
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, const TypeInfo*> byName_;
     std::unordered_map<std::type_index, const TypeInfo*> byType_;
+    std::map<std::string, SceneCheck> sceneChecks_;
 };
 
 /// The process-wide registry.

@@ -36,6 +36,7 @@ public:
 
     World& world() const { return world_; }
     const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
 
     // Building.
     /// A new entity at the top level or under parent. In a running scene its components' onCreate runs as

@@ -113,9 +113,12 @@ struct BodyState {
     bool written = false;
 
     std::size_t index = 0;
-    /// Velocity changes and forces given while a switch to dynamic waits for the next step; replayed once the
-    /// body is dynamic, so "go limp, then push" in one frame keeps its push.
+    /// Forces and torque impulses given while a switch to dynamic waits for the next step; replayed once the
+    /// body is dynamic (with the velocities kept meanwhile), so "go limp, then push" in one frame keeps its push.
     std::vector<std::function<void()>> deferred;
+
+    /// The body just became dynamic: it takes the motion its owner kept meanwhile.
+    void takePendingMotion() { owner.takePendingMotion(); }
 
     /// Entity pose to body pose (centre of mass) and back.
     btTransform bodyPoseFromEntity() const;

@@ -529,7 +529,9 @@ void PhysicsWorld::Impl::syncBody(BodyState& b) {
                    o.drag() != b.drag || o.angularDrag() != b.angularDrag || o.constraints() != b.constraints ||
                    ((b.drag > 0 || b.angularDrag > 0) && b.dampingStep != lastFixedDelta);
     b.active = true;
+    bool switchPending = !o.isKinematic() && b.body->getInvMass() == 0;
     if (changed) rebuildBody(b);
+    if (switchPending && !b.kinematic) b.takePendingMotion();
     if (!b.kinematic && !b.deferred.empty()) {
         auto replay = std::move(b.deferred);
         b.deferred.clear();

@@ -54,7 +54,11 @@ void Rigidbody::onCreate() {
     if (!state_) state_.reset(new physics::detail::BodyState(PhysicsWorld::of(scene()).impl(), *this));
 }
 
-Vec3 Rigidbody::velocity() const { return state_ ? toGlm(state_->body->getLinearVelocity()) : velocity_; }
+// While a switch to dynamic waits for the next step, velocities live in velocity_ / angularVelocity_ (so they
+// read back as set) and are handed to the body when the switch takes effect.
+Vec3 Rigidbody::velocity() const {
+    return state_ && !switchToDynamicPending() ? toGlm(state_->body->getLinearVelocity()) : velocity_;
+}
 
 bool Rigidbody::switchToDynamicPending() const {
     return state_ && !isKinematic_ && state_->body->getInvMass() == 0;
@@ -62,27 +66,33 @@ bool Rigidbody::switchToDynamicPending() const {
 
 void Rigidbody::setVelocity(Vec3 v) {
     velocity_ = v;
-    if (switchToDynamicPending()) {
-        state_->deferred.push_back([this, v] { setVelocity(v); });
-        return;
-    }
-    if (state_) state_->body->setLinearVelocity(toBt(v) * state_->body->getLinearFactor());
+    if (state_ && !switchToDynamicPending())
+        state_->body->setLinearVelocity(toBt(v) * state_->body->getLinearFactor());
 }
 
 Vec3 Rigidbody::angularVelocity() const {
-    return state_ ? toGlm(state_->body->getAngularVelocity()) : angularVelocity_;
+    return state_ && !switchToDynamicPending() ? toGlm(state_->body->getAngularVelocity()) : angularVelocity_;
 }
 
 void Rigidbody::setAngularVelocity(Vec3 w) {
     angularVelocity_ = w;
-    if (switchToDynamicPending()) {
-        state_->deferred.push_back([this, w] { setAngularVelocity(w); });
-        return;
-    }
-    if (state_) state_->body->setAngularVelocity(toBt(w) * state_->body->getAngularFactor());
+    if (state_ && !switchToDynamicPending())
+        state_->body->setAngularVelocity(toBt(w) * state_->body->getAngularFactor());
 }
 
-void Rigidbody::setKinematic(bool kinematic) { isKinematic_ = kinematic; }
+void Rigidbody::setKinematic(bool kinematic) {
+    if (state_ && isKinematic_ && !kinematic) {
+        // Going limp: start from the body's current motion until the switch takes effect.
+        velocity_ = toGlm(state_->body->getLinearVelocity());
+        angularVelocity_ = toGlm(state_->body->getAngularVelocity());
+    }
+    isKinematic_ = kinematic;
+}
+
+void Rigidbody::takePendingMotion() {
+    state_->body->setLinearVelocity(toBt(velocity_) * state_->body->getLinearFactor());
+    state_->body->setAngularVelocity(toBt(angularVelocity_) * state_->body->getAngularFactor());
+}
 void Rigidbody::setUseGravity(bool use) { useGravity_ = use; }
 void Rigidbody::setMass(float kg) { mass_ = std::max(kg, 1e-6f); }
 void Rigidbody::setDrag(float drag) { drag_ = std::max(drag, 0.0f); }
@@ -95,13 +105,11 @@ Vec3 Rigidbody::worldCenterOfMass() const {
 }
 
 void Rigidbody::addForce(Vec3 force, ForceMode mode) {
-    if (!state_) {
+    if (!state_ || switchToDynamicPending()) {
         if (mode == ForceMode::Impulse) velocity_ += force / std::max(mass_, 1e-6f);
         if (mode == ForceMode::VelocityChange) velocity_ += force;
-        return;
-    }
-    if (switchToDynamicPending()) {
-        state_->deferred.push_back([this, force, mode] { addForce(force, mode); });
+        if (state_ && (mode == ForceMode::Force || mode == ForceMode::Acceleration))
+            state_->deferred.push_back([this, force, mode] { addForce(force, mode); });
         return;
     }
     btRigidBody& b = *state_->body;
@@ -119,7 +127,10 @@ void Rigidbody::addForce(Vec3 force, ForceMode mode) {
 void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
     if (!state_) return;
     if (switchToDynamicPending()) {
-        state_->deferred.push_back([this, torque, mode] { addTorque(torque, mode); });
+        if (mode == ForceMode::VelocityChange)
+            angularVelocity_ += torque;
+        else  // the inertia is known once the body is dynamic
+            state_->deferred.push_back([this, torque, mode] { addTorque(torque, mode); });
         return;
     }
     btRigidBody& b = *state_->body;

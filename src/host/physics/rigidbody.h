@@ -97,6 +97,8 @@ private:
     friend struct physics::detail::BodyState;
     /// Game code made the body dynamic this frame; the world applies it at the next step.
     bool switchToDynamicPending() const;
+    /// Hands the velocities kept while the switch was pending to the now dynamic body.
+    void takePendingMotion();
     float mass_ = 1;
     float drag_ = 0;
     float angularDrag_ = 0.05f;

@@ -1,0 +1,8 @@
+// Multiplier: field declaration; see multiplier.h.
+#include "board/multiplier.h"
+
+namespace game {
+
+void Multiplier::declare(host::Fields<Multiplier>& f) { f.field("MultiplyAmount", &Multiplier::MultiplyAmount); }
+
+}  // namespace game

@@ -1,0 +1,10 @@
+// Registration of the board components (Wall, Cell, LineComboParticleScript, Multiplier, TestPaintBlock) with
+// the host's component registry.
+#pragma once
+
+namespace game {
+
+/// Registers every board component; idempotent.
+void registerBoardComponents();
+
+}  // namespace game

@@ -1,0 +1,36 @@
+// BuildSource: the scenes the World loads by build index, from a content folder's build list (or one scene
+// file outside the build), with physics.yaml applied to the world before each scene is built.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/content/library.h"
+#include "host/core/world.h"
+
+namespace host::content {
+
+class BuildSource : public SceneSource {
+public:
+    /// The scenes of `contentDir`'s build.yaml; errors in the list are kept in `errors()` (then it has no scenes).
+    explicit BuildSource(const std::string& contentDir);
+    /// One scene, the file at `sceneFile`; templates and assets come from `contentDir`.
+    BuildSource(const std::string& sceneFile, const std::string& contentDir);
+
+    int sceneCount() const override { return static_cast<int>(files_.size()); }
+    /// Builds scene `index` (not started); every error is logged, one line each, and the result is false.
+    bool build(int index, Scene& scene) override;
+
+    /// Problems in the build list, physics.yaml or the last scene built.
+    const Errors& errors() const { return errors_; }
+    Library& library() { return library_; }
+
+private:
+    Library library_;
+    std::vector<std::string> files_;  // scene files, as paths on disk
+    Errors errors_;
+    bool physicsRead_ = false;
+    PhysicsConfig physics_;
+};
+
+}  // namespace host::content

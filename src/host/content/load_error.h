@@ -1,0 +1,36 @@
+// A content load error and the helpers that word them: `FILE:LINE:COLUMN: Subject: what was expected`.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <yaml-cpp/yaml.h>
+
+namespace host::content {
+
+/// One problem found in a content file.
+struct LoadError {
+    std::string file;   ///< As shown to authors: relative to the content folder's parent, or as given.
+    int line = 1;       ///< 1-based.
+    int column = 1;     ///< 1-based.
+    std::string subject;  ///< "Component.Field", "Component", "Entity.key" or "yaml".
+    std::string message;  ///< What was expected (and what was found).
+
+    /// The one-line form authors read.
+    std::string text() const;
+};
+
+/// Every error of one load, in the order found.
+using Errors = std::vector<LoadError>;
+
+/// Builds an error at a node's mark (yaml-cpp marks are 0-based; a null mark reads as 1:1).
+LoadError errorAt(const std::string& file, const YAML::Mark& mark, std::string subject, std::string message);
+
+/// The lines of `errors` without repeats (a template's errors reach every scene that uses it), in order.
+std::vector<std::string> errorLines(const Errors& errors);
+
+/// The candidate closest to `name` by edit distance, or empty when none is close enough to be a likely typo.
+std::string closestName(std::string_view name, const std::vector<std::string>& candidates);
+
+}  // namespace host::content

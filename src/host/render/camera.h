@@ -1,0 +1,31 @@
+// Camera: a perspective view from its entity's pose, looking along the entity's forward (+z) axis.
+#pragma once
+
+#include <optional>
+
+#include "host/core/component.h"
+#include "host/core/fields.h"
+
+namespace host {
+
+class Camera : public Component {
+public:
+    /// Vertical field of view, degrees.
+    float fieldOfView = 60.0f;
+    /// Clip planes, world units.
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    /// Clear colour behind the scene.
+    Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+
+    /// World to view matrix (right-handed GL view space, so +z forward becomes -z).
+    glm::mat4 viewMatrix() const;
+    /// View to clip matrix for a viewport of the given aspect (width / height).
+    glm::mat4 projectionMatrix(float aspect) const;
+    /// Where a world point lands in a viewport of the given pixel size, origin top left; empty behind the camera.
+    std::optional<Vec2> worldToScreen(Vec3 world, Vec2 viewportSize) const;
+
+    static void declare(Fields<Camera>& f);
+};
+
+}  // namespace host

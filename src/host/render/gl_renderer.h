@@ -1,0 +1,37 @@
+// GlRenderer: draws a DrawList with OpenGL 3.3 core (shaders kept GLES 3.0-compatible): a lit opaque pass of
+// instanced batches, then transparent objects back to front. Needs a current GL context for its whole life.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "host/core/scene.h"
+#include "host/render/draw_list.h"
+
+namespace host::render {
+
+struct FrameStats {
+    int drawCalls = 0;
+    int instances = 0;
+};
+
+class GlRenderer {
+public:
+    /// Compiles the shaders; throws std::runtime_error with the GL log when that fails.
+    explicit GlRenderer(std::string textureRoot = {});
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    /// Clears and draws the scene into the current framebuffer of the given pixel size.
+    void render(Scene& scene, int width, int height);
+    const FrameStats& lastFrame() const { return stats_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    FrameStats stats_;
+};
+
+}  // namespace host::render

@@ -1,0 +1,40 @@
+// LineRenderer: indexed points and their world positions; see line_renderer.h.
+#include "host/render/line_renderer.h"
+
+#include "host/core/entity.h"
+#include "host/core/log.h"
+
+namespace host {
+
+void LineRenderer::setPositionCount(int count) { points.resize(static_cast<std::size_t>(std::max(count, 0))); }
+
+void LineRenderer::setPosition(int index, Vec3 point) {
+    if (index < 0 || index >= positionCount()) {
+        logError("LineRenderer on '" + entity().name() + "': point index " + std::to_string(index) +
+                 " is outside 0.." + std::to_string(positionCount() - 1));
+        return;
+    }
+    points[static_cast<std::size_t>(index)] = point;
+}
+
+Vec3 LineRenderer::position(int index) const {
+    if (index < 0 || index >= positionCount()) return Vec3{0};
+    return points[static_cast<std::size_t>(index)];
+}
+
+std::vector<Vec3> LineRenderer::worldPoints() const {
+    if (useWorldSpace) return points;
+    std::vector<Vec3> out;
+    out.reserve(points.size());
+    for (Vec3 p : points) out.push_back(entity().transformPoint(p));
+    return out;
+}
+
+void LineRenderer::declare(Fields<LineRenderer>& f) {
+    declareRenderer(f);
+    f.field("points", &LineRenderer::points)
+        .field("width", &LineRenderer::width, atLeast(0))
+        .field("useWorldSpace", &LineRenderer::useWorldSpace);
+}
+
+}  // namespace host

@@ -1,0 +1,57 @@
+// Renderer: the base of everything that draws (MeshRenderer, LineRenderer, ParticleEffect), so one Renderer
+// query finds them all. Holds the material array and the enable switch.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "host/core/component.h"
+#include "host/core/fields.h"
+#include "host/render/material.h"
+
+namespace host {
+
+class Renderer : public Component {
+public:
+    Renderer() = default;
+    /// A copy (a spawned template) shares the materials as assigned; own copies are made again on demand.
+    Renderer(const Renderer& other);
+    /// Drawn only while enabled and the entity is active in hierarchy.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+
+    /// This renderer's own copy of its first material: made on first use from the shared one, so changing it
+    /// affects no other renderer. A renderer without any material gets a plain white one.
+    Material& material();
+    /// Replaces the first material (the renderer does not own the given one: later material() calls copy it).
+    void setMaterial(MaterialRef material);
+    /// The first material as assigned (shared with other renderers); null when none.
+    MaterialRef sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0]; }
+    void setSharedMaterial(MaterialRef material) { setMaterial(std::move(material)); }
+    /// Own copies of every material slot (made on first use, like material()).
+    std::vector<MaterialRef> materials();
+    /// Every slot as assigned.
+    const std::vector<MaterialRef>& sharedMaterials() const { return materials_; }
+    void setMaterials(std::vector<MaterialRef> materials);
+
+    /// Whether this renderer draws now (enabled, entity active in hierarchy).
+    bool visible() const;
+
+protected:
+    /// Declares the authored fields every renderer shares: `enabled`, `materials` (and `material` for one).
+    template <class C>
+    static void declareRenderer(Fields<C>& f) {
+        f.template field<bool>("enabled", &Renderer::enabled_)
+            .template field<std::vector<MaterialRef>>("materials", &Renderer::materials_, optional)
+            .template field<MaterialRef>("material", &Renderer::singleMaterial_, optional);
+    }
+    /// Folds the `material` shorthand into the array; subclasses that override it call this first.
+    void onCreate() override;
+
+    bool enabled_ = true;
+    std::vector<MaterialRef> materials_;
+    MaterialRef singleMaterial_;  // authoring shorthand for materials: [x]
+    std::vector<bool> owned_;     // slot i holds this renderer's own copy
+};
+
+}  // namespace host

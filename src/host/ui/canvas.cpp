@@ -1,0 +1,24 @@
+// Canvas: the reference size and how it scales to the window; see canvas.h.
+#include "host/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace host {
+
+void Canvas::declare(Fields<Canvas>& f) {
+    f.field("referenceWidth", &Canvas::referenceWidth, atLeast(1))
+        .field("referenceHeight", &Canvas::referenceHeight, atLeast(1))
+        .field("match", &Canvas::match, between(0, 1))
+        .field("sortOrder", &Canvas::sortOrder);
+}
+
+float Canvas::scaleFor(float w, float h) const {
+    if (w <= 0 || h <= 0 || referenceWidth <= 0 || referenceHeight <= 0) return 1;
+    float m = std::clamp(match, 0.f, 1.f);
+    // Blending in log space keeps a window twice as wide and half as tall at the same scale.
+    float lw = std::log2(w / referenceWidth), lh = std::log2(h / referenceHeight);
+    return std::exp2(lw + (lh - lw) * m);
+}
+
+}  // namespace host

@@ -1,0 +1,22 @@
+// Registers the UI components; see register.h.
+#include "host/ui/register.h"
+
+#include "host/ui/canvas.h"
+#include "host/ui/ui_button.h"
+#include "host/ui/ui_image.h"
+#include "host/ui/ui_rect.h"
+#include "host/ui/ui_text.h"
+#include "host/ui/ui_world_anchor.h"
+
+namespace host::ui {
+
+void registerComponents() {
+    registry().add<Canvas>("Canvas");
+    registry().add<UiRect>("UiRect");
+    registry().add<UiImage>("UiImage");
+    registry().add<UiText>("UiText");
+    registry().add<UiButton>("UiButton");
+    registry().add<UiWorldAnchor>("UiWorldAnchor");
+}
+
+}  // namespace host::ui

@@ -1,0 +1,55 @@
+// UiButton: click detection from the frame's pointer and dispatch to a declared method; see ui_button.h.
+#include "host/ui/ui_button.h"
+
+#include "host/core/log.h"
+#include "host/core/scene.h"
+#include "host/core/world.h"
+#include "host/ui/ui_layer.h"
+
+namespace host {
+
+void UiButton::declare(Fields<UiButton>& f) {
+    f.field("target", &UiButton::target)
+        .field("component", &UiButton::component)
+        .field("method", &UiButton::method)
+        .field("interactable", &UiButton::interactable);
+}
+
+bool UiButton::click() {
+    Entity* t = target.get();
+    if (!t) {
+        logError("UiButton on '" + entity().name() + "': its target entity is gone");
+        return false;
+    }
+    for (auto& c : t->components()) {
+        if (!component.empty() && c->typeName() != component) continue;
+        const Component& comp = *c;
+        const TypeInfo* type = registry().find(typeid(comp));
+        if (!type || !type->method(method)) continue;
+        // The call may destroy things or load a scene; both are deferred, so this entity stays valid.
+        Scene::invoke(*c, method.c_str(), [&] { invokeMethod(*c, method); });
+        return true;
+    }
+    logError("UiButton on '" + entity().name() + "': no component " + (component.empty() ? "" : "'" + component + "' ") +
+             "on '" + t->name() + "' declares the method '" + method + "'");
+    return false;
+}
+
+void UiButton::onFrame() {
+    const InputState& in = input();
+    if (!interactable) {
+        pressed_ = false;
+        return;
+    }
+    Vec2 size = ui::viewport(scene()).size;
+    auto rect = ui::layoutRect(entity(), size);
+    bool inside = rect && rect->contains(in.pointer);
+    if (in.pointerPressed) pressed_ = inside;
+    if (in.pointerReleased) {
+        bool fire = pressed_ && inside;
+        pressed_ = false;
+        if (fire) click();
+    }
+}
+
+}  // namespace host

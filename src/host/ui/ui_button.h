@@ -1,0 +1,34 @@
+// UiButton: calls a declared method ("StartLevel") of a component on its target entity when clicked: pressed
+// and released inside its rect. The entity's UiImage, if any, is its face and is tinted while pressed.
+#pragma once
+
+#include <string>
+
+#include "host/core/component.h"
+#include "host/core/fields.h"
+
+namespace host {
+
+class UiButton : public Component {
+public:
+    /// Entity whose component is called.
+    Ref<Entity> target;
+    /// Type of the component to call ("LevelManager"); empty: the first component that declares the method.
+    std::string component;
+    /// Declared method to call.
+    std::string method;
+    /// Only interactable buttons take clicks.
+    bool interactable = true;
+
+    /// Calls the method now; false (with one log line) when no such component or method is found.
+    bool click();
+    bool pressed() const { return pressed_; }
+
+    static void declare(Fields<UiButton>& f);
+    void onFrame() override;
+
+private:
+    bool pressed_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,264 @@
+// UiLayer: layout of UI rects, button hit tests, the font cache and drawing with ImGui draw lists.
+//
+// Index: viewport | layout | fonts | drawing
+#include "host/ui/ui_layer.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+
+#include "host/render/camera.h"
+#include "host/render/draw_list.h"
+#include "host/ui/canvas.h"
+#include "host/ui/joystick.h"
+#include "host/ui/ui_button.h"
+#include "host/ui/ui_image.h"
+#include "host/ui/ui_text.h"
+#include "host/ui/ui_world_anchor.h"
+
+namespace host::ui {
+
+// ---- viewport
+
+namespace {
+struct ViewportSystem : SceneSystem {
+    explicit ViewportSystem(Scene&) {}
+    UiViewport viewport;
+};
+}  // namespace
+
+UiViewport& viewport(Scene& scene) { return scene.system<ViewportSystem>().viewport; }
+
+// ---- layout
+
+namespace {
+
+const Canvas* canvasOf(const Entity& e) {
+    for (const Entity* p = &e; p; p = p->parentPtr())
+        if (const Canvas* c = p->find<Canvas>()) return c;
+    return nullptr;
+}
+
+std::optional<ScreenRect> rectWithin(const Entity& e, const Canvas& canvas, Vec2 size, float s) {
+    // The parent rect: the canvas fills the window; below it each UiRect nests in the one above.
+    ScreenRect parent{0, 0, size.x, size.y};
+    if (e.find<Canvas>()) return parent;
+    if (const Entity* p = e.parentPtr()) {
+        auto pr = rectWithin(*p, canvas, size, s);
+        if (!pr) return std::nullopt;
+        parent = *pr;
+    }
+    const UiRect* r = e.find<UiRect>();
+    if (!r) return parent;
+    ScreenRect out;
+    out.width = r->width > 0 ? r->width * s : parent.width;
+    out.height = r->height > 0 ? r->height * s : parent.height;
+    Vec2 anchor{parent.x + r->anchorX * parent.width, parent.y + r->anchorY * parent.height};
+    if (const UiWorldAnchor* w = e.find<UiWorldAnchor>(); w && e.scene()) {
+        const Entity* t = w->target ? w->target.get() : &e;
+        Camera* cam = render::findCamera(*e.scene());
+        std::optional<Vec2> p = cam ? cam->worldToScreen(t->position() + w->offset, size) : std::nullopt;
+        if (!p) {
+            if (w->hideBehindCamera) return std::nullopt;
+        } else {
+            anchor = *p;
+        }
+    }
+    Vec2 pivot = anchor + Vec2{r->x, r->y} * s;
+    out.x = pivot.x - r->pivotX * out.width;
+    out.y = pivot.y - r->pivotY * out.height;
+    return out;
+}
+
+}  // namespace
+
+float canvasScale(const Entity& e, Vec2 size) {
+    const Canvas* c = canvasOf(e);
+    return c ? c->scaleFor(size.x, size.y) : 1.f;
+}
+
+std::optional<ScreenRect> layoutRect(const Entity& e, Vec2 size) {
+    const Canvas* c = canvasOf(e);
+    if (!c) return std::nullopt;
+    return rectWithin(e, *c, size, c->scaleFor(size.x, size.y));
+}
+
+bool buttonAt(Scene& scene, Vec2 point, Vec2 size) {
+    for (Component* c : scene.components()) {
+        auto* b = dynamic_cast<UiButton*>(c);
+        if (!b || !b->interactable || !b->entity().activeInHierarchy()) continue;
+        if (auto r = layoutRect(b->entity(), size); r && r->contains(point)) return true;
+    }
+    return false;
+}
+
+// ---- fonts
+
+std::string FontCache::fontPath() {
+    const char* file = "fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    if (const char* over = std::getenv("WALLCLASH_FONT"); over && *over) return over;
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    std::stringstream list(dirs && *dirs ? dirs : "/usr/local/share:/usr/share");
+    for (std::string dir; std::getline(list, dir, ':');) {
+        std::filesystem::path p = std::filesystem::path(dir) / file;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(p, ec)) return p.string();
+    }
+    return {};
+}
+
+FontCache::FontCache() : path_(fontPath()) {
+    if (path_.empty())
+        throw std::runtime_error(
+            "font DejaVuSans-Bold.ttf not found under the data folders (XDG_DATA_DIRS, fonts/truetype/dejavu/); "
+            "install the package fonts-dejavu-core or set WALLCLASH_FONT to a TTF file");
+    wanted_ = {32};
+    rebuildIfNeeded();
+}
+
+ImFont* FontCache::font(float pixelSize) {
+    int px = std::clamp(static_cast<int>(std::lround(pixelSize)), 6, 400);
+    ImFont* best = nullptr;
+    int bestDiff = 1 << 30;
+    for (auto& [size, f] : fonts_) {
+        if (size == px) return f;
+        if (std::abs(size - px) < bestDiff) bestDiff = std::abs(size - px), best = f;
+    }
+    if (std::find(wanted_.begin(), wanted_.end(), px) == wanted_.end()) wanted_.push_back(px);
+    return best;
+}
+
+bool FontCache::rebuildIfNeeded() {
+    if (wanted_.empty()) return false;
+    std::vector<int> sizes;
+    // A window being resized asks for many sizes; keep the atlas from growing without bound.
+    if (fonts_.size() + wanted_.size() <= 16)
+        for (auto& [size, f] : fonts_) sizes.push_back(size);
+    for (int w : wanted_) sizes.push_back(w);
+    std::sort(sizes.begin(), sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    wanted_.clear();
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    atlas->Clear();
+    fonts_.clear();
+    for (int s : sizes) {
+        ImFontConfig cfg;
+        cfg.OversampleH = 2;
+        cfg.PixelSnapH = true;
+        ImFont* f = atlas->AddFontFromFileTTF(path_.c_str(), static_cast<float>(s), &cfg);
+        if (!f) throw std::runtime_error("cannot read the font " + path_);
+        fonts_.emplace_back(s, f);
+    }
+    atlas->Build();
+    return true;
+}
+
+// ---- drawing
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+ImU32 toImColor(Color c) {
+    auto ch = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    return IM_COL32(ch(c.r), ch(c.g), ch(c.b), ch(c.a));
+}
+
+void drawImage(ImDrawList& dl, const UiImage& img, ScreenRect r, float s) {
+    float fill = img.fillAmount();
+    if (fill <= 0 || img.color.a <= 0) return;
+    ImU32 col = toImColor(img.color);
+    ImVec2 a{r.x, r.y}, b{r.x + r.width, r.y + r.height};
+    switch (img.fillMethod) {
+        case FillMethod::Horizontal:
+            if (img.fillFromEnd) a.x = b.x - r.width * fill;
+            else b.x = a.x + r.width * fill;
+            break;
+        case FillMethod::Vertical:  // fills upwards from the bottom, or downwards from the top
+            if (img.fillFromEnd) b.y = a.y + r.height * fill;
+            else a.y = b.y - r.height * fill;
+            break;
+        case FillMethod::Radial: {
+            ImVec2 c{r.x + r.width / 2, r.y + r.height / 2};
+            float rad = std::min(r.width, r.height) / 2, start = -kPi / 2, sweep = 2 * kPi * fill;
+            dl.PathLineTo(c);
+            if (img.fillFromEnd) dl.PathArcTo(c, rad, start - sweep, start, 48);
+            else dl.PathArcTo(c, rad, start, start + sweep, 48);
+            dl.PathFillConvex(col);
+            return;
+        }
+    }
+    dl.AddRectFilled(a, b, col, img.rounding * s);
+}
+
+void drawText(ImDrawList& dl, FontCache& fonts, const UiText& t, ScreenRect r, float s) {
+    if (t.text().empty()) return;
+    float px = t.fontSize * s;
+    ImFont* font = fonts.font(px);
+    if (!font) return;
+    std::vector<std::string> lines;
+    std::stringstream in(t.text());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    float lineH = px * 1.15f, y = r.y + (r.height - lineH * static_cast<float>(lines.size())) / 2;
+    float outline = t.outline * s;
+    for (const std::string& line : lines) {
+        ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0, line.c_str());
+        float x = r.x;
+        if (t.align == TextAlign::Center) x += (r.width - size.x) / 2;
+        else if (t.align == TextAlign::Right) x += r.width - size.x;
+        ImVec2 pos{std::round(x), std::round(y + (lineH - px) / 2)};
+        if (outline > 0) {
+            ImU32 oc = toImColor(t.outlineColor);
+            for (int i = 0; i < 8; ++i) {
+                float a = kPi / 4 * i;
+                dl.AddText(font, px, {pos.x + std::cos(a) * outline, pos.y + std::sin(a) * outline}, oc, line.c_str());
+            }
+        }
+        dl.AddText(font, px, pos, toImColor(t.color), line.c_str());
+        y += lineH;
+    }
+}
+
+void drawEntity(ImDrawList& dl, FontCache& fonts, const Entity& e, const Canvas& canvas, Vec2 size, float s) {
+    if (!e.activeInHierarchy() || e.destroyed()) return;
+    if (auto r = rectWithin(e, canvas, size, s)) {
+        if (const UiImage* img = e.find<UiImage>()) drawImage(dl, *img, *r, s);
+        if (const UiButton* b = e.find<UiButton>(); b && b->pressed())
+            dl.AddRectFilled({r->x, r->y}, {r->x + r->width, r->y + r->height}, IM_COL32(0, 0, 0, 60),
+                             e.find<UiImage>() ? e.find<UiImage>()->rounding * s : 0);
+        if (const UiText* t = e.find<UiText>()) drawText(dl, fonts, *t, *r, s);
+    }
+    for (const auto& child : e.children()) drawEntity(dl, fonts, *child, canvas, size, s);
+}
+
+}  // namespace
+
+void drawUi(Scene& scene, ImDrawList& dl, FontCache& fonts, Vec2 size) {
+    std::vector<const Canvas*> canvases;
+    for (Component* c : scene.components())
+        if (auto* cv = dynamic_cast<Canvas*>(c); cv && cv->entity().activeInHierarchy()) canvases.push_back(cv);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (const Canvas* c : canvases) {
+        // A canvas nested in another is drawn with its parent.
+        const Entity* parent = c->entity().parentPtr();
+        if (parent && canvasOf(*parent)) continue;
+        drawEntity(dl, fonts, c->entity(), *c, size, c->scaleFor(size.x, size.y));
+    }
+}
+
+void drawJoystick(ImDrawList& dl, const VirtualJoystick& stick) {
+    if (!stick.active()) return;
+    ImVec2 base{stick.base().x, stick.base().y}, knob{stick.knob().x, stick.knob().y};
+    dl.AddCircleFilled(base, stick.radius, IM_COL32(255, 255, 255, 40), 48);
+    dl.AddCircle(base, stick.radius, IM_COL32(255, 255, 255, 140), 48, 4);
+    dl.AddCircleFilled(knob, stick.radius * 0.42f, IM_COL32(255, 255, 255, 170), 32);
+}
+
+}  // namespace host::ui

@@ -1,0 +1,73 @@
+// LevelManager: the level's state flags, the cell registry and the shared scene references; drives the start,
+// win and lose screens and changes scenes. Sits on the main camera's entity.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "host/core/component.h"
+#include "host/core/entity.h"
+#include "host/core/fields.h"
+#include "host/core/ref.h"
+
+namespace host {
+class Material;
+}
+
+namespace game {
+
+class UiManager;
+class Wall;
+
+class LevelManager : public host::Component {
+public:
+    /// The screens' owner; called by this component only.
+    host::Ref<UiManager> UI;
+    /// Paint of the player's side (cells, shapes, turrets).
+    std::shared_ptr<host::Material> FriendlyMaterial;
+    /// Paint of the opponent's side.
+    std::shared_ptr<host::Material> EnemyMaterial;
+    /// Authored but unused by the game.
+    std::shared_ptr<host::Material> Test;
+    /// The player's aiming marker.
+    host::Ref<host::Entity> Ghost;
+    /// The enemy's aiming marker; its entity carries the EnemyGhost component.
+    host::Ref<host::Entity> EnemyGhost;
+    /// Celebration effect already in the scene; activated once the level is won.
+    host::Ref<host::Entity> ConfettiParticles;
+
+    /// Set by StartLevel; never cleared within a scene.
+    bool LevelStarted = false;
+    /// Set by the friendly turret when it falls.
+    bool LevelFailed = false;
+    /// Set by the enemy turret when it falls.
+    bool LevelCompleted = false;
+    /// Set together with LevelFailed or LevelCompleted.
+    bool LevelEnded = false;
+
+    /// The board; shapes ask it to check for combos when they land.
+    host::Ref<game::Wall> Wall;
+    /// Parent whose direct children are the board's cells, in board order.
+    host::Ref<host::Entity> CellHolder;
+    /// The cell registry: CellHolder's children in child order, filled at creation. Position = board index.
+    std::vector<host::Ref<host::Entity>> CellTransfoms;
+
+    /// Sets LevelStarted and hides every screen. Bound to a screen button.
+    void StartLevel();
+    /// Reloads the active scene. Bound to a screen button.
+    void RestartCurrentScene();
+    /// Loads the next scene in build order, wrapping to the first. Bound to a screen button.
+    void StartNextScene();
+
+    /// Builds the cell registry.
+    void onCreate() override;
+    /// Shows the start screen.
+    void onFirstFrame() override;
+    /// Once the level has ended, shows the win screen and confetti or the lose screen, on every frame.
+    void onFrame() override;
+
+    /// Authored fields and the three button methods.
+    static void declare(host::Fields<LevelManager>& f);
+};
+
+}  // namespace game

@@ -1,0 +1,61 @@
+// UiManager: owns the start, win and lose screens and the level label, and keeps the player's level number
+// in the settings store under "LevelNumber".
+#pragma once
+
+#include <string>
+
+#include "host/core/component.h"
+#include "host/core/entity.h"
+#include "host/core/fields.h"
+#include "host/core/ref.h"
+
+namespace host {
+class UiText;
+}
+
+namespace game {
+
+class UiManager : public host::Component {
+public:
+    /// Settings key of the player's level number (starts at 1, one more per won level).
+    static constexpr const char* kLevelNumberKey = "LevelNumber";
+
+    /// Screen shown once the level is won.
+    host::Ref<host::Entity> WinScreen;
+    /// Screen shown once the level is lost.
+    host::Ref<host::Entity> LoseScreen;
+    /// Screen shown before the level starts.
+    host::Ref<host::Entity> StartScreen;
+    /// Authored but unused by the game.
+    std::string EnemyCounterText;
+    /// Authored but unused by the game.
+    host::Ref<host::UiText> EnemyCounter;
+    /// The level label; shows "LEVEL " and the stored level number.
+    host::Ref<host::UiText> LevelCounter;
+
+    /// Sets the win, lose and start screens inactive, in that order.
+    void HideAllMenus();
+    /// Hides every screen, then shows the start screen.
+    void ShowStartScreen();
+    /// Hides every screen, then shows the win screen; the first call in a scene raises the stored level number.
+    void ShowWinScreen();
+    /// Hides every screen, then shows the lose screen.
+    void ShowLoseScreen();
+
+    /// Hides every screen.
+    void onCreate() override;
+    /// Refreshes the level label once the scene has loaded.
+    void onFirstFrame() override;
+
+    /// Authored fields.
+    static void declare(host::Fields<UiManager>& f);
+
+private:
+    /// Stores 1 when no level number is stored yet, then writes the stored number into the label.
+    void UpdateLevelCounter();
+
+    int levelNumber = 0;             // read by nothing
+    bool levelNumberRaised = false;  // this scene's win has been counted
+};
+
+}  // namespace game

@@ -1,0 +1,42 @@
+// StickmanSpawner: one stickman per paid cell entry, extras scattered around multiplier cells.
+#include "stickmen/stickman_spawner.h"
+
+#include "board/cell.h"
+#include "board/wall.h"
+#include "host/core/entity.h"
+#include "host/core/random.h"
+#include "host/core/scene.h"
+
+namespace game {
+
+void StickmanSpawner::declare(host::Fields<StickmanSpawner>& f) {
+    f.field("FriendlyStickmanPrefab", &StickmanSpawner::FriendlyStickmanPrefab)
+        .field("EnemyStickmanPrefab", &StickmanSpawner::EnemyStickmanPrefab)
+        .field("SpawnOffset", &StickmanSpawner::SpawnOffset);
+}
+
+void StickmanSpawner::SpawnStickman(host::Vec3 whereToSpawn, bool friendly) {
+    scene().spawn(friendly ? FriendlyStickmanPrefab : EnemyStickmanPrefab, whereToSpawn,
+                  host::eulerDegrees(0, 180, 0));
+}
+
+void StickmanSpawner::SpawnCombo(const std::vector<host::Ref<Cell>>& cellsWhereToSpawn, bool friendly) {
+    // A copy, so a spawned stickman's creation hook cannot change the list under the loop.
+    const std::vector<host::Ref<Cell>> cells = cellsWhereToSpawn;
+    for (const host::Ref<Cell>& entry : cells) {
+        Cell* cell = entry.get();
+        if (!cell) continue;  // removed since it was listed
+        const host::Vec3 base = cell->entity().position() + SpawnOffset;
+        SpawnStickman(base, friendly);
+        if (!cell->multi) continue;
+        for (int i = 0; i < cell->multiplyAmount - 1; ++i) {
+            int a = random().range(-3, 3);
+            int b = random().range(0, 3);
+            SpawnStickman(base + host::Vec3(a, b, 0), friendly);
+        }
+        cell->TurnOffMulti();
+        cell->wall->QueueWaitForNewMultiplier();
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,160 @@
+// The window under a virtual X server: --screenshot renders a small scene and writes a PNG whose pixels show
+// the lit red cube in the centre and a UI bar filled to one half. Skipped when there is no Xvfb.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "host/app/app.h"
+#include "host/render/camera.h"
+#include "host/render/light.h"
+#include "host/render/mesh_filter.h"
+#include "host/render/mesh_renderer.h"
+#include "host/ui/canvas.h"
+#include "host/ui/ui_image.h"
+#include "host/ui/ui_rect.h"
+#include "host/ui/ui_text.h"
+
+extern char** environ;
+
+using namespace host;
+
+namespace {
+
+/// A display for the test: the one the session has, else an Xvfb started here (and stopped at the end).
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        if (const char* d = std::getenv("DISPLAY"); d && *d) {
+            ok_ = true;
+            return;
+        }
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr};
+        if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+            pid_ = 0;
+            close(fds[0]);
+            close(fds[1]);
+            return;
+        }
+        close(fds[1]);
+        char buf[32] = {};
+        ssize_t n = read(fds[0], buf, sizeof buf - 1);  // Xvfb writes its display number when it is ready
+        close(fds[0]);
+        if (n <= 0) return;
+        setenv("DISPLAY", (":" + std::string(buf, static_cast<std::size_t>(n) - (buf[n - 1] == '\n'))).c_str(), 1);
+        ok_ = true;
+    }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            unsetenv("DISPLAY");
+        }
+    }
+    bool ok() const { return ok_; }
+
+private:
+    pid_t pid_ = 0;
+    bool ok_ = false;
+};
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    const unsigned char* at(int x, int y) const { return &px[static_cast<std::size_t>((y * w + x) * 4)]; }
+};
+
+Image readPng(const std::string& path) {
+    Image img;
+    int n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &img.w, &img.h, &n, 4);
+    if (data) {
+        img.px.assign(data, data + static_cast<std::size_t>(img.w) * img.h * 4);
+        stbi_image_free(data);
+    }
+    return img;
+}
+
+/// Camera at z = -6 looking at a red cube at the origin; a white bar at fill 0.5 across the top of the canvas.
+bool buildScene(World& world) {
+    Scene& scene = world.resetScene("Screenshot");
+    Entity& cam = scene.createEntity("Main Camera");
+    cam.setPosition({0, 0, -6});
+    auto& c = cam.addComponent<Camera>();
+    c.fieldOfView = 40;
+    c.backgroundColor = {0, 0, 0.3f, 1};
+    scene.setMainCamera(cam);
+    Entity& sun = scene.createEntity("Sun");
+    sun.setRotation(eulerDegrees(40, 30, 0));
+    sun.addComponent<Light>();
+    Entity& cube = scene.createEntity("Cube");
+    cube.setRotation(eulerDegrees(20, 35, 0));
+    cube.addComponent<MeshFilter>().mesh = Mesh::builtin("mesh/cube");
+    auto red = std::make_shared<Material>();
+    red->setColor({1, 0, 0, 1});
+    cube.addComponent<MeshRenderer>().setMaterial(red);
+
+    Entity& canvas = scene.createEntity("Canvas");
+    canvas.addComponent<Canvas>();
+    Entity& bar = scene.createEntity("Bar", &canvas);
+    auto& r = bar.addComponent<UiRect>();
+    r.anchorY = 0, r.pivotY = 0, r.y = 100, r.width = 800, r.height = 100;  // reference pixels 140..940 x 100..200
+    auto& img = bar.addComponent<UiImage>();
+    img.setFillAmount(0.5f);
+    Entity& label = scene.createEntity("Label", &canvas);
+    auto& lr = label.addComponent<UiRect>();
+    lr.anchorY = 1, lr.pivotY = 1, lr.y = -100, lr.width = 1000, lr.height = 200;
+    label.addComponent<UiText>().setText("Level 7");
+    scene.start();
+    return true;
+}
+
+}  // namespace
+
+TEST(Screenshot, ShowsTheLitCubeAndTheHalfFilledBar) {
+    VirtualDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no display and no Xvfb: install the package xvfb to run the screenshot test";
+    auto dir = std::filesystem::temp_directory_path() / ("wallclash-shot-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    app::Options o;
+    o.screenshot = (dir / "shot.png").string();
+    o.frames = 3;
+    o.windowWidth = 540, o.windowHeight = 960, o.windowSizeGiven = true;
+    o.settingsPath = (dir / "settings.txt").string();
+    ASSERT_EQ(app::run(o, buildScene), 0);
+    Image img = readPng(o.screenshot);
+    ASSERT_EQ(img.w, 540);
+    ASSERT_EQ(img.h, 960);
+
+    const unsigned char* centre = img.at(270, 480);
+    EXPECT_GT(centre[0], 100) << "the cube is red";
+    EXPECT_LT(centre[1], 40);
+    EXPECT_LT(centre[2], 40);
+    // Lit and shaded: faces turned differently to the light come out at different brightness.
+    int lo = 255, hi = 0;
+    for (int y = 420; y <= 540; y += 15)
+        for (int x = 210; x <= 330; x += 15)
+            if (const unsigned char* p = img.at(x, y); p[0] > 60 && p[1] < 40) lo = std::min<int>(lo, p[0]), hi = std::max<int>(hi, p[0]);
+    EXPECT_GT(hi - lo, 20) << "flat colour: the light does not shade the faces";
+
+    // The bar spans x 70..470 and y 50..100 at half the reference scale; fill 0.5 covers 70..270.
+    EXPECT_GT(img.at(120, 75)[1], 200) << "left half of the bar is filled";
+    EXPECT_GT(img.at(260, 75)[1], 200);
+    EXPECT_LT(img.at(290, 75)[1], 60) << "right half of the bar is empty";
+    EXPECT_LT(img.at(440, 75)[1], 60);
+
+    // The label's glyphs are there: some bright pixels inside its rect near the bottom.
+    int bright = 0;
+    for (int y = 810; y < 910; ++y)
+        for (int x = 20; x < 520; ++x) bright += img.at(x, y)[1] > 200;
+    EXPECT_GT(bright, 200) << "no text drawn";
+    std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,112 @@
+// Batching: one draw per mesh-material pair for opaque renderers, transparent ones back to front, hidden ones
+// not at all.
+#include <gtest/gtest.h>
+
+#include "host/core/world.h"
+#include "host/render/camera.h"
+#include "host/render/draw_list.h"
+#include "host/render/line_renderer.h"
+#include "host/render/mesh_filter.h"
+#include "host/render/mesh_renderer.h"
+
+using namespace host;
+
+namespace {
+
+MeshRenderer& addMesh(Scene& scene, const char* mesh, MaterialRef m, Vec3 pos) {
+    Entity& e = scene.createEntity("Thing");
+    e.setPosition(pos);
+    e.addComponent<MeshFilter>().mesh = Mesh::builtin(mesh);
+    auto& r = e.addComponent<MeshRenderer>();
+    r.setMaterial(std::move(m));
+    return r;
+}
+
+}  // namespace
+
+TEST(DrawList, GroupsByMeshAndMaterialAndSortsTransparentBackToFront) {
+    TestWorld world;
+    Scene& scene = world.resetScene();
+    Entity& cam = scene.createEntity("Main Camera");
+    cam.addComponent<Camera>();
+    scene.setMainCamera(cam);
+    auto red = std::make_shared<Material>(), blue = std::make_shared<Material>();
+    auto glass = std::make_shared<Material>();
+    glass->setColor({1, 1, 1, 0.5f});
+    for (int i = 0; i < 50; ++i) addMesh(scene, "mesh/cube", red, {float(i), 0, 10});
+    for (int i = 0; i < 30; ++i) addMesh(scene, "mesh/cube", blue, {float(i), 1, 10});
+    for (int i = 0; i < 10; ++i) addMesh(scene, "mesh/sphere", red, {float(i), 2, 10});
+    addMesh(scene, "mesh/cube", red, {0, 0, 10}).setEnabled(false);
+    addMesh(scene, "mesh/cube", red, {0, 0, 10}).entity().setActive(false);
+    addMesh(scene, "mesh/cube", nullptr, {0, 0, 10}).entity().find<MeshFilter>()->mesh = nullptr;
+    auto& nearGlass = addMesh(scene, "mesh/cube", glass, {0, 0, 5});
+    auto& farGlass = addMesh(scene, "mesh/cube", glass, {0, 0, 20});
+    auto& midGlass = addMesh(scene, "mesh/sphere", glass, {0, 0, 12});
+    scene.start();
+    world.step();
+
+    render::DrawList list;
+    render::buildDrawList(scene, *render::findCamera(scene), 0.5625f, list);
+    ASSERT_EQ(list.opaque.size(), 3u);
+    EXPECT_EQ(list.opaque[0].models.size(), 50u);
+    EXPECT_EQ(list.opaque[1].models.size(), 30u);
+    EXPECT_EQ(list.opaque[2].models.size(), 10u);
+    ASSERT_EQ(list.transparent.size(), 3u);
+    auto z = [](const render::Batch& b) { return b.models[0][3].z; };
+    EXPECT_EQ(z(list.transparent[0]), farGlass.entity().position().z);
+    EXPECT_EQ(z(list.transparent[1]), midGlass.entity().position().z);
+    EXPECT_EQ(z(list.transparent[2]), nearGlass.entity().position().z);
+    EXPECT_EQ(list.drawCalls(), 6);
+
+    // Doubling the entities leaves the draw calls alone; a new pair adds one.
+    for (int i = 0; i < 90; ++i) addMesh(scene, "mesh/cube", red, {float(i), 3, 10});
+    addMesh(scene, "mesh/capsule", blue, {0, 4, 10});
+    world.step();
+    render::buildDrawList(scene, *render::findCamera(scene), 0.5625f, list);
+    EXPECT_EQ(list.opaque.size(), 4u);
+    EXPECT_EQ(list.opaque[0].models.size(), 140u);
+}
+
+TEST(DrawList, LinesDrawThroughTheirPointsAndWholeEffectsCountOnce) {
+    TestWorld world;
+    Scene& scene = world.resetScene();
+    scene.createEntity("Cam").addComponent<Camera>();
+    auto& line = scene.createEntity("Laser").addComponent<LineRenderer>();
+    line.setPositionCount(3);
+    line.setPosition(0, {0, 0, 5});
+    line.setPosition(1, {1, 0, 5});
+    line.setPosition(2, {1, 1, 5});
+    line.setPosition(3, {9, 9, 9});  // out of range: logged, not written
+    scene.start();
+    world.step();
+    EXPECT_EQ(line.positionCount(), 3);
+    EXPECT_EQ(line.position(2), (Vec3{1, 1, 5}));
+    ASSERT_EQ(world.errors().size(), 1u);
+    EXPECT_NE(world.errors()[0].find("point index 3"), std::string::npos);
+
+    render::DrawList list;
+    render::buildDrawList(scene, *render::findCamera(scene), 1, list);
+    ASSERT_EQ(list.dynamic.size(), 1u);
+    EXPECT_EQ(list.dynamic[0].vertices.size(), 12u) << "two segments, two triangles each";
+    line.setEnabled(false);
+    render::buildDrawList(scene, *render::findCamera(scene), 1, list);
+    EXPECT_TRUE(list.dynamic.empty());
+}
+
+TEST(Mesh, BuiltinsAreWellFormedAndBadgesShowTheirDigit) {
+    std::size_t prevBadge = 0;
+    for (const std::string& name : Mesh::builtinNames()) {
+        auto m = Mesh::builtin(name);
+        ASSERT_TRUE(m) << name;
+        EXPECT_EQ(m, Mesh::builtin(name)) << "built-ins are shared";
+        EXPECT_EQ(m->indices.size() % 3, 0u) << name;
+        for (auto i : m->indices) ASSERT_LT(i, m->vertices.size()) << name;
+        EXPECT_EQ(m->indices.empty(), name == "mesh/badge-0") << name;
+        if (name == "mesh/badge-1") prevBadge = m->indices.size();
+        if (name == "mesh/badge-8") {
+            EXPECT_GT(m->indices.size(), prevBadge) << "8 lights every segment, 1 only two";
+        }
+    }
+    EXPECT_EQ(Mesh::builtin("mesh/teapot"), nullptr);
+    EXPECT_EQ(Mesh::builtin("mesh/badge-10"), nullptr);
+}

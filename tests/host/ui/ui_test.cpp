@@ -1,0 +1,146 @@
+// UI through the frame loop: fill clamping, layout at the window's scale, buttons calling declared methods.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "host/core/world.h"
+#include "host/ui/canvas.h"
+#include "host/ui/register.h"
+#include "host/ui/ui_button.h"
+#include "host/ui/ui_image.h"
+#include "host/ui/ui_layer.h"
+
+using namespace host;
+
+namespace {
+
+class Menu : public Component {
+public:
+    int starts = 0, restarts = 0;
+    void StartLevel() { ++starts; }
+    void RestartCurrentScene() { ++restarts; }
+    static void declare(Fields<Menu>& f) {
+        f.method("StartLevel", &Menu::StartLevel).method("RestartCurrentScene", &Menu::RestartCurrentScene);
+    }
+};
+
+/// A canvas with one full-width button in the middle, wired to Menu.StartLevel on "Manager".
+struct ButtonScene {
+    TestWorld world;
+    Menu* menu = nullptr;
+    UiButton* button = nullptr;
+    Entity* screen = nullptr;
+    ButtonScene() {
+        ui::registerComponents();
+        registry().add<Menu>("Menu");
+        Scene& scene = world.resetScene();
+        Entity& manager = scene.createEntity("Manager");
+        menu = &manager.addComponent<Menu>();
+        Entity& canvas = scene.createEntity("Canvas");
+        canvas.addComponent<Canvas>();
+        screen = &scene.createEntity("Start Screen", &canvas);
+        Entity& b = scene.createEntity("Play", screen);
+        auto& rect = b.addComponent<UiRect>();
+        rect.width = 1080;
+        rect.height = 200;
+        button = &b.addComponent<UiButton>();
+        button->target = Ref<Entity>(manager);
+        button->method = "StartLevel";
+        scene.start();
+        world.step();
+    }
+    /// One frame with the pointer going down at `down`, the next with it going up at `up` (window pixels).
+    void click(Vec2 down, Vec2 up) {
+        world.input().pointer = down;
+        world.input().pointerPressed = world.input().pointerDown = true;
+        world.step();
+        world.input().pointer = up;
+        world.input().pointerDown = false;
+        world.input().pointerReleased = true;
+        world.step();
+    }
+};
+
+}  // namespace
+
+TEST(UiImage, FillAmountIsHeldWithinZeroAndOne) {
+    struct Case {
+        float in, out;
+    } cases[] = {{-0.5f, 0}, {0, 0}, {0.25f, 0.25f}, {1, 1}, {7, 1}, {NAN, 0}, {INFINITY, 1}, {-INFINITY, 0}};
+    UiImage img;
+    for (const Case& c : cases) {
+        img.setFillAmount(c.in);
+        EXPECT_EQ(img.fillAmount(), c.out) << c.in;
+    }
+}
+
+TEST(UiLayout, RectsScaleWithTheWindowFromTheReferenceSize) {
+    TestWorld world;
+    Scene& scene = world.resetScene();
+    Entity& canvas = scene.createEntity("Canvas");
+    canvas.addComponent<Canvas>();
+    Entity& bar = scene.createEntity("Bar", &canvas);
+    auto& r = bar.addComponent<UiRect>();
+    r.anchorX = 0, r.anchorY = 1, r.pivotX = 0, r.pivotY = 1;  // bottom left corner
+    r.x = 40, r.y = -40, r.width = 400, r.height = 100;
+    Entity& fill = scene.createEntity("Fill", &bar);  // no rect: fills its parent
+    scene.start();
+    struct Case {
+        Vec2 window;
+        ScreenRect expect;
+    } cases[] = {
+        {{1080, 1920}, {40, 1920 - 140, 400, 100}},
+        {{540, 960}, {20, 960 - 70, 200, 50}},
+    };
+    for (const Case& c : cases) {
+        auto got = ui::layoutRect(fill, c.window);
+        ASSERT_TRUE(got);
+        EXPECT_FLOAT_EQ(got->x, c.expect.x);
+        EXPECT_FLOAT_EQ(got->y, c.expect.y);
+        EXPECT_FLOAT_EQ(got->width, c.expect.width);
+        EXPECT_FLOAT_EQ(got->height, c.expect.height);
+    }
+    // A wider window than the reference blends width and height scales evenly by default.
+    EXPECT_NEAR(canvas.find<Canvas>()->scaleFor(2160, 1920), std::sqrt(2.0f), 1e-5f);
+    EXPECT_FALSE(ui::layoutRect(scene.createEntity("Loose"), {540, 960})) << "outside a canvas nothing is laid out";
+}
+
+TEST(UiButton, ClickCallsTheDeclaredMethodOnce) {
+    ButtonScene s;
+    Vec2 centre{270, 480};  // the default viewport is 540 x 960
+    s.click(centre, centre);
+    EXPECT_EQ(s.menu->starts, 1);
+    EXPECT_EQ(s.menu->restarts, 0);
+
+    s.click(centre, {270, 50});  // released outside
+    s.click({270, 50}, centre);  // pressed outside
+    EXPECT_EQ(s.menu->starts, 1);
+
+    s.screen->setActive(false);  // a hidden screen takes no clicks
+    s.click(centre, centre);
+    EXPECT_EQ(s.menu->starts, 1);
+
+    s.screen->setActive(true);
+    s.button->method = "RestartCurrentScene";
+    s.button->component = "Menu";
+    s.click(centre, centre);
+    EXPECT_EQ(s.menu->restarts, 1);
+    EXPECT_TRUE(s.world.errors().empty());
+}
+
+TEST(UiButton, UnknownMethodOrComponentIsLoggedNotCalled) {
+    ButtonScene s;
+    struct Case {
+        const char* component;
+        const char* method;
+    } cases[] = {{"", "StartNextScene"}, {"LevelManager", "StartLevel"}};
+    for (const Case& c : cases) {
+        s.world.clearLog();
+        s.button->component = c.component;
+        s.button->method = c.method;
+        EXPECT_FALSE(s.button->click());
+        ASSERT_EQ(s.world.errors().size(), 1u);
+        EXPECT_NE(s.world.errors()[0].find(c.method), std::string::npos) << s.world.errors()[0];
+    }
+    EXPECT_EQ(s.menu->starts, 0);
+}

@@ -1,0 +1,85 @@
+// The level fixture build loaded through the content loader: the screens' buttons reach the level manager by
+// method name, the next-scene button walks the build and wraps, and the label follows the stored number.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "board/register.h"
+#include "host/animation/animation.h"
+#include "host/content/build_source.h"
+#include "host/core/world.h"
+#include "host/physics/physics_world.h"
+#include "host/render/register.h"
+#include "host/ui/register.h"
+#include "host/ui/ui_button.h"
+#include "host/ui/ui_text.h"
+#include "level/level_manager.h"
+#include "level/register.h"
+#include "shapes/register.h"
+#include "stickmen/register.h"
+
+namespace {
+
+class LevelBuildFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host::physics::registerComponents();
+        host::render::registerComponents();
+        host::animation::registerComponents();
+        host::ui::registerComponents();
+        game::registerLevelComponents();
+        game::registerBoardComponents();
+        game::registerShapesComponents();
+        game::registerStickmenComponents();
+        world.setSceneSource(std::make_unique<host::content::BuildSource>(WALLCLASH_FIXTURES_DIR "/level"));
+        ASSERT_EQ(world.sceneCount(), 2);
+        ASSERT_TRUE(world.loadScene(0));
+    }
+    host::Entity& find(const std::string& path) {
+        host::Entity* e = world.scene().findPath(path);
+        EXPECT_NE(e, nullptr) << path;
+        return *e;
+    }
+    game::LevelManager& level() { return *find("Main Camera").find<game::LevelManager>(); }
+    void click(const std::string& button) { ASSERT_TRUE(find("Canvas/" + button).find<host::UiButton>()->click()); }
+    std::string label() { return find("Canvas/Level").find<host::UiText>()->text(); }
+
+    host::TestWorld world;
+};
+
+TEST_F(LevelBuildFixture, ButtonsDriveTheLevelAndNextWrapsTheBuild) {
+    EXPECT_EQ(label(), "LEVEL ?");  // the scene's text until the first frame
+    world.step();
+    EXPECT_EQ(label(), "LEVEL 1");
+    EXPECT_TRUE(find("Canvas/Start").activeSelf());
+    EXPECT_EQ(level().CellTransfoms.size(), 1u);
+
+    for (int expected : {1, 0, 1}) {
+        click("Start/Play");
+        EXPECT_TRUE(level().LevelStarted);
+        EXPECT_FALSE(find("Canvas/Start").activeSelf());
+        level().LevelEnded = level().LevelCompleted = true;
+        world.step(2);
+        EXPECT_TRUE(find("Canvas/Win").activeSelf());
+        EXPECT_TRUE(find("Confetti").activeSelf());
+        click("Win/Next");
+        world.step();
+        EXPECT_EQ(world.activeSceneIndex(), expected);
+        EXPECT_FALSE(level().LevelStarted);
+    }
+    EXPECT_EQ(label(), "LEVEL 4");
+
+    // A loss: the retry button reloads the same scene and the number stays.
+    click("Start/Play");
+    level().LevelEnded = level().LevelFailed = true;
+    world.step();
+    EXPECT_TRUE(find("Canvas/Lose").activeSelf());
+    click("Lose/Retry");
+    world.step();
+    EXPECT_EQ(world.activeSceneIndex(), 1);
+    EXPECT_EQ(label(), "LEVEL 4");
+    EXPECT_TRUE(world.errors().empty()) << world.errors().front();
+}
+
+}  // namespace
