@@ -1,4 +1,4 @@
-// TestPaintBlock: keyboard movement in the wall's plane and the side switch; see test_paint_block.h.
+// TestPaintBlock: joystick and W, A, S, D movement in the wall's plane and the side switch; see test_paint_block.h.
 #include "board/test_paint_block.h"
 
 #include "host/core/entity.h"
@@ -11,13 +11,14 @@ void TestPaintBlock::onFirstFrame() { applySide(); }
 
 void TestPaintBlock::onFrame() {
     const host::InputState& in = input();
-    const float d = Speed * delta();
-    host::Vec3 step{0, 0, 0};
-    if (in.keyHeld(host::Key::W)) step.y += d;
-    if (in.keyHeld(host::Key::S)) step.y -= d;
-    if (in.keyHeld(host::Key::D)) step.x += d;
-    if (in.keyHeld(host::Key::A)) step.x -= d;
-    entity().translate(step, host::Space::World);
+    // The joystick axes (on-screen stick, arrow keys, gamepad) and W, A, S, D steer the block alike.
+    host::Vec2 axes = in.joystick;
+    if (in.keyHeld(host::Key::W)) axes.y += 1;
+    if (in.keyHeld(host::Key::S)) axes.y -= 1;
+    if (in.keyHeld(host::Key::D)) axes.x += 1;
+    if (in.keyHeld(host::Key::A)) axes.x -= 1;
+    axes = glm::clamp(axes, host::Vec2(-1), host::Vec2(1));
+    entity().translate(host::Vec3(axes.x, axes.y, 0) * (Speed * delta()), host::Space::World);
     if (in.keyPressed(host::Key::Space)) {
         Friendly = !Friendly;
         applySide();

@@ -1,5 +1,5 @@
-// TestPaintBlock: a keyboard-driven block for trying the board in a window. W, A, S and D move it over the
-// wall's plane; space switches it between the two sides, so its overlaps paint cells either colour.
+// TestPaintBlock: a block for trying the board in a window. The joystick (on-screen stick, arrow keys, gamepad)
+// and W, A, S, D move it over the wall's plane; space switches it between the two sides, so its overlaps paint cells either colour.
 #pragma once
 
 #include <memory>

@@ -1,6 +1,8 @@
 // BuildSource: scenes by build index; see build_source.h.
 #include "host/content/build_source.h"
 
+#include <filesystem>
+
 #include "host/content/content.h"
 #include "host/core/log.h"
 
@@ -26,7 +28,9 @@ bool BuildSource::build(int index, Scene& scene) {
         physicsRead_ = ok;
     }
     std::vector<std::string> lines = errorLines(errors_);
-    ok = loadSceneFile(files_[static_cast<std::size_t>(index)], scene, lines, library_) && ok;
+    const std::string& file = files_[static_cast<std::size_t>(index)];
+    scene.setName(std::filesystem::path(file).stem().string());
+    ok = loadSceneFile(file, scene, lines, library_) && ok;
     for (const std::string& line : lines) logError(line);
     if (ok) scene.world().physics() = physics_;
     return ok;
