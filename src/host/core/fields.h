@@ -263,6 +263,31 @@ public:
         return *this;
     }
 
+    /// A list of enumeration values (flags that combine), each written by name in content.
+    template <class E>
+    Fields& enumeration(std::string name, std::vector<E> C::*member,
+                        std::initializer_list<std::pair<const char*, E>> values) {
+        FieldInfo info;
+        info.name = std::move(name);
+        info.kind = FieldKind::Enum;
+        info.list = true;
+        for (auto& [n, v] : values) info.enumValues.emplace_back(n, static_cast<int>(v));
+        info.setList = [member](Component& c, const std::vector<FieldValue>& in) {
+            std::vector<E> out;
+            for (const FieldValue& v : in) {
+                auto* p = std::get_if<std::int32_t>(&v);
+                if (!p) return false;
+                out.push_back(static_cast<E>(*p));
+            }
+            static_cast<C&>(c).*member = std::move(out);
+            return true;
+        };
+        info.visitRefs = [](Component&, const std::function<void(RefBase&)>&) {};
+        info.isSet = [](const Component&) { return true; };
+        type_.fields.push_back(std::move(info));
+        return *this;
+    }
+
     /// A public method that scene buttons may call.
     Fields& method(std::string name, void (C::*m)()) {
         type_.methods.push_back({std::move(name), [m](Component& c) { (static_cast<C&>(c).*m)(); }});

@@ -20,7 +20,7 @@ Rigidbody::Rigidbody(const Rigidbody& o)
       useGravity_(o.useGravity_),
       isKinematic_(o.isKinematic_),
       constraints_(o.constraints_),
-      constraintNames_(o.constraintNames_),
+      constraintList_(o.constraintList_),
       velocity_(o.velocity_),
       angularVelocity_(o.angularVelocity_) {}
 Rigidbody::~Rigidbody() = default;
@@ -31,26 +31,21 @@ void Rigidbody::declare(Fields<Rigidbody>& f) {
         .field("angularDrag", &Rigidbody::angularDrag_, atLeast(0))
         .field("useGravity", &Rigidbody::useGravity_)
         .field("isKinematic", &Rigidbody::isKinematic_)
-        .field("constraints", &Rigidbody::constraintNames_);
+        .enumeration("constraints", &Rigidbody::constraintList_,
+                     {{"positionX", Constraints::FreezePositionX},
+                      {"positionY", Constraints::FreezePositionY},
+                      {"positionZ", Constraints::FreezePositionZ},
+                      {"rotationX", Constraints::FreezeRotationX},
+                      {"rotationY", Constraints::FreezeRotationY},
+                      {"rotationZ", Constraints::FreezeRotationZ},
+                      {"position", Constraints::FreezePosition},
+                      {"rotation", Constraints::FreezeRotation},
+                      {"all", Constraints::FreezeAll}});
 }
 
 void Rigidbody::onCreate() {
-    static const std::pair<const char*, Constraints> names[] = {
-        {"positionX", Constraints::FreezePositionX}, {"positionY", Constraints::FreezePositionY},
-        {"positionZ", Constraints::FreezePositionZ}, {"rotationX", Constraints::FreezeRotationX},
-        {"rotationY", Constraints::FreezeRotationY}, {"rotationZ", Constraints::FreezeRotationZ},
-        {"position", Constraints::FreezePosition},   {"rotation", Constraints::FreezeRotation},
-        {"all", Constraints::FreezeAll}};
-    for (const std::string& n : constraintNames_) {
-        auto it = std::find_if(std::begin(names), std::end(names), [&](auto& p) { return n == p.first; });
-        if (it == std::end(names))
-            logError("Rigidbody on entity '" + entity().name() + "': unknown constraint '" + n +
-                     "' (expected positionX, positionY, positionZ, rotationX, rotationY, rotationZ, position, "
-                     "rotation or all)");
-        else
-            constraints_ = constraints_ | it->second;
-    }
-    constraintNames_.clear();
+    for (Constraints c : constraintList_) constraints_ = constraints_ | c;
+    constraintList_.clear();
     if (!state_) state_.reset(new physics::detail::BodyState(PhysicsWorld::of(scene()).impl(), *this));
 }
 

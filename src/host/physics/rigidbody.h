@@ -46,7 +46,7 @@ public:
     ~Rigidbody() override;
 
     /// Authored: mass (kg, > 0), drag, angularDrag (per second), useGravity, isKinematic and
-    /// constraints (a list of names: positionX, positionY, positionZ, rotationX, rotationY, rotationZ,
+    /// constraints (a list of names, checked at load: positionX, positionY, positionZ, rotationX, rotationY, rotationZ,
     /// position, rotation, all).
     static void declare(Fields<Rigidbody>& f);
 
@@ -105,7 +105,7 @@ private:
     bool useGravity_ = true;
     bool isKinematic_ = false;
     Constraints constraints_ = Constraints::None;
-    std::vector<std::string> constraintNames_;
+    std::vector<Constraints> constraintList_;  // as authored; combined into constraints_ on creation
     // Values set before the body joined a world, handed over when it does.
     Vec3 velocity_{0};
     Vec3 angularVelocity_{0};

@@ -30,6 +30,7 @@ public:
     host::Vec3 Offset{0, 0, 0};
     host::Color Tint{1, 1, 1, 1};
     Mode Temper = Mode::Calm;
+    std::vector<Mode> Moods;
     host::Ref<host::Entity> Target;  // required
     host::Ref<Probe> Self;
     host::Ref<Probe> Peer;
@@ -49,6 +50,7 @@ public:
             .field("Offset", &Probe::Offset)
             .field("Tint", &Probe::Tint)
             .enumeration("Temper", &Probe::Temper, {{"Calm", Mode::Calm}, {"Angry", Mode::Angry}})
+            .enumeration("Moods", &Probe::Moods, {{"Calm", Mode::Calm}, {"Angry", Mode::Angry}})
             .field("Target", &Probe::Target)
             .field("Self", &Probe::Self, host::optional)
             .field("Peer", &Probe::Peer, host::optional)
