@@ -1,6 +1,8 @@
 // Registers the UI components; see register.h.
 #include "host/ui/register.h"
 
+#include "host/core/scene.h"
+
 #include "host/ui/canvas.h"
 #include "host/ui/ui_button.h"
 #include "host/ui/ui_image.h"
@@ -17,6 +19,12 @@ void registerComponents() {
     registry().add<UiText>("UiText");
     registry().add<UiButton>("UiButton");
     registry().add<UiWorldAnchor>("UiWorldAnchor");
+    // A button bound to a method nobody declares is a content error, found when the scene loads.
+    registry().addSceneCheck("button methods", [](const Scene& scene, std::vector<SceneIssue>& issues) {
+        for (Component* c : scene.components())
+            if (auto* button = dynamic_cast<UiButton*>(c); button && button->target && !button->receiver())
+                issues.push_back({Ref<Component>(*button), "method", button->missingReceiver()});
+    });
 }
 
 }  // namespace host::ui

@@ -15,24 +15,34 @@ void UiButton::declare(Fields<UiButton>& f) {
         .field("interactable", &UiButton::interactable);
 }
 
-bool UiButton::click() {
+Component* UiButton::receiver() const {
     Entity* t = target.get();
-    if (!t) {
-        logError("UiButton on '" + entity().name() + "': its target entity is gone");
-        return false;
-    }
+    if (!t) return nullptr;
     for (auto& c : t->components()) {
         if (!component.empty() && c->typeName() != component) continue;
         const Component& comp = *c;
         const TypeInfo* type = registry().find(typeid(comp));
-        if (!type || !type->method(method)) continue;
-        // The call may destroy things or load a scene; both are deferred, so this entity stays valid.
-        Scene::invoke(*c, method.c_str(), [&] { invokeMethod(*c, method); });
-        return true;
+        if (type && type->method(method)) return c.get();
     }
-    logError("UiButton on '" + entity().name() + "': no component " + (component.empty() ? "" : "'" + component + "' ") +
-             "on '" + t->name() + "' declares the method '" + method + "'");
-    return false;
+    return nullptr;
+}
+
+std::string UiButton::missingReceiver() const {
+    const Entity* t = target.get();
+    if (!t) return "its target entity is gone";
+    return "no component " + (component.empty() ? std::string() : "'" + component + "' ") + "on '" + t->name() +
+           "' declares the method '" + method + "'";
+}
+
+bool UiButton::click() {
+    Component* c = receiver();
+    if (!c) {
+        logError("UiButton on '" + entity().name() + "': " + missingReceiver());
+        return false;
+    }
+    // The call may destroy things or load a scene; both are deferred, so this entity stays valid.
+    Scene::invoke(*c, method.c_str(), [&] { invokeMethod(*c, method); });
+    return true;
 }
 
 void UiButton::onFrame() {

@@ -22,6 +22,10 @@ public:
 
     /// Calls the method now; false (with one log line) when no such component or method is found.
     bool click();
+    /// The component the click goes to; null when the target has none that declares the method.
+    Component* receiver() const;
+    /// Why there is no receiver, for messages.
+    std::string missingReceiver() const;
     bool pressed() const { return pressed_; }
 
     static void declare(Fields<UiButton>& f);

@@ -144,3 +144,20 @@ TEST(UiButton, UnknownMethodOrComponentIsLoggedNotCalled) {
     }
     EXPECT_EQ(s.menu->starts, 0);
 }
+
+TEST(UiButton, SceneCheckReportsAButtonBoundToAMethodNobodyDeclares) {
+    ButtonScene s;
+    std::vector<SceneIssue> issues;
+    auto check = [&] {
+        issues.clear();
+        for (const auto& [name, run] : registry().sceneChecks()) run(s.world.scene(), issues);
+    };
+    check();
+    EXPECT_TRUE(issues.empty());
+    s.button->method = "StartNextScene";
+    check();
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_EQ(issues[0].component.get(), s.button);
+    EXPECT_EQ(issues[0].field, "method");
+    EXPECT_NE(issues[0].message.find("declares the method 'StartNextScene'"), std::string::npos);
+}
