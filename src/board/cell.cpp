@@ -109,8 +109,10 @@ void Cell::paintTicTacToe(host::Collider& other, bool shooterFriendly) {
     if (host::Ref<host::Renderer> figure = cellStickman->getComponentInChildren<host::Renderer>())
         figure->setMaterial(shooterFriendly ? level.FriendlyMaterial : level.EnemyMaterial);
 
+    // A shot destroyed earlier in this frame is still here until the frame ends and still counts; the cooldown
+    // is what keeps its other bones from repainting this cell.
     host::Ref<ShootableStickman> shot = other.entity().getComponentInParent<ShootableStickman>();
-    if (shot && !shot->entity().destroyed()) {
+    if (shot) {
         const host::Vec3 direction = host::normalize(shot->velocity);
         scene().destroy(shot->entity());
         if (colored) {

@@ -1,4 +1,4 @@
-// Registration of the board components; see board_components.h.
+// Registration of the board components; see register.h.
 #include "board/register.h"
 
 #include "board/board_shape.h"

@@ -75,8 +75,6 @@ public:
     const std::vector<CellGroup>& lines() const { return cellLines; }
     const std::vector<CellGroup>& rows() const { return cellRows; }
     const std::vector<CellGroup>& diagonals() const { return cellDiagonals; }
-    /// True once the level-start multiplier step has run.
-    bool startedMultipliers() const { return StartedWaitForNewMultiplierRoutine; }
 
     void onFirstFrame() override;
     void onFrame() override;

@@ -1,4 +1,4 @@
-// Registration of the shapes and aiming components; see shapes_components.h.
+// Registration of the shapes and aiming components; see register.h.
 #include "shapes/register.h"
 
 #include "host/core/fields.h"

@@ -64,6 +64,8 @@ struct BoardOptions {
     host::Vec3 streakOffset{0, 0, -0.5f};
     /// Child position -> grid slot; empty keeps child i at slot i. Slot s stands at column s % rows, row s / rows.
     std::vector<int> childSlots;
+    /// Cells beyond lines x rows under the cell holder; they belong to no group.
+    int extraCells = 0;
     /// Whether the level has started when the first frame runs.
     bool started = true;
     std::uint64_t seed = 1;
@@ -251,7 +253,7 @@ private:
 
         host::Entity& cells = s.createEntity("Cells", &wallEntity);
         holder = host::Ref<host::Entity>(cells);
-        const int count = options.lines * options.rows;
+        const int count = options.lines * options.rows + options.extraCells;
         for (int i = 0; i < count; ++i) {
             const int slot = options.childSlots.empty() ? i : options.childSlots.at(static_cast<std::size_t>(i));
             addCell(s, cells, i, slot);

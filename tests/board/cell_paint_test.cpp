@@ -183,8 +183,8 @@ TEST(ShotPaintCooldown, SecondShotInTheSameFrame) {
     }
 }
 
-// The several bones of one shot stickman all carry its tag: the stickman counts once, and a shot that strikes
-// two cells in one step takes only the first; the second only shows its figure.
+// The several bones of one shot stickman all carry its tag: on one cell the stickman counts once. Its removal
+// takes effect only at the end of the frame, so a shot whose bones strike two cells in one step takes both.
 TEST(ShotPaintCooldown, OneShotCountsOnce) {
     BoardOptions o;
     o.ticTacToe = true;
@@ -198,7 +198,9 @@ TEST(ShotPaintCooldown, OneShotCountsOnce) {
     const float pitch = boardtest::kCellPitch;
     b.placeShot(0, false, {0, 0, 1}, {{0, 0, 0}, {pitch, 0, 0}});  // one bone on cell 0, one on cell 1
     b.world.step(1);
-    EXPECT_EQ((b.paint(0) == "enemy") + (b.paint(1) == "enemy"), 1);
+    EXPECT_EQ(b.paint(0), "enemy");
+    EXPECT_EQ(b.paint(1), "enemy");
+    EXPECT_EQ(b.count("EnemyShot"), 0);
     EXPECT_TRUE(b.cell(0).cellStickmanEntity()->activeSelf());
     EXPECT_TRUE(b.cell(1).cellStickmanEntity()->activeSelf());
     EXPECT_EQ(b.targetRequests(), 2) << "each enemy-tagged overlap asks, live shot or not";

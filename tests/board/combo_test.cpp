@@ -75,7 +75,8 @@ TEST(PayoutOrder, FriendlyPaidBeforeEnemy) {
                                                "EnemyStickman", "EnemyStickman", "EnemyStickman"}));
 }
 
-TEST(PayoutLevelFlow, CheckRunsOnlyOnceTheLevelHasStarted) {
+// No check before the start; from the start on every frame, the level's end included.
+TEST(PayoutLevelFlow, CheckRunsFromTheStartOnAndAfterTheEnd) {
     BoardOptions o;
     o.started = false;
     BoardLevel b(o);
@@ -88,6 +89,12 @@ TEST(PayoutLevelFlow, CheckRunsOnlyOnceTheLevelHasStarted) {
     b.world.step(1);
     EXPECT_EQ(b.stickmanCells(true), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(b.paint(0), "blank");
+
+    b.level->LevelEnded = true;
+    b.level->LevelFailed = true;
+    b.world.step(2);
+    b.paintCells({3, 4, 5}, "Enemy");
+    EXPECT_EQ(b.stickmanCells(false), (std::vector<int>{3, 4, 5}));
 }
 
 // ---- Streaks ----

@@ -27,6 +27,7 @@ struct GridCase {
     const char* name;
     int size;
     Groups lines, rows, diagonals;
+    int extraCells = 0;  ///< Children of the cell holder beyond size x size.
 };
 std::ostream& operator<<(std::ostream& os, const GridCase& c) { return os << c.name; }
 
@@ -36,8 +37,9 @@ TEST_P(WallGrid, GroupsFollowBoardOrder) {
     const GridCase& c = GetParam();
     BoardOptions o;
     o.lines = o.rows = c.size;
+    o.extraCells = c.extraCells;
     BoardLevel b(o);
-    ASSERT_EQ(b.wall->Cells.size(), static_cast<std::size_t>(c.size * c.size));
+    ASSERT_EQ(b.wall->Cells.size(), static_cast<std::size_t>(c.size * c.size + c.extraCells));
     for (std::size_t k = 0; k < b.wall->Cells.size(); ++k)
         EXPECT_EQ(b.wall->Cells[k]->entity().siblingIndex(), k) << "Cells[" << k << "] is not child " << k;
     EXPECT_EQ(indicesOf(b, b.wall->lines()), c.lines);
@@ -59,7 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}, {12, 13, 14, 15}},
                  {{0, 4, 8, 12}, {1, 5, 9, 13}, {2, 6, 10, 14}, {3, 7, 11, 15}},
                  {{0, 5, 10, 15}, {3, 6, 9, 12}}},
-        GridCase{"OneByOne", 1, {{0}}, {{0}}, {{0}, {0}}}),
+        GridCase{"OneByOne", 1, {{0}}, {{0}}, {{0}, {0}}},
+        // Cells after index L x R - 1 are on the board but in no group.
+        GridCase{"TwoByTwoWithExtraCells", 2, {{0, 1}, {2, 3}}, {{0, 2}, {1, 3}}, {{0, 3}, {1, 2}}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The groups come from the cell holder's child order, not from where the cells stand: with the children

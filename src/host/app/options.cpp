@@ -2,20 +2,36 @@
 #include "host/app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 
 namespace host::app {
+
+namespace {
+// CLI11's own range checks print the whole double range; these say what is wanted in plain words.
+CLI::Validator wholeNumberFrom(long long min) {
+    return CLI::Validator(
+        [min](std::string& v) -> std::string {
+            long long n = 0;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || end != v.data() + v.size() || n < min || n > 2147483647)
+                return "expected a whole number of at least " + std::to_string(min) + ", got '" + v + "'";
+            return "";
+        },
+        "N>=" + std::to_string(min));
+}
+}  // namespace
 
 std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Wall Clash: paint the wall, drop stickmen, storm the enemy turret."};
     cli.add_flag("--headless", o.headless, "Run without a window and print what happened");
     int frames = 0;
-    auto* framesOpt = cli.add_option("--frames", frames, "Stop after N frames")->check(CLI::PositiveNumber);
+    auto* framesOpt = cli.add_option("--frames", frames, "Stop after N frames")->check(wholeNumberFrom(1));
     cli.add_option("--seed", o.seed, "Seed of the random generator");
     cli.add_option("--fps", o.fps, "Headless frames per second (each frame advances 1/F s)")
         ->check(CLI::Range(1.0f, 1000.0f));
     cli.add_option("--settings", o.settingsPath, "Settings file to read and write");
-    cli.add_option("--scene", o.scene, "Build index of the scene to open")->check(CLI::NonNegativeNumber);
+    cli.add_option("--scene", o.scene, "Build index of the scene to open")->check(wholeNumberFrom(0));
     cli.add_option("--scene-file", o.sceneFile, "Open a scene file outside the build");
     cli.add_flag("--check", o.check, "Check every scene and template, print every error, exit 1 if any");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (use with --frames)");
