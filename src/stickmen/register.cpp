@@ -4,7 +4,7 @@
 #include "host/core/fields.h"
 #include "stickmen/replaced_dummy_stickman.h"
 #include "stickmen/shootable_stickman.h"
-#include "stickmen/special_stickmen_catcher.h"
+#include "stickmen/stickmen_catcher.h"
 #include "stickmen/stickman_spawner.h"
 
 namespace game {

@@ -21,14 +21,13 @@ void StickmanSpawner::SpawnStickman(host::Vec3 whereToSpawn, bool friendly) {
 }
 
 void StickmanSpawner::SpawnCombo(const std::vector<host::Ref<Cell>>& cellsWhereToSpawn, bool friendly) {
-    // A copy, so a spawned stickman's creation hook cannot change the list under the loop.
-    const std::vector<host::Ref<Cell>> cells = cellsWhereToSpawn;
-    for (const host::Ref<Cell>& entry : cells) {
+    for (const host::Ref<Cell>& entry : cellsWhereToSpawn) {
         Cell* cell = entry.get();
         if (!cell) continue;  // removed since it was listed
         const host::Vec3 base = cell->entity().position() + SpawnOffset;
         SpawnStickman(base, friendly);
         if (!cell->multi) continue;
+        // The bound is read on every pass; an amount of 1 or less adds nobody.
         for (int i = 0; i < cell->multiplyAmount - 1; ++i) {
             int a = random().range(-3, 3);
             int b = random().range(0, 3);

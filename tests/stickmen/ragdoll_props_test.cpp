@@ -14,7 +14,7 @@
 #include "stickmen/register.h"
 #include "stickmen/replaced_dummy_stickman.h"
 #include "stickmen/shootable_stickman.h"
-#include "stickmen/special_stickmen_catcher.h"
+#include "stickmen/stickmen_catcher.h"
 
 namespace {
 

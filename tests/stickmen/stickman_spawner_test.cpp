@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "../board/board_level.h"
@@ -34,8 +35,8 @@ TEST(StickmanSpawner, PaysALineWithOnePerCellAndTheMultiplierExtras) {
     for (int amount : {1, 2, 5, 9}) {
         SCOPED_TRACE(amount);
         BoardLevel b(noMultipliers());
-        // Cell 0 carries a multiplier; line 0 is cells 0, 1 and 2.
-        b.cell(0).multi = amount > 1;
+        // Cell 0 carries a multiplier; line 0 is cells 0, 1 and 2. An amount of 1 still turns it off.
+        b.cell(0).multi = true;
         b.cell(0).multiplyAmount = amount;
         b.paintCells({0, 1, 2}, "Friendly");
 
@@ -62,8 +63,26 @@ TEST(StickmanSpawner, PaysALineWithOnePerCellAndTheMultiplierExtras) {
         EXPECT_FALSE(b.cell(0).multi);
         EXPECT_EQ(multiplierCells(b), 0);
         b.world.step(70);  // the replacement comes SecondBeforeNewMultiplier (1 s) after the payout
-        EXPECT_EQ(multiplierCells(b), amount > 1 ? 1 : 0);
+        EXPECT_EQ(multiplierCells(b), 1);
     }
+}
+
+TEST(StickmanSpawner, ExtrasCoverEveryWholeOffsetOfTheirRangeAndNoOther) {
+    BoardLevel b(noMultipliers());
+    b.cell(4).multi = true;
+    b.cell(4).multiplyAmount = 200;  // far beyond the authored 2..9, so every offset comes up
+    b.level->entity().find<game::StickmanSpawner>()->SpawnCombo({b.wall->Cells[4]}, true);
+    ASSERT_EQ(b.count("FriendlyStickman"), 200);
+    const host::Vec3 base = b.cellPosition(4) + b.spawnOffset;
+    std::set<int> xs, ys;
+    for (host::Entity* s : b.spawned("FriendlyStickman")) {
+        const host::Vec3 d = s->position() - base;
+        xs.insert(static_cast<int>(std::lround(d.x)));
+        ys.insert(static_cast<int>(std::lround(d.y)));
+    }
+    // The integer draws never yield their upper bound: x from -3 to 2, y from 0 to 2.
+    EXPECT_EQ(xs, (std::set<int>{-3, -2, -1, 0, 1, 2}));
+    EXPECT_EQ(ys, (std::set<int>{0, 1, 2}));
 }
 
 TEST(StickmanSpawner, DuplicateEntryPaysTheMultiplierOnceAndEmptyListDoesNothing) {

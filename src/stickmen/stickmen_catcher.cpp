@@ -1,5 +1,5 @@
 // SpecialStickmenCatcher: removes layer-16 hierarchies that enter its volume.
-#include "stickmen/special_stickmen_catcher.h"
+#include "stickmen/stickmen_catcher.h"
 
 #include "host/core/scene.h"
 #include "host/physics/collider.h"
