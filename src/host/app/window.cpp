@@ -10,7 +10,9 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "host/app/input_map.h"
@@ -54,8 +56,14 @@ struct Window::Impl {
 
 bool Window::displayAvailable() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+#ifdef __linux__
+    // With neither an X nor a Wayland display, SDL falls back to drivers nobody can see: run headless instead.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) return false;
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    bool ok = SDL_GetNumVideoDisplays() > 0;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    bool ok = SDL_GetNumVideoDisplays() > 0 && name != "offscreen" && name != "dummy";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return ok;
 }
