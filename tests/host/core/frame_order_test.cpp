@@ -86,6 +86,33 @@ TEST(FrameOrder, ComponentCreatedDuringFrameTicksStartsNextFrame) {
     EXPECT_EQ(j.lines, (std::vector<std::string>{"late:first", "r:physics", "late:physics", "r:frame", "late:frame"}));
 }
 
+// Creates a component during its first physics tick, as a physics event handler would.
+class PhysicsSpawner : public Recorder {
+public:
+    bool spawned = false;
+    void onPhysicsTick() override {
+        log("physics");
+        if (spawned) return;
+        spawned = true;
+        auto& child = scene().createEntity("late").addComponent<Recorder>();
+        child.journal = journal;
+        child.label = "late";
+    }
+};
+
+TEST(FrameOrder, ComponentCreatedDuringPhysicsStartsInThatFramesTickStep) {
+    Journal j;
+    TestWorld world(0.04f);  // two physics steps per frame
+    host::Scene& scene = world.resetScene();
+    scene.createEntity("s").addComponent<PhysicsSpawner>().journal = &j;
+    scene.start();
+    j.lines.clear();
+    world.step();
+    // No physics tick before its first-frame hook, which comes in step 4 of the same frame.
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"r:first", "r:physics", "r:physics", "late:first", "r:frame",
+                                                 "late:frame"}));
+}
+
 TEST(Activity, InactiveEntitiesGetNoHooksUntilActivated) {
     Journal j;
     TestWorld world;
