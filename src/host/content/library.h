@@ -23,6 +23,8 @@ inline constexpr int kMaxNesting = 32;
 inline constexpr int kMaxTemplateChain = 16;
 /// Entities one file may build, template instances included (YAML aliases can repeat a subtree exponentially).
 inline constexpr std::size_t kMaxEntities = 100000;
+/// Errors one file reports before the loader stops reading it.
+inline constexpr std::size_t kMaxErrors = 200;
 
 /// Where a reference to other content was written, for the error that names it.
 struct Site {

@@ -138,6 +138,17 @@ void Loader::error(const YAML::Node& at, std::string subject, std::string messag
 }
 
 void Loader::error(const YAML::Mark& at, std::string subject, std::string message) {
+    // A file with hundreds of errors (or an alias repeating one mistake a thousand times) says nothing more
+    // after the first few hundred; stopping there also keeps a hostile file from costing minutes.
+    if (errors.size() >= kMaxErrors) {
+        if (!gaveUp_) {
+            gaveUp_ = true;
+            tooMany_ = true;  // builds no further entities
+            errors.push_back(errorAt(file_, at, "file",
+                                     "more than " + std::to_string(kMaxErrors) + " errors; stopped reading here"));
+        }
+        return;
+    }
     errors.push_back(errorAt(file_, at, std::move(subject), std::move(message)));
 }
 

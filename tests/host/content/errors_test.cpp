@@ -220,6 +220,11 @@ TEST(LoadErrors, HostileInputsGiveErrorsNotCrashes) {
             EXPECT_THAT(host::content::errorLines(errors),
                         ::testing::Contains(::testing::HasSubstr("Entity: at most 100000 entities in one file")));
         }
+        // An alias repeating a mistake: the loader stops at its error limit instead of reporting every copy.
+        if (entry.path().filename() == "alias-bomb-of-errors.yaml") {
+            EXPECT_EQ(errors.size(), host::content::kMaxErrors + 1);
+            EXPECT_THAT(errors.back().text(), ::testing::HasSubstr("errors; stopped reading here"));
+        }
         world.resetScene();
         errors.clear();
         EXPECT_EQ(host::content::loadTemplateText(text.str(), "fuzz.yaml", errors, library), nullptr);
