@@ -3,38 +3,14 @@
 #include <iostream>
 #include <string>
 
+#include "game_components.h"
 #include "host/app/app.h"
 #include "host/content/content.h"
-
-#include "host/physics/physics_world.h"
-#include "host/render/register.h"
-#include "host/ui/register.h"
-#include "host/animation/animation.h"
-#include "level/register.h"
-#include "board/register.h"
-#include "shapes/register.h"
-#include "stickmen/register.h"
-
-namespace {
-
-/// Every component type and asset kind that content may name.
-void registerEverything() {
-    host::physics::registerComponents();
-    host::render::registerComponents();
-    host::ui::registerComponents();
-    host::animation::registerComponents();
-    game::registerLevelComponents();
-    game::registerBoardComponents();
-    game::registerShapesComponents();
-    game::registerStickmenComponents();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     host::app::Options options;
     if (auto exitCode = host::app::parseOptions(argc, argv, options)) return *exitCode;
-    registerEverything();
+    game::registerAllComponents();
     const std::string contentDir = options.contentDir.empty() ? host::content::defaultContentDir() : options.contentDir;
     if (options.check) return host::content::checkAll(contentDir, std::cerr);
 

@@ -32,6 +32,7 @@
 #include "level/ui_manager.h"
 #include "shapes/enemy_ghost.h"
 #include "shapes/register.h"
+#include "game_components.h"
 #include "stickmen/register.h"
 #include "stickmen/replaced_dummy_stickman.h"
 #include "stickmen/shootable_stickman.h"
@@ -40,16 +41,7 @@
 namespace boardtest {
 
 /// Registers every component type the board scenes use (idempotent).
-inline void registerAll() {
-    host::physics::registerComponents();
-    host::render::registerComponents();
-    host::animation::registerComponents();
-    host::ui::registerComponents();
-    game::registerLevelComponents();
-    game::registerStickmenComponents();
-    game::registerShapesComponents();
-    game::registerBoardComponents();
-}
+inline void registerAll() { game::registerAllComponents(); }
 
 /// What the wall is authored with.
 struct BoardOptions {

@@ -14,6 +14,7 @@
 #include "host/ui/register.h"
 #include "host/ui/ui_button.h"
 #include "host/ui/ui_text.h"
+#include "game_components.h"
 #include "level/level_manager.h"
 #include "level/register.h"
 #include "shapes/register.h"
@@ -24,14 +25,7 @@ namespace {
 class LevelBuildFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        host::physics::registerComponents();
-        host::render::registerComponents();
-        host::animation::registerComponents();
-        host::ui::registerComponents();
-        game::registerLevelComponents();
-        game::registerBoardComponents();
-        game::registerShapesComponents();
-        game::registerStickmenComponents();
+        game::registerAllComponents();
         world.setSceneSource(std::make_unique<host::content::BuildSource>(WALLCLASH_FIXTURES_DIR "/level"));
         ASSERT_EQ(world.sceneCount(), 2);
         ASSERT_TRUE(world.loadScene(0));

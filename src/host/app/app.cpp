@@ -8,8 +8,6 @@
 
 #include "host/app/window.h"
 #include "host/core/log.h"
-#include "host/render/register.h"
-#include "host/ui/register.h"
 
 namespace host::app {
 
@@ -37,8 +35,6 @@ std::string defaultSettingsPath() {
 }  // namespace
 
 int run(const Options& o, const std::function<bool(World&)>& prepare) {
-    render::registerComponents();
-    ui::registerComponents();
     World world(o.seed);
     const bool windowed = !o.headless && Window::displayAvailable();
     if (!o.screenshot.empty() && !windowed) {

@@ -41,17 +41,9 @@ std::string quoted(const YAML::Node& n) {
     return "'" + s + "'";
 }
 
-bool parseDouble(const YAML::Node& n, double& out) {
-    if (!n.IsScalar()) return false;
-    const std::string& s = n.Scalar();
-    const char* begin = s.data();
-    const char* end = s.data() + s.size();
-    if (begin != end && *begin == '+') ++begin;
-    auto [ptr, ec] = std::from_chars(begin, end, out);
-    return ec == std::errc() && ptr == end && begin != end && std::isfinite(out);
-}
-
-bool parseInt(const YAML::Node& n, std::int64_t& out) {
+/// The whole scalar as a number (a leading '+' allowed); false for anything else.
+template <class T>
+bool parseNumber(const YAML::Node& n, T& out) {
     if (!n.IsScalar()) return false;
     const std::string& s = n.Scalar();
     const char* begin = s.data();
@@ -60,6 +52,10 @@ bool parseInt(const YAML::Node& n, std::int64_t& out) {
     auto [ptr, ec] = std::from_chars(begin, end, out);
     return ec == std::errc() && ptr == end && begin != end;
 }
+
+bool parseDouble(const YAML::Node& n, double& out) { return parseNumber(n, out) && std::isfinite(out); }
+
+bool parseInt(const YAML::Node& n, std::int64_t& out) { return parseNumber(n, out); }
 
 bool parseBool(const YAML::Node& n, bool& out) {
     if (!n.IsScalar()) return false;
