@@ -39,10 +39,10 @@ void TestPaintBlock::applySide() {
 }
 
 void TestPaintBlock::declare(host::Fields<TestPaintBlock>& f) {
-    f.field("Speed", &TestPaintBlock::Speed, host::atLeast(0))
-        .field("Friendly", &TestPaintBlock::Friendly)
-        .field("FriendlyLook", &TestPaintBlock::FriendlyLook, host::optional)
-        .field("EnemyLook", &TestPaintBlock::EnemyLook, host::optional);
+    HOST_FIELD(f, Speed, host::atLeast(0));
+    HOST_FIELD(f, Friendly);
+    HOST_FIELD(f, FriendlyLook, host::optional);
+    HOST_FIELD(f, EnemyLook, host::optional);
 }
 
 }  // namespace game

@@ -96,12 +96,12 @@ std::string numberText(double v) {
 /// "from 0 to 31", "of at least 0", "of at most 1", or empty.
 std::string rangeText(const FieldOptions& o) {
     if (o.min && o.max) return " from " + numberText(*o.min) + " to " + numberText(*o.max);
-    if (o.min) return " of at least " + numberText(*o.min);
+    if (o.min) return (o.minExclusive ? " greater than " : " of at least ") + numberText(*o.min);
     if (o.max) return " of at most " + numberText(*o.max);
     return {};
 }
 
-bool inRange(const FieldOptions& o, double v) { return (!o.min || v >= *o.min) && (!o.max || v <= *o.max); }
+bool inRange(const FieldOptions& o, double v) { return o.admits(v); }
 
 std::string kindText(const FieldInfo& f) {
     switch (f.kind) {

@@ -56,10 +56,19 @@ using FieldValue = std::variant<bool, std::int32_t, float, Vec3, Color, std::str
 /// How a field is declared beyond its type.
 struct FieldOptions {
     bool optional = false;           ///< References only: may be left unset.
-    std::optional<double> min, max;  ///< Numbers only: inclusive bounds.
+    std::optional<double> min, max;  ///< Numbers only: bounds, inclusive unless marked exclusive.
+    bool minExclusive = false;       ///< The value must be greater than min, not equal to it.
+
+    /// Whether a number keeps within the bounds.
+    bool admits(double v) const {
+        if (min && (minExclusive ? !(v > *min) : !(v >= *min))) return false;
+        return !max || v <= *max;
+    }
 };
 inline const FieldOptions optional{true, std::nullopt, std::nullopt};
 inline FieldOptions atLeast(double min) { return FieldOptions{false, min, std::nullopt}; }
+/// A lower bound the value may not reach (a mass or a size: "greater than 0").
+inline FieldOptions above(double min) { return FieldOptions{false, min, std::nullopt, true}; }
 inline FieldOptions between(double min, double max) { return FieldOptions{false, min, max}; }
 
 struct FieldInfo {
@@ -195,10 +204,16 @@ bool valueIsSet(const V& v) {
 }
 }  // namespace detail
 
+/// Declares a member under its own name, so the name is written once:
+///   HOST_FIELD(f, Speed, host::atLeast(0));  is  f.field("Speed", &Shape::Speed, host::atLeast(0));
+#define HOST_FIELD(fields, member, ...) \
+    (fields).field(#member, &std::remove_reference_t<decltype(fields)>::Owner::member __VA_OPT__(, ) __VA_ARGS__)
+
 /// The builder a component's `declare` receives.
 template <class C>
 class Fields {
 public:
+    using Owner = C;
     explicit Fields(TypeInfo& type) : type_(type) {}
 
     template <class V>
