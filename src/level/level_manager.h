@@ -68,6 +68,14 @@ public:
 
     /// Authored fields and the three button methods.
     static void declare(host::Fields<LevelManager>& f);
+
+private:
+    /// Traces each flag whose value differs from the one last traced.
+    void traceFlags();
+    bool tracedStarted = false;
+    bool tracedFailed = false;
+    bool tracedCompleted = false;
+    bool tracedEnded = false;
 };
 
 }  // namespace game

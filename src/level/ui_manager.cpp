@@ -7,12 +7,19 @@
 namespace game {
 
 void UiManager::declare(host::Fields<UiManager>& f) {
-    f.field("WinScreen", &UiManager::WinScreen)
-        .field("LoseScreen", &UiManager::LoseScreen)
-        .field("StartScreen", &UiManager::StartScreen)
-        .field("EnemyCounterText", &UiManager::EnemyCounterText)
-        .field("EnemyCounter", &UiManager::EnemyCounter, host::optional)
-        .field("LevelCounter", &UiManager::LevelCounter);
+    HOST_FIELD(f, WinScreen);
+    HOST_FIELD(f, LoseScreen);
+    HOST_FIELD(f, StartScreen);
+    HOST_FIELD(f, EnemyCounterText);
+    HOST_FIELD(f, EnemyCounter, host::optional);
+    HOST_FIELD(f, LevelCounter);
+}
+
+void UiManager::setScreen(host::Entity& screen, bool shown) {
+    // Only real changes are traced: the win and lose screens are asserted on every frame.
+    if (host::Trace& t = world().trace(); t.enabled() && screen.activeSelf() != shown)
+        t.event("screen").field("name", screen.name()).field("shown", shown);
+    screen.setActive(shown);
 }
 
 void UiManager::onCreate() { HideAllMenus(); }
@@ -21,19 +28,19 @@ void UiManager::onCreate() { HideAllMenus(); }
 void UiManager::onFirstFrame() { UpdateLevelCounter(); }
 
 void UiManager::HideAllMenus() {
-    WinScreen->setActive(false);
-    LoseScreen->setActive(false);
-    StartScreen->setActive(false);
+    setScreen(*WinScreen, false);
+    setScreen(*LoseScreen, false);
+    setScreen(*StartScreen, false);
 }
 
 void UiManager::ShowStartScreen() {
     HideAllMenus();
-    StartScreen->setActive(true);
+    setScreen(*StartScreen, true);
 }
 
 void UiManager::ShowWinScreen() {
     HideAllMenus();
-    WinScreen->setActive(true);
+    setScreen(*WinScreen, true);
     // Shown on every frame after a win, counted once per scene.
     if (levelNumberRaised) return;
     levelNumberRaised = true;
@@ -43,7 +50,7 @@ void UiManager::ShowWinScreen() {
 
 void UiManager::ShowLoseScreen() {
     HideAllMenus();
-    LoseScreen->setActive(true);
+    setScreen(*LoseScreen, true);
 }
 
 void UiManager::UpdateLevelCounter() {

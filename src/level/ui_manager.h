@@ -53,6 +53,8 @@ public:
 private:
     /// Stores 1 when no level number is stored yet, then writes the stored number into the label.
     void UpdateLevelCounter();
+    /// Shows or hides one screen, tracing the change.
+    void setScreen(host::Entity& screen, bool shown);
 
     int levelNumber = 0;             // read by nothing
     bool levelNumberRaised = false;  // this scene's win has been counted
