@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <string>
@@ -80,6 +81,32 @@ TEST(InputTrace, APaintedLinePaysOutAsStickmenTheSameWayEveryTime) {
     const PlayedRun second = playPaintALine("second", "3");
     ASSERT_EQ(second.program.exitCode, 0) << second.program.err;
     EXPECT_EQ(second.trace, first.trace);
+}
+
+TEST(InputTrace, AGameRecordedInAWindowReplaysHeadlessToTheSameTrace) {
+    const std::string scratch = ::testing::TempDir() + "input_trace_window";
+    // The window plays the fixture's script on top of its own (idle) input and records both. Its settings file
+    // starts empty each time, like the replay's in-memory store, so both store the first level number.
+    std::remove((scratch + ".settings").c_str());
+    const auto windowed = testing_support::runProgramInWindow(
+        {"--content", fixturePath("board"), "--input", fixturePath("board/paint-a-line.input"), "--record",
+         scratch + ".input", "--trace", scratch + ".jsonl", "--frames", "120", "--seed", "5", "--settings",
+         scratch + ".settings"},
+        scratch);
+    if (windowed.exitCode == -1) GTEST_SKIP() << "no xvfb-run here";
+    ASSERT_EQ(windowed.exitCode, 0) << windowed.err;
+    const std::string recording = testing_support::readWholeFile(scratch + ".input");
+    EXPECT_THAT(recording, ::testing::HasSubstr("1 window 540 960\n"));
+    EXPECT_THAT(recording, ::testing::HasSubstr("10 down 270 800\n11 move 390 800\n"));
+
+    const auto replay = testing_support::runProgram(
+        {"--headless", "--content", fixturePath("board"), "--input", scratch + ".input", "--trace",
+         scratch + ".replay.jsonl", "--frames", "120", "--seed", "5"},
+        scratch + ".replay");
+    ASSERT_EQ(replay.exitCode, 0) << replay.err;
+    const std::string trace = testing_support::readWholeFile(scratch + ".jsonl");
+    EXPECT_THAT(trace, ::testing::HasSubstr("\"event\":\"combo\""));
+    EXPECT_EQ(testing_support::readWholeFile(scratch + ".replay.jsonl"), trace);
 }
 
 TEST(InputTrace, TraceSummaryCountsTheEventsAndNamesTheLevelState) {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -28,8 +29,14 @@ inline std::string readWholeFile(const std::string& path) {
     return s.str();
 }
 
-/// Runs `argv[0]` (a path) with the rest of argv; `scratch` is a path prefix for the captured output files.
-inline ProgramRun runCommand(std::vector<std::string> full, const std::string& scratch) {
+/// Runs `argv[0]` (a path) with the rest of argv, in this process's environment plus `env` ("NAME=value");
+/// `scratch` is a path prefix for the captured output files.
+inline ProgramRun runCommand(std::vector<std::string> full, const std::string& scratch,
+                             std::vector<std::string> env = {}) {
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    envp.push_back(nullptr);
     std::vector<char*> argv;
     for (std::string& a : full) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -40,7 +47,7 @@ inline ProgramRun runCommand(std::vector<std::string> full, const std::string& s
     posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ProgramRun run;
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     }
@@ -56,6 +63,16 @@ inline ProgramRun runProgram(const std::vector<std::string>& args, const std::st
     std::vector<std::string> full{WALLCLASH_PROGRAM};
     full.insert(full.end(), args.begin(), args.end());
     return runCommand(std::move(full), scratch);
+}
+
+/// Runs the program in a window on a virtual X server (xvfb-run); exit code -1 when there is no xvfb-run.
+/// Leak checks are off in there: the GL driver keeps allocations past exit that cannot be suppressed by name.
+inline ProgramRun runProgramInWindow(const std::vector<std::string>& args, const std::string& scratch) {
+    const std::string xvfbRun = "/usr/bin/xvfb-run";
+    if (access(xvfbRun.c_str(), X_OK) != 0) return {};
+    std::vector<std::string> full{xvfbRun, "-a", WALLCLASH_PROGRAM};
+    full.insert(full.end(), args.begin(), args.end());
+    return runCommand(std::move(full), scratch, {"ASAN_OPTIONS=detect_leaks=0"});
 }
 #endif
 

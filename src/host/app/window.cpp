@@ -10,6 +10,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -133,10 +134,10 @@ Window::~Window() {
 }
 
 bool Window::recordInput(const std::string& path, std::string& error) {
-    return recorder_.open(path,
-                          "wallclash input recorded at " + std::to_string(options_.fps) + " frames per second, seed " +
-                              std::to_string(options_.seed),
-                          error);
+    char header[160];
+    std::snprintf(header, sizeof header, "wallclash input, recorded at %g frames per second with seed %llu",
+                  static_cast<double>(options_.fps), static_cast<unsigned long long>(options_.seed));
+    return recorder_.open(path, header, error);
 }
 
 int Window::lastDrawCalls() const { return impl_->renderer->lastFrame().drawCalls; }
