@@ -38,21 +38,19 @@ void LevelManager::StartLevel() {
 }
 
 void LevelManager::traceFlags() {
-    host::Trace& t = world().trace();
-    if (!t.enabled()) return;
-    // The flags are plain fields that turrets set too, so each is traced when it is first seen set.
+    // The flags are plain fields that turrets set too, so each change is traced when it is first seen.
     const struct {
         const char* name;
         bool now;
         bool& seen;
-    } flags[] = {{"LevelStarted", LevelStarted, tracedStarted},
-                 {"LevelFailed", LevelFailed, tracedFailed},
-                 {"LevelCompleted", LevelCompleted, tracedCompleted},
-                 {"LevelEnded", LevelEnded, tracedEnded}};
+    } flags[] = {{"LevelStarted", LevelStarted, seenStarted},
+                 {"LevelFailed", LevelFailed, seenFailed},
+                 {"LevelCompleted", LevelCompleted, seenCompleted},
+                 {"LevelEnded", LevelEnded, seenEnded}};
     for (const auto& flag : flags) {
         if (flag.now == flag.seen) continue;
         flag.seen = flag.now;
-        t.event("level").field("flag", flag.name).field("set", flag.now);
+        if (host::Trace& t = world().trace(); t.enabled()) t.event("level").field("flag", flag.name).field("set", flag.now);
     }
 }
 

@@ -70,12 +70,12 @@ public:
     static void declare(host::Fields<LevelManager>& f);
 
 private:
-    /// Traces each flag whose value differs from the one last traced.
+    /// Traces each flag whose value differs from the one last seen.
     void traceFlags();
-    bool tracedStarted = false;
-    bool tracedFailed = false;
-    bool tracedCompleted = false;
-    bool tracedEnded = false;
+    bool seenStarted = false;
+    bool seenFailed = false;
+    bool seenCompleted = false;
+    bool seenEnded = false;
 };
 
 }  // namespace game

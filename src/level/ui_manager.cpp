@@ -15,32 +15,49 @@ void UiManager::declare(host::Fields<UiManager>& f) {
     HOST_FIELD(f, LevelCounter);
 }
 
-void UiManager::setScreen(host::Entity& screen, bool shown) {
-    // Only real changes are traced: the win and lose screens are asserted on every frame.
-    if (host::Trace& t = world().trace(); t.enabled() && screen.activeSelf() != shown)
-        t.event("screen").field("name", screen.name()).field("shown", shown);
-    screen.setActive(shown);
+void UiManager::traceScreens() {
+    // Compared after the whole call: a screen asserted on every frame is hidden and shown again each time, and
+    // that is no change.
+    host::Entity* screens[] = {WinScreen.get(), LoseScreen.get(), StartScreen.get()};
+    for (int i = 0; i < 3; ++i) {
+        if (!screens[i] || screens[i]->activeSelf() == screenShown[i]) continue;
+        screenShown[i] = screens[i]->activeSelf();
+        if (host::Trace& t = world().trace(); t.enabled())
+            t.event("screen").field("name", screens[i]->name()).field("shown", screenShown[i]);
+    }
 }
 
-void UiManager::onCreate() { HideAllMenus(); }
+void UiManager::onCreate() {
+    screenShown[0] = WinScreen->activeSelf();
+    screenShown[1] = LoseScreen->activeSelf();
+    screenShown[2] = StartScreen->activeSelf();
+    HideAllMenus();
+}
 
 // The label must show the stored number, which is only known once the scene has loaded.
 void UiManager::onFirstFrame() { UpdateLevelCounter(); }
 
 void UiManager::HideAllMenus() {
-    setScreen(*WinScreen, false);
-    setScreen(*LoseScreen, false);
-    setScreen(*StartScreen, false);
+    hideAll();
+    traceScreens();
+}
+
+void UiManager::hideAll() {
+    WinScreen->setActive(false);
+    LoseScreen->setActive(false);
+    StartScreen->setActive(false);
 }
 
 void UiManager::ShowStartScreen() {
-    HideAllMenus();
-    setScreen(*StartScreen, true);
+    hideAll();
+    StartScreen->setActive(true);
+    traceScreens();
 }
 
 void UiManager::ShowWinScreen() {
-    HideAllMenus();
-    setScreen(*WinScreen, true);
+    hideAll();
+    WinScreen->setActive(true);
+    traceScreens();
     // Shown on every frame after a win, counted once per scene.
     if (levelNumberRaised) return;
     levelNumberRaised = true;
@@ -49,8 +66,9 @@ void UiManager::ShowWinScreen() {
 }
 
 void UiManager::ShowLoseScreen() {
-    HideAllMenus();
-    setScreen(*LoseScreen, true);
+    hideAll();
+    LoseScreen->setActive(true);
+    traceScreens();
 }
 
 void UiManager::UpdateLevelCounter() {
