@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -113,9 +112,14 @@ struct BodyState {
     bool written = false;
 
     std::size_t index = 0;
-    /// Forces and torque impulses given while a switch to dynamic waits for the next step; replayed once the
-    /// body is dynamic (with the velocities kept meanwhile), so "go limp, then push" in one frame keeps its push.
-    std::vector<std::function<void()>> deferred;
+    /// Pushes given since the last step, applied after any rebuild just before the next step (a rebuild clears
+    /// Bullet's forces): forces and torques act over that step; a torque impulse given while a switch to
+    /// dynamic waits needs the inertia the rebuild finds. Accelerations are scaled by the mass of that step.
+    struct Pushes {
+        Vec3 force{0}, acceleration{0}, torque{0}, angularAcceleration{0}, torqueImpulse{0};
+        bool any = false;
+    } pushes;
+    void applyPushes();
 
     /// The body just became dynamic: it takes the motion its owner kept meanwhile.
     void takePendingMotion() { owner.takePendingMotion(); }

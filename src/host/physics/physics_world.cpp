@@ -177,6 +177,17 @@ void BodyState::writeEntityPose() {
     written = true;
 }
 
+void BodyState::applyPushes() {
+    btRigidBody& r = *body;
+    if (pushes.force != Vec3(0) || pushes.acceleration != Vec3(0))
+        r.applyCentralForce(toBt(pushes.force) + toBt(pushes.acceleration) / r.getInvMass());
+    if (pushes.torque != Vec3(0)) r.applyTorque(toBt(pushes.torque));
+    if (pushes.angularAcceleration != Vec3(0))
+        r.applyTorque(r.getInvInertiaTensorWorld().inverse() * (toBt(pushes.angularAcceleration) * r.getAngularFactor()));
+    if (pushes.torqueImpulse != Vec3(0)) r.applyTorqueImpulse(toBt(pushes.torqueImpulse));
+    pushes = {};
+}
+
 JointState::JointState(PhysicsWorld::Impl& w, Joint& o) : world(w), owner(o) {
     index = world.joints.size();
     world.joints.push_back(this);
@@ -519,6 +530,7 @@ void PhysicsWorld::Impl::syncBody(BodyState& b) {
     Entity& e = o.entity();
     bool active = e.activeInHierarchy();
     if (!active) {
+        b.pushes = {};
         removeBodyFromWorld(b);
         b.active = false;
         return;
@@ -532,11 +544,10 @@ void PhysicsWorld::Impl::syncBody(BodyState& b) {
     bool switchPending = !o.isKinematic() && b.body->getInvMass() == 0;
     if (changed) rebuildBody(b);
     if (switchPending && !b.kinematic) b.takePendingMotion();
-    if (!b.kinematic && !b.deferred.empty()) {
-        auto replay = std::move(b.deferred);
-        b.deferred.clear();
-        for (auto& op : replay) op();
-    }
+    if (b.kinematic)
+        b.pushes = {};  // only its transform moves it
+    else if (b.pushes.any)
+        b.applyPushes();
     if (b.kinematic) {
         // Bullet derives the kinematic velocity from the move since the last step.
         b.body->setWorldTransform(b.bodyPoseFromEntity());

@@ -100,44 +100,45 @@ Vec3 Rigidbody::worldCenterOfMass() const {
 }
 
 void Rigidbody::addForce(Vec3 force, ForceMode mode) {
+    if (isKinematic_) return;  // only its transform moves it
     if (!state_ || switchToDynamicPending()) {
-        if (mode == ForceMode::Impulse) velocity_ += force / std::max(mass_, 1e-6f);
+        if (mode == ForceMode::Impulse) velocity_ += force / mass_;
         if (mode == ForceMode::VelocityChange) velocity_ += force;
-        if (state_ && (mode == ForceMode::Force || mode == ForceMode::Acceleration))
-            state_->deferred.push_back([this, force, mode] { addForce(force, mode); });
-        return;
     }
+    if (!state_) return;
+    auto& p = state_->pushes;
     btRigidBody& b = *state_->body;
-    if (b.getInvMass() == 0) return;  // kinematic: only its transform moves it
     switch (mode) {
-        case ForceMode::Force: b.applyCentralForce(toBt(force)); break;
-        case ForceMode::Acceleration: b.applyCentralForce(toBt(force) / b.getInvMass()); break;
-        case ForceMode::Impulse: b.applyCentralImpulse(toBt(force)); break;
+        case ForceMode::Force: p.force += force, p.any = true; break;
+        case ForceMode::Acceleration: p.acceleration += force, p.any = true; break;
+        case ForceMode::Impulse:
+            if (!switchToDynamicPending()) b.applyCentralImpulse(toBt(force));
+            break;
         case ForceMode::VelocityChange:
-            b.setLinearVelocity(b.getLinearVelocity() + toBt(force) * b.getLinearFactor());
+            if (!switchToDynamicPending()) b.setLinearVelocity(b.getLinearVelocity() + toBt(force) * b.getLinearFactor());
             break;
     }
 }
 
 void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
-    if (!state_) return;
-    if (switchToDynamicPending()) {
-        if (mode == ForceMode::VelocityChange)
-            angularVelocity_ += torque;
-        else  // the inertia is known once the body is dynamic
-            state_->deferred.push_back([this, torque, mode] { addTorque(torque, mode); });
-        return;
-    }
+    if (isKinematic_ || !state_) return;
+    auto& p = state_->pushes;
     btRigidBody& b = *state_->body;
-    if (b.getInvMass() == 0) return;
+    bool pending = switchToDynamicPending();
     switch (mode) {
-        case ForceMode::Force: b.applyTorque(toBt(torque)); break;
-        case ForceMode::Acceleration:
-            b.applyTorque(b.getInvInertiaTensorWorld().inverse() * toBt(torque) * b.getAngularFactor());
+        case ForceMode::Force: p.torque += torque, p.any = true; break;
+        case ForceMode::Acceleration: p.angularAcceleration += torque, p.any = true; break;
+        case ForceMode::Impulse:
+            if (pending)  // the inertia is known once the body is dynamic
+                p.torqueImpulse += torque, p.any = true;
+            else
+                b.applyTorqueImpulse(toBt(torque));
             break;
-        case ForceMode::Impulse: b.applyTorqueImpulse(toBt(torque)); break;
         case ForceMode::VelocityChange:
-            b.setAngularVelocity(b.getAngularVelocity() + toBt(torque) * b.getAngularFactor());
+            if (pending)
+                angularVelocity_ += torque;
+            else
+                b.setAngularVelocity(b.getAngularVelocity() + toBt(torque) * b.getAngularFactor());
             break;
     }
 }
