@@ -163,6 +163,11 @@ struct TouchingPair {
     bool trigger = false;
     Vec3 point{0};
     Vec3 normalOnA{0, 1, 0};  // from b towards a
+    /// Receivers (components of either side) that have not had the begin yet: they had not started when it
+    /// came. Each gets it at the first step it has started while the pair still touches.
+    std::vector<std::uint64_t> waiting;
+    /// The highest receiver id seen while the pair touched; a higher one was made since and gets the begin too.
+    std::uint64_t heardUpTo = 0;
     bool operator<(const TouchingPair& o) const { return idA != o.idA ? idA < o.idA : idB < o.idB; }
     bool sameKey(const TouchingPair& o) const { return idA == o.idA && idB == o.idB; }
 };
@@ -200,7 +205,7 @@ struct PhysicsWorld::Impl {
     void syncJoint(physics::detail::JointState& j);
     void rebuildBody(physics::detail::BodyState& b);
     void gather(std::vector<physics::detail::TouchingPair>& out) const;
-    void deliver(const std::vector<physics::detail::TouchingPair>& current);
+    void deliver(std::vector<physics::detail::TouchingPair>& current);
 
     void detachCollider(physics::detail::ColliderState& c);
     void removeBodyFromWorld(physics::detail::BodyState& b);

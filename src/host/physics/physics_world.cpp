@@ -679,23 +679,49 @@ void PhysicsWorld::Impl::gather(std::vector<TouchingPair>& out) const {
 
 namespace {
 
-/// The components that hear about a collider's events: those on its entity and, when its body sits higher up,
-/// those on the body's entity.
+/// The entities whose components hear about a collider's events: its own and, when its body sits higher up, the
+/// body's.
 template <class F>
-void forEachReceiver(ColliderState& c, F&& f) {
-    auto visit = [&](Entity& e) {
+void forEachReceiverEntity(ColliderState& c, F&& f) {
+    Entity& own = c.owner.entity();
+    f(own);
+    if (c.body && &c.body->owner.entity() != &own) f(c.body->owner.entity());
+}
+
+/// Whether some receiver of the pair may still be owed its begin: one is waiting, or one was made since.
+bool owesABegin(const TouchingPair& p) {
+    if (!p.waiting.empty()) return true;
+    bool newer = false;
+    auto check = [&](Entity& e) {
+        const auto& list = e.components();  // in creation order, so the last has the highest id
+        if (!list.empty() && list.back()->id() > p.heardUpTo) newer = true;
+    };
+    forEachReceiverEntity(*p.a, check);
+    forEachReceiverEntity(*p.b, check);
+    return newer;
+}
+
+/// Calls f(component, begins) for every started receiver of one side of a pair; `begins` is true for those that
+/// have not had the pair's begin yet (all of them on a new pair). Receivers that have not started wait.
+template <class F>
+void forEachReceiver(ColliderState& c, TouchingPair& p, bool newPair, std::uint64_t heardUpTo, F&& f) {
+    forEachReceiverEntity(c, [&](Entity& e) {
         const auto& list = e.components();
         for (std::size_t i = 0; i < list.size(); ++i) {
+            if (!e.activeInHierarchy()) return;
             Component& comp = *list[i];
-            if (e.activeInHierarchy() && comp.started()) f(comp);
+            std::uint64_t id = comp.id();
+            p.heardUpTo = std::max(p.heardUpTo, id);
+            auto waiting = std::find(p.waiting.begin(), p.waiting.end(), id);
+            bool owed = newPair || id > heardUpTo || waiting != p.waiting.end();
+            if (!comp.started()) {
+                if (owed && waiting == p.waiting.end()) p.waiting.push_back(id);
+                continue;
+            }
+            if (waiting != p.waiting.end()) p.waiting.erase(waiting);
+            f(comp, owed);
         }
-    };
-    Entity& own = c.owner.entity();
-    visit(own);
-    if (c.body) {
-        Entity& bodyEntity = c.body->owner.entity();
-        if (&bodyEntity != &own) visit(bodyEntity);
-    }
+    });
 }
 
 Contact contactFor(ColliderState& self, ColliderState& other, Vec3 point, Vec3 normal) {
@@ -715,34 +741,52 @@ Contact contactFor(ColliderState& self, ColliderState& other, Vec3 point, Vec3 n
 
 }  // namespace
 
-void PhysicsWorld::Impl::deliver(const std::vector<TouchingPair>& current) {
-    std::vector<const TouchingPair*> begins, stays, collisions;
-    for (const TouchingPair& p : current) {
-        bool known = std::binary_search(previous.begin(), previous.end(), p);
+void PhysicsWorld::Impl::deliver(std::vector<TouchingPair>& current) {
+    // Begins of new trigger pairs first, then the continuing ones (stays, and begins owed to late receivers),
+    // then collisions.
+    struct Delivery {
+        TouchingPair* pair;
+        bool known;
+        std::uint64_t heardUpTo;
+    };
+    std::vector<Delivery> begins, stays, collisions;
+    for (TouchingPair& p : current) {
+        auto it = std::lower_bound(previous.begin(), previous.end(), p);
+        bool known = it != previous.end() && it->sameKey(p);
+        if (known) {
+            p.waiting = std::move(it->waiting);
+            p.heardUpTo = it->heardUpTo;
+        }
+        Delivery d{&p, known, p.heardUpTo};
         if (p.trigger)
-            (known ? stays : begins).push_back(&p);
-        else if (!known)
-            collisions.push_back(&p);
+            (known ? stays : begins).push_back(d);
+        else if (!known || owesABegin(p))
+            collisions.push_back(d);
     }
-    for (const TouchingPair* p : begins) {
-        Collider& a = p->a->owner;
-        Collider& b = p->b->owner;
-        forEachReceiver(*p->a, [&](Component& c) { Scene::invoke(c, "onOverlapBegin", [&] { c.onOverlapBegin(b); }); });
-        forEachReceiver(*p->b, [&](Component& c) { Scene::invoke(c, "onOverlapBegin", [&] { c.onOverlapBegin(a); }); });
-    }
-    for (const TouchingPair* p : stays) {
-        Collider& a = p->a->owner;
-        Collider& b = p->b->owner;
-        forEachReceiver(*p->a, [&](Component& c) { Scene::invoke(c, "onOverlapStay", [&] { c.onOverlapStay(b); }); });
-        forEachReceiver(*p->b, [&](Component& c) { Scene::invoke(c, "onOverlapStay", [&] { c.onOverlapStay(a); }); });
-    }
-    for (const TouchingPair* p : collisions) {
-        Contact forA = contactFor(*p->a, *p->b, p->point, p->normalOnA);
-        Contact forB = contactFor(*p->b, *p->a, p->point, -p->normalOnA);
-        forEachReceiver(*p->a,
-                        [&](Component& c) { Scene::invoke(c, "onCollisionBegin", [&] { c.onCollisionBegin(forA); }); });
-        forEachReceiver(*p->b,
-                        [&](Component& c) { Scene::invoke(c, "onCollisionBegin", [&] { c.onCollisionBegin(forB); }); });
+    auto overlaps = [](const Delivery& d, ColliderState& self, Collider& other) {
+        forEachReceiver(self, *d.pair, !d.known, d.heardUpTo, [&](Component& c, bool begins) {
+            if (begins)
+                Scene::invoke(c, "onOverlapBegin", [&] { c.onOverlapBegin(other); });
+            else
+                Scene::invoke(c, "onOverlapStay", [&] { c.onOverlapStay(other); });
+        });
+    };
+    for (const auto* list : {&begins, &stays})
+        for (const Delivery& d : *list) {
+            overlaps(d, *d.pair->a, d.pair->b->owner);
+            overlaps(d, *d.pair->b, d.pair->a->owner);
+        }
+    for (const Delivery& d : collisions) {
+        TouchingPair& p = *d.pair;
+        Contact forA = contactFor(*p.a, *p.b, p.point, p.normalOnA);
+        Contact forB = contactFor(*p.b, *p.a, p.point, -p.normalOnA);
+        auto hit = [](const Contact& contact) {
+            return [&contact](Component& c, bool begins) {
+                if (begins) Scene::invoke(c, "onCollisionBegin", [&] { c.onCollisionBegin(contact); });
+            };
+        };
+        forEachReceiver(*p.a, p, !d.known, d.heardUpTo, hit(forA));
+        forEachReceiver(*p.b, p, !d.known, d.heardUpTo, hit(forB));
     }
 }
 
