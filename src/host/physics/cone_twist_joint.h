@@ -8,8 +8,9 @@ namespace host {
 
 class ConeTwistJoint : public Joint {
 public:
-    /// Swing limits, degrees, about the two axes perpendicular to `axis` (swing1 about `swingAxis`).
+    /// Degrees the twist axis may tip towards `swingAxis`.
     float swingSpan1 = 45;
+    /// Degrees the twist axis may tip towards the third axis of the frame (`axis` cross `swingAxis`).
     float swingSpan2 = 45;
     /// Twist limit about `axis`, degrees either way.
     float twistSpan = 20;

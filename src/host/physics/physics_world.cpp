@@ -597,15 +597,16 @@ void PhysicsWorld::Impl::syncJoint(JointState& j) {
     btTransform inA = btTransform(btQuaternion::getIdentity(), toBt(-a->com)) * j.frameA;
     btTransform inB = b ? btTransform(btQuaternion::getIdentity(), toBt(-b->com)) * j.frameB : j.frameB;
     if (auto* cone = dynamic_cast<ConeTwistJoint*>(&o)) {
-        std::unique_ptr<btConeTwistConstraint> c =
-            b ? std::make_unique<btConeTwistConstraint>(*a->body, *b->body, inA, inB)
-              : std::make_unique<btConeTwistConstraint>(*a->body, inA);
+        // Bullet's one-body cone twist puts the world side at the origin, so the world side is a fixed body
+        // with the frame fixed when the joint was first made (the hinge does the same).
+        btRigidBody& other = b ? *b->body : btTypedConstraint::getFixedBody();
+        auto c = std::make_unique<btConeTwistConstraint>(*a->body, other, inA, inB);
         c->setLimit(glm::radians(cone->swingSpan1), glm::radians(cone->swingSpan2), glm::radians(cone->twistSpan));
         j.constraint = std::move(c);
     } else {
         auto& hinge = static_cast<HingeJoint&>(o);
-        std::unique_ptr<btHingeConstraint> c = b ? std::make_unique<btHingeConstraint>(*a->body, *b->body, inA, inB)
-                                                 : std::make_unique<btHingeConstraint>(*a->body, inA);
+        btRigidBody& other = b ? *b->body : btTypedConstraint::getFixedBody();
+        auto c = std::make_unique<btHingeConstraint>(*a->body, other, inA, inB);
         if (hinge.useLimits) c->setLimit(glm::radians(hinge.minAngle), glm::radians(hinge.maxAngle));
         j.constraint = std::move(c);
     }
