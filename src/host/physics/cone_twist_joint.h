@@ -17,13 +17,12 @@ public:
     /// Second axis of the joint frame, own entity's local space; made perpendicular to `axis`.
     Vec3 swingAxis{0, 1, 0};
 
-    /// Authored: connectedBody, anchor, axis, enableCollision, swingAxis, swingSpan1, swingSpan2, twistSpan.
     static void declare(Fields<ConeTwistJoint>& f) {
         declareCommon(f);
-        f.field("swingAxis", &ConeTwistJoint::swingAxis)
-            .field("swingSpan1", &ConeTwistJoint::swingSpan1, between(0, 180))
-            .field("swingSpan2", &ConeTwistJoint::swingSpan2, between(0, 180))
-            .field("twistSpan", &ConeTwistJoint::twistSpan, between(0, 180));
+        HOST_FIELD(f, swingAxis);
+        HOST_FIELD(f, swingSpan1, between(0, 180));
+        HOST_FIELD(f, swingSpan2, between(0, 180));
+        HOST_FIELD(f, twistSpan, between(0, 180));
     }
 };
 

@@ -10,11 +10,6 @@
 
 namespace host {
 
-Joint::Joint() = default;
-Joint::Joint(const Joint& o)
-    : Component(o), connectedBody(o.connectedBody), anchor(o.anchor), axis(o.axis), enableCollision(o.enableCollision) {}
-Joint::~Joint() = default;
-
 void Joint::onCreate() {
     if (!state_) state_.reset(new physics::detail::JointState(PhysicsWorld::of(scene()).impl(), *this));
 }

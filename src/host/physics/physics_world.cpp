@@ -137,8 +137,8 @@ BodyState::BodyState(PhysicsWorld::Impl& w, Rigidbody& o) : world(w), owner(o) {
     body->setUserPointer(&info);
     Entity& e = o.entity();
     body->setCenterOfMassTransform(transformOf(e.position(), e.rotation()));
-    body->setLinearVelocity(toBt(o.velocity_));
-    body->setAngularVelocity(toBt(o.angularVelocity_));
+    body->setLinearVelocity(toBt(o.velocity_.value));
+    body->setAngularVelocity(toBt(o.angularVelocity_.value));
     body->setActivationState(DISABLE_DEACTIVATION);
     index = world.bodies.size();
     world.bodies.push_back(this);
@@ -478,7 +478,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
         body.setMassProps(0, btVector3(0, 0, 0));
     } else {
         body.setCollisionFlags(flags);
-        float m = std::max(b.mass, 1e-6f);
+        float m = b.mass;
         btVector3 inertia(0, 0, 0);
         if (b.solids.empty()) {
             float i = 0.1f * m;

@@ -331,5 +331,39 @@ TEST_F(PhysicsTest, SpawnedCopiesGetTheirOwnBodies) {
     EXPECT_NEAR(b->position().y, 0.5f, 0.05f);
 }
 
+TEST_F(PhysicsTest, ACopyTakesAuthoredStateOnly) {
+    Entity& proto = make("Proto", {0, 5, 0});
+    box(proto, {1, 1, 1}, true);
+    Rigidbody& rb = body(proto, false, false, 3);
+    rb.setConstraints(Constraints::FreezeRotation);
+    scene->start();
+    world.step();
+    rb.setVelocity({4, 0, 0});
+    world.step();
+    Ref<Entity> copy = scene->spawn(proto, {0, 0, 0}, Quat(1, 0, 0, 0));
+    Rigidbody& c = *copy->find<Rigidbody>();
+    EXPECT_FLOAT_EQ(c.mass(), 3);
+    EXPECT_EQ(c.constraints(), Constraints::FreezeRotation);
+    EXPECT_TRUE(copy->find<Collider>()->isTrigger());
+    EXPECT_NE(c.state(), rb.state());
+    EXPECT_EQ(c.velocity(), Vec3(0));  // the original's motion is not authored state
+    world.step();
+    EXPECT_EQ(copy->position(), Vec3(0));
+}
+
+TEST_F(PhysicsTest, ASetterRefusesAValueOutOfItsFieldsRange) {
+    Entity& e = make("Ball", {0, 0, 0});
+    Rigidbody& rb = body(e, false, false, 2);
+    scene->start();
+    rb.setMass(0);
+    rb.setDrag(-1);
+    EXPECT_FLOAT_EQ(rb.mass(), 2);
+    EXPECT_FLOAT_EQ(rb.drag(), 0);
+    ASSERT_EQ(world.errors().size(), 2u);
+    EXPECT_NE(world.errors()[0].find("Rigidbody.setMass(0) on 'Ball'"), std::string::npos) << world.errors()[0];
+    world.step();  // and the body goes on
+    EXPECT_NEAR(e.position().y, 0, 1e-6f);
+}
+
 }  // namespace
 }  // namespace host
