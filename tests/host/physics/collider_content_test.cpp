@@ -27,9 +27,9 @@ struct SizeCase {
     const char* error;  // empty: loads
 };
 
-class ColliderSizes : public ::testing::TestWithParam<SizeCase> {};
+class PhysicsColliderSizes : public ::testing::TestWithParam<SizeCase> {};
 
-TEST_P(ColliderSizes, AreCheckedAtLoad) {
+TEST_P(PhysicsColliderSizes, AreCheckedAtLoad) {
     const SizeCase& k = GetParam();
     std::vector<std::string> errors = loadErrors(k.components);
     if (*k.error == 0)
@@ -39,7 +39,7 @@ TEST_P(ColliderSizes, AreCheckedAtLoad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Fields, ColliderSizes,
+    Fields, PhysicsColliderSizes,
     ::testing::Values(
         SizeCase{"goodShapes",
                  "{ BoxCollider: { size: [1, 0.01, 2] }, SphereCollider: { radius: 0.1 }, "
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "inline.yaml:3:46: CapsuleCollider.height: a number greater than 0, got '0'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ColliderSizes, ABadBoxDeeperInTheSceneIsReportedAtItsOwnPlace) {
+TEST(PhysicsColliderSizes, ABadBoxDeeperInTheSceneIsReportedAtItsOwnPlace) {
     std::vector<std::string> errors =
         loadErrors("{ BoxCollider: { size: [1, 1, 1] } }\n    children:\n      - name: Lid\n"
                    "        components: { BoxCollider: { size: [0, 0, 0] } }");

@@ -16,9 +16,9 @@ struct ConeCase {
     float swing1, swing2, twist;  // degrees, as authored
 };
 
-class ConeTwist : public PhysicsTest, public ::testing::WithParamInterface<ConeCase> {};
+class PhysicsConeTwist : public PhysicsTest, public ::testing::WithParamInterface<ConeCase> {};
 
-TEST_P(ConeTwist, HoldsEachLimitAsAuthored) {
+TEST_P(PhysicsConeTwist, HoldsEachLimitAsAuthored) {
     const ConeCase& k = GetParam();
     // The twist axis runs down the bone; the frame's second axis (swingAxis) is world x, its third world z.
     // Swing span 1 holds the turn that tips the twist axis towards swingAxis (about world z), span 2 the turn
@@ -62,7 +62,7 @@ TEST_P(ConeTwist, HoldsEachLimitAsAuthored) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, ConeTwist,
+INSTANTIATE_TEST_SUITE_P(Limits, PhysicsConeTwist,
                          ::testing::Values(ConeCase{"narrowSwing1", 20, 50, 30}, ConeCase{"narrowSwing2", 50, 20, 10},
                                            ConeCase{"wideTwist", 35, 35, 70}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -23,7 +23,7 @@ const char* const kSolidGrid[] = {"0001", "0001", "0001", "1111"};    // both so
 
 using RuleCase = std::tuple<Kind, Kind, bool /*trigger*/, bool /*ignored*/>;
 
-class EventRules : public PhysicsTest, public ::testing::WithParamInterface<RuleCase> {
+class PhysicsEventRules : public PhysicsTest, public ::testing::WithParamInterface<RuleCase> {
 protected:
     /// A unit box named `name` at x of the given kind; returns the entity that game code moves.
     Entity& side(const std::string& name, Kind kind, float x, bool trigger, int layer) {
@@ -38,7 +38,7 @@ protected:
     }
 };
 
-TEST_P(EventRules, GiveEventsOnlyWhereTheRulesSay) {
+TEST_P(PhysicsEventRules, GiveEventsOnlyWhereTheRulesSay) {
     auto [a, b, trigger, ignored] = GetParam();
     if (ignored) {
         world.physics().layerMask[0] &= ~(1u << 5);
@@ -68,7 +68,7 @@ std::string caseName(const ::testing::TestParamInfo<RuleCase>& info) {
 }
 
 const auto kKinds = ::testing::Values(Kind::None, Kind::Static, Kind::Kinematic, Kind::Dynamic);
-INSTANTIATE_TEST_SUITE_P(KindsByKinds, EventRules,
+INSTANTIATE_TEST_SUITE_P(KindsByKinds, PhysicsEventRules,
                          ::testing::Combine(kKinds, kKinds, ::testing::Bool(), ::testing::Bool()), caseName);
 
 }  // namespace

@@ -41,9 +41,9 @@ struct Pusher : Component {
     }
 };
 
-class PushBeforeARebuild : public PhysicsTest, public ::testing::WithParamInterface<PushCase> {};
+class PhysicsPushBeforeARebuild : public PhysicsTest, public ::testing::WithParamInterface<PushCase> {};
 
-TEST_P(PushBeforeARebuild, ActsOverTheNextStep) {
+TEST_P(PhysicsPushBeforeARebuild, ActsOverTheNextStep) {
     const PushCase& k = GetParam();
     Entity& ball = make("Ball", {0, 0, 0});
     ball.addComponent<SphereCollider>().radius = 0.5f;  // 1 kg: I = 0.4 m r^2 = 0.1
@@ -62,7 +62,7 @@ TEST_P(PushBeforeARebuild, ActsOverTheNextStep) {
 constexpr auto F = ForceMode::Force;
 constexpr auto A = ForceMode::Acceleration;
 INSTANTIATE_TEST_SUITE_P(
-    Changes, PushBeforeARebuild,
+    Changes, PhysicsPushBeforeARebuild,
     ::testing::Values(PushCase{"firstStepForce", PushCase::FirstStep, F, 100, 1, 2, 0.2f},
                       PushCase{"firstStepAcceleration", PushCase::FirstStep, A, 100, 10, 2, 0.2f},
                       PushCase{"layerForce", PushCase::Layer, F, 100, 1, 2, 0.2f},

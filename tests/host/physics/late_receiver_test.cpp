@@ -16,9 +16,9 @@ struct LateCase {
     bool solid;  // the late collider is a dynamic crate resting on the ground, not a trigger around a visitor
 };
 
-class LateReceiver : public PhysicsTest, public ::testing::WithParamInterface<LateCase> {};
+class PhysicsLateReceiver : public PhysicsTest, public ::testing::WithParamInterface<LateCase> {};
 
-TEST_P(LateReceiver, GetsTheBeginOfAPairStillTouchingWhenItStarts) {
+TEST_P(PhysicsLateReceiver, GetsTheBeginOfAPairStillTouchingWhenItStarts) {
     const LateCase& k = GetParam();
     world.frameDelta = 0.02f * static_cast<float>(k.stepsPerFrame);
     Entity& g = ground();
@@ -63,7 +63,7 @@ TEST_P(LateReceiver, GetsTheBeginOfAPairStillTouchingWhenItStarts) {
     EXPECT_EQ(other, expectOther);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, LateReceiver,
+INSTANTIATE_TEST_SUITE_P(Frames, PhysicsLateReceiver,
                          ::testing::Values(LateCase{"trigger1Step", 1, false}, LateCase{"trigger2Steps", 2, false},
                                            LateCase{"trigger3Steps", 3, false}, LateCase{"solid1Step", 1, true},
                                            LateCase{"solid2Steps", 2, true}, LateCase{"solid3Steps", 3, true}),
