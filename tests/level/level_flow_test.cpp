@@ -194,6 +194,24 @@ TEST_F(LevelFlow, LabelShowsTheStoredNumberNotTheSceneIndex) {
     EXPECT_EQ(label(), "LEVEL 4");  // the label shows the level being played until the next scene
 }
 
+TEST_F(LevelFlow, AStoredLevelNumberBelowOneIsReadAsOne) {
+    for (int storedBefore : {0, -3}) {
+        SCOPED_TRACE(storedBefore);
+        load(1, 0);
+        world.settings().setInt("LevelNumber", storedBefore);
+        world.clearLog();
+        world.step();
+        EXPECT_EQ(label(), "LEVEL 1");
+        EXPECT_EQ(stored(), 1);
+        ASSERT_EQ(world.errors().size(), 1u);
+        EXPECT_NE(world.errors()[0].find("LevelNumber " + std::to_string(storedBefore)), std::string::npos)
+            << world.errors()[0];
+        endLevel(true);
+        world.step();
+        EXPECT_EQ(stored(), 2);
+    }
+}
+
 TEST_F(LevelFlow, NextSceneFollowsBuildOrderAndWraps) {
     struct Case {
         int count, from, expected;

@@ -78,6 +78,8 @@ struct FieldInfo {
     FieldOptions options;
     /// Component references: the referenced type's name; assets: the asset kind ("material").
     std::string targetName;
+    /// Entity and component references: the type the Ref holds (what a failed dereference reports).
+    const std::type_info* refTarget = nullptr;
     /// Enumerations: the names authors write and their values.
     std::vector<std::pair<std::string, int>> enumValues;
 
@@ -181,6 +183,7 @@ void describe(FieldInfo& info) {
     else if constexpr (std::is_same_v<V, std::string>) info.kind = FieldKind::String;
     else if constexpr (IsRef<V>::value) {
         using T = typename IsRef<V>::Target;
+        info.refTarget = &typeid(T);
         if constexpr (std::is_same_v<T, Entity>) {
             info.kind = FieldKind::EntityRef;
             info.targetName = "Entity";
