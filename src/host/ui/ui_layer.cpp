@@ -237,12 +237,12 @@ void drawImage(ImDrawList& dl, const UiImage& img, ScreenRect r, float s) {
 }
 
 void drawText(ImDrawList& dl, FontCache& fonts, const UiText& t, ScreenRect r, float s) {
-    if (t.text().empty()) return;
+    if (t.text.empty()) return;
     float px = t.fontSize * s;
     ImFont* font = fonts.font(px);
     if (!font) return;
     std::vector<std::string> lines;
-    std::stringstream in(t.text());
+    std::stringstream in(t.text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     float lineH = px * 1.15f, y = r.y + (r.height - lineH * static_cast<float>(lines.size())) / 2;
     float outline = t.outline * s;
