@@ -90,7 +90,7 @@ protected:
     void press(const std::string& button) {
         ASSERT_TRUE(find("Canvas/" + button).find<host::UiButton>()->click()) << button;
     }
-    std::string label() { return find("Canvas/LevelLabel").find<host::UiText>()->text(); }
+    std::string label() { return find("Canvas/LevelLabel").find<host::UiText>()->text; }
     /// "S", "W", "L" for the one visible screen, "" for none, several letters if more than one shows.
     std::string screens() {
         std::string s;
