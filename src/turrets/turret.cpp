@@ -76,7 +76,8 @@ void Turret::ShapeSpawnTimerStatusBarLogic() {
     if (!ShotCooldownStatusBar) return;
     float rate = started ? ShootingRate : InitialDelay;
     host::UiImage& bar = *ShotCooldownStatusBar;
-    bar.setFillAmount(bar.fillAmount() + (1.0f / rate) * delta());
+    // A zero fill time is full at once (1 / 0 times a paused frame's zero delta would empty it instead).
+    bar.setFillAmount(rate > 0 ? bar.fillAmount() + (1.0f / rate) * delta() : 1.0f);
 }
 
 void Turret::LaserSight() {
