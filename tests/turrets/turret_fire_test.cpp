@@ -196,3 +196,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.what; });
 
 }  // namespace
+
+namespace {
+
+TEST(TurretFiring, AZeroInitialDelayKeepsTheBarFullWhilePaused) {
+    LevelText text;
+    text.turret["InitialDelay"] = "0";
+    TurretLevel t(text);
+    ASSERT_TRUE(t.loaded) << t.errorLines.front();
+    t.world.step();
+    t.world.time().timeScale = 0;  // paused before the start: a zero fill time over a zero delta
+    t.world.step(3);
+    EXPECT_EQ(barFill(t), 1.0f);
+}
+
+}  // namespace
