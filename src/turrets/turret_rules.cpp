@@ -30,8 +30,9 @@ void checkTurret(Turret& turret, const host::Scene& scene, std::vector<host::Sce
 
     const host::Entity* camera = scene.mainCamera().get();
     if (!camera || !camera->find<LevelManager>())
-        issue("levelManager", "the turret" + where + " reads the level's flags and side materials from a "
-                              "LevelManager on the main camera; " +
+        issue("levelManager", "the turret" + where +
+                                  " reads the level's flags and side materials from a "
+                                  "LevelManager on the main camera; " +
                                   (camera ? "the main camera " + quoted(*camera) + " has none"
                                           : std::string("the scene names no main camera")));
 
@@ -54,8 +55,7 @@ void checkTurret(Turret& turret, const host::Scene& scene, std::vector<host::Sce
 
     if (!turret.ShootStickmen) return;
     if (!turret.ShootableStickman) {
-        issue("ShootableStickman",
-              "a required reference with ShootStickmen (a template path)" + where + ", not set");
+        issue("ShootableStickman", "a required reference with ShootStickmen (a template path)" + where + ", not set");
     } else {
         const host::Template& shot = *turret.ShootableStickman;
         const ShootableStickman* stickman = shot.root ? shot.root->find<ShootableStickman>() : nullptr;

@@ -187,13 +187,13 @@ TEST_P(TurretChain, StopsAtTheFirstWaitThatEndsAfterTheLevelHasEnded) {
     EXPECT_TRUE(t.world.errors().empty()) << t.world.errors().front();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Turret, TurretChain,
-    ::testing::Values(EndCase{"never", std::nullopt, 6},
-                      // The first timed shot fires even when the level has ended meanwhile.
-                      EndCase{"before_the_start", -1.0f, 1}, EndCase{"during_the_initial_delay", 0.3f, 1},
-                      EndCase{"after_the_second_shot", 1.7f, 2}),
-    [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.what; });
+INSTANTIATE_TEST_SUITE_P(Turret, TurretChain,
+                         ::testing::Values(EndCase{"never", std::nullopt, 6},
+                                           // The first timed shot fires even when the level has ended meanwhile.
+                                           EndCase{"before_the_start", -1.0f, 1},
+                                           EndCase{"during_the_initial_delay", 0.3f, 1},
+                                           EndCase{"after_the_second_shot", 1.7f, 2}),
+                         [](const ::testing::TestParamInfo<EndCase>& info) { return info.param.what; });
 
 }  // namespace
 

@@ -65,7 +65,8 @@ struct LevelText {
              "            position: [0, 0.5, 0]\n"
              "            children:\n"
              "              - { name: Muzzle, position: [0, 0, 1] }\n"
-             "      - { name: Laser, components: { LineRenderer: { points: " + laserPoints + " } } }\n";
+             "      - { name: Laser, components: { LineRenderer: { points: " +
+             laserPoints + " } } }\n";
         s += "  - { name: AimX }\n  - { name: AimY }\n  - " + target + "\n";
         s += "  - { name: Bar, components: { UiImage: { fillAmount: 0.3 } } }\n";
         s += R"(  - name: Main Camera

@@ -55,7 +55,8 @@ const ErrorCase kCases[] = {
     {"target_unset", [](LevelText& l) { l.turret["Target"] = ""; },
      kAt + "Turret.Target: a required reference (an entity path) on 'Turret', not set"},
     {"cooldown_bar_unset", [](LevelText& l) { l.turret["ShotCooldownStatusBar"] = ""; },
-     kAt + "Turret.ShotCooldownStatusBar: a required reference (the path of an entity with a UiImage) on 'Turret', not set"},
+     kAt + "Turret.ShotCooldownStatusBar: a required reference (the path of an entity with a UiImage) on 'Turret', not "
+           "set"},
     // The classic variant fires no shot stickmen and runs no timers.
     {"classic_turret_without_shot_or_timers",
      [](LevelText& l) {
