@@ -1,6 +1,8 @@
 // Ghost: set-up, the nearest-target pick, both ways of moving and the reshaping; see ghost.h.
 #include "shapes/ghost.h"
 
+#include <algorithm>
+
 #include "host/core/scene.h"
 #include "host/physics/collider.h"
 #include "host/physics/rigidbody.h"
