@@ -8,7 +8,7 @@
 
 #include "host/content/content.h"
 #include "host/core/log.h"
-#include "probe.h"
+#include "support/content_probe.h"
 
 namespace {
 

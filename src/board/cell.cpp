@@ -1,10 +1,12 @@
 // Cell: set-up, painting in both modes, blanking and the multiplier badge; see cell.h.
 #include "board/cell.h"
 
+#include "board/test_paint_block.h"
 #include "board/wall.h"
 #include "host/animation/animator.h"
 #include "host/core/random.h"
 #include "host/core/scene.h"
+#include "host/core/world.h"
 #include "host/physics/collider.h"
 #include "host/render/mesh_filter.h"
 #include "host/render/particle_effect.h"
@@ -59,6 +61,8 @@ void Cell::TurnOnMulti() {
     multiplierCurtain->setActive(true);
     multi = true;
     multiplyAmount = random().range(2, 10);
+    if (host::Trace& t = world().trace(); t.enabled())
+        t.event("multiplier_placed").field("cell", boardIndex()).field("amount", multiplyAmount);
     const std::size_t meshIndex = static_cast<std::size_t>(multiplyAmount - 1);
     // The board's shape check guarantees nine badge meshes; a short list leaves the badge as it was.
     if (meshIndex < wall->MultiplierMeshes.size()) multiplierMeshFilter->mesh = wall->MultiplierMeshes[meshIndex];
@@ -90,6 +94,8 @@ void Cell::paintClassic(const host::Entity& other) {
     if (!byFriendly && !other.compareTag("Enemy")) return;
     const LevelManager& level = *levelManager;
     rend->setMaterial(byFriendly ? level.FriendlyMaterial : level.EnemyMaterial);
+    if (world().trace().enabled())
+        tracePaint(byFriendly, other.getComponentInParent<TestPaintBlock>() ? "block" : "shape", colored, friendly);
     const bool flips = colored && friendly != byFriendly;
     if (flips) spawnColorFlip(byFriendly ? level.EnemyMaterial : level.FriendlyMaterial);
     colored = true;
@@ -122,6 +128,7 @@ void Cell::paintTicTacToe(host::Collider& other, bool shooterFriendly) {
                 knockOffDummy(shooterFriendly, direction);
         }
         if (allowColorChange) {
+            if (world().trace().enabled()) tracePaint(shooterFriendly, "shot", colored, friendly);
             colored = true;
             friendly = shooterFriendly;
             startTask(ColorChangeCooldown());
@@ -132,6 +139,8 @@ void Cell::paintTicTacToe(host::Collider& other, bool shooterFriendly) {
 
 void Cell::knockOffDummy(bool dummyFriendly, host::Vec3 direction) {
     const host::Vec3 here = entity().position();
+    if (host::Trace& t = world().trace(); t.enabled())
+        t.event("dummy").field("cell", boardIndex()).field("side", dummyFriendly ? "friendly" : "enemy");
     const host::TemplateRef& dummyTemplate =
         dummyFriendly ? wall->FriendlyReplacedDummyStickman : wall->EnemyReplacedDummyStickman;
     if (dummyTemplate) {
@@ -149,6 +158,25 @@ host::Task Cell::ColorChangeCooldown() {
 }
 
 void Cell::requestEnemyTarget() { levelManager->EnemyGhost->getComponent<EnemyGhost>()->PickTargetMethod(); }
+
+int Cell::boardIndex() const {
+    const LevelManager* level = levelManager.get();
+    if (!level) return -1;
+    const host::Entity* self = &entity();
+    for (std::size_t i = 0; i < level->CellTransfoms.size(); ++i)
+        if (level->CellTransfoms[i].get() == self) return static_cast<int>(i);
+    return -1;
+}
+
+void Cell::tracePaint(bool byFriendly, const char* by, bool wasColored, bool wasFriendly) {
+    world()
+        .trace()
+        .event("paint")
+        .field("cell", boardIndex())
+        .field("side", byFriendly ? "friendly" : "enemy")
+        .field("by", by)
+        .field("was", !wasColored ? "blank" : wasFriendly ? "friendly" : "enemy");
+}
 
 void Cell::declare(host::Fields<Cell>& f) {
     // Nothing is authored: a cell finds its wall, badge and curtain itself.

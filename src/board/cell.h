@@ -49,6 +49,8 @@ public:
     const host::Ref<host::Entity>& cellStickmanEntity() const { return cellStickman; }
     /// False from a tic-tac-toe recolour until the end of that frame.
     bool colorChangeAllowed() const { return allowColorChange; }
+    /// Position in the level's cell registry (the board index), or -1 when the cell is not in it.
+    int boardIndex() const;
 
     void onCreate() override;
     void onOverlapBegin(host::Collider& other) override;
@@ -67,6 +69,8 @@ private:
     void spawnColorFlip(const std::shared_ptr<host::Material>& lostMaterial);
     /// Asks the enemy marker to pick its next target.
     void requestEnemyTarget();
+    /// Traces a paint: the side, what painted ("block", "shape" or "shot") and the paint it replaced.
+    void tracePaint(bool byFriendly, const char* by, bool wasColored, bool wasFriendly);
 
     host::Ref<LevelManager> levelManager;
     host::Ref<host::Renderer> rend;

@@ -45,9 +45,9 @@ host::Task LineComboParticleScript::WaitForDestroy() {
 }
 
 void LineComboParticleScript::declare(host::Fields<LineComboParticleScript>& f) {
-    f.field("Speed", &LineComboParticleScript::Speed)
-        .field("Dir", &LineComboParticleScript::Dir)
-        .field("EndPos", &LineComboParticleScript::EndPos);
+    HOST_FIELD(f, Speed);
+    HOST_FIELD(f, Dir);
+    HOST_FIELD(f, EndPos);
 }
 
 }  // namespace game

@@ -3,6 +3,6 @@
 
 namespace game {
 
-void Multiplier::declare(host::Fields<Multiplier>& f) { f.field("MultiplyAmount", &Multiplier::MultiplyAmount); }
+void Multiplier::declare(host::Fields<Multiplier>& f) { HOST_FIELD(f, MultiplyAmount); }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "host/core/entity.h"
 #include "host/core/random.h"
 #include "host/core/scene.h"
+#include "host/core/world.h"
 #include "level/level_manager.h"
 #include "stickmen/stickman_spawner.h"
 
@@ -85,17 +86,17 @@ void Wall::CheckForCombos() {
 
 void Wall::CheckIfRowsAndLinesComboed(int rowIndex, int lineIndex) {
     if (rowIndex >= 0 && rowIndex < static_cast<int>(cellRows.size()))
-        checkGroup(cellRows[static_cast<std::size_t>(rowIndex)], NumberOfLines);
+        checkGroup(cellRows[static_cast<std::size_t>(rowIndex)], NumberOfLines, "row", rowIndex);
     if (lineIndex >= 0 && lineIndex < static_cast<int>(cellLines.size()))
-        checkGroup(cellLines[static_cast<std::size_t>(lineIndex)], NumberOfRows);
+        checkGroup(cellLines[static_cast<std::size_t>(lineIndex)], NumberOfRows, "line", lineIndex);
 }
 
 void Wall::CheckIfDiagonalsAreComboed(int diagonalIndex) {
     if (diagonalIndex >= 0 && diagonalIndex < static_cast<int>(cellDiagonals.size()))
-        checkGroup(cellDiagonals[static_cast<std::size_t>(diagonalIndex)], NumberOfRows);
+        checkGroup(cellDiagonals[static_cast<std::size_t>(diagonalIndex)], NumberOfRows, "diagonal", diagonalIndex);
 }
 
-void Wall::checkGroup(const CellGroup& group, int targetCount) {
+void Wall::checkGroup(const CellGroup& group, int targetCount, const char* kind, int index) {
     if (group.empty()) return;
     int friendlyCount = 0;
     int enemyCount = 0;
@@ -108,13 +109,27 @@ void Wall::checkGroup(const CellGroup& group, int targetCount) {
             ++enemyCount;
     }
     if (friendlyCount == targetCount) {
+        if (world().trace().enabled()) traceCombo(group, true, kind, index);
         sendStreak(group, FriendlyLineComboParticleSystem);
         spawnReadyFriendlyCells.insert(spawnReadyFriendlyCells.end(), group.begin(), group.end());
     }
     if (enemyCount == targetCount) {
+        if (world().trace().enabled()) traceCombo(group, false, kind, index);
         sendStreak(group, EnemyLineComboParticleSystem);
         spawnReadyEnemyCells.insert(spawnReadyEnemyCells.end(), group.begin(), group.end());
     }
+}
+
+void Wall::traceCombo(const CellGroup& group, bool friendly, const char* kind, int index) {
+    std::vector<int> cells;
+    for (const host::Ref<Cell>& cell : group) cells.push_back(cell ? cell->boardIndex() : -1);
+    world()
+        .trace()
+        .event("combo")
+        .field("side", friendly ? "friendly" : "enemy")
+        .field("group", kind)
+        .field("index", index)
+        .field("cells", cells);
 }
 
 void Wall::sendStreak(const CellGroup& group, const host::TemplateRef& streakTemplate) {
@@ -160,24 +175,24 @@ void Wall::CreateNewMultiplier() {
 }
 
 void Wall::declare(host::Fields<Wall>& f) {
-    f.field("NumberOfLines", &Wall::NumberOfLines, host::atLeast(1))
-        .field("NumberOfRows", &Wall::NumberOfRows, host::atLeast(1))
-        .field("MultiplierMeshes", &Wall::MultiplierMeshes)
-        .field("SecondBeforeNewMultiplier", &Wall::SecondBeforeNewMultiplier, host::atLeast(0))
-        .field("CreateMultiplierOnStart", &Wall::CreateMultiplierOnStart)
-        .field("NumberOfMultipliers", &Wall::NumberOfMultipliers, host::atLeast(0))
-        .field("ColorChangeParticles", &Wall::ColorChangeParticles)
-        .field("StickmanChangeParticles", &Wall::StickmanChangeParticles)
-        .field("StickmanChangeParticlesOffset", &Wall::StickmanChangeParticlesOffset)
-        .field("FriendlyReplacedDummyStickman", &Wall::FriendlyReplacedDummyStickman, host::optional)
-        .field("EnemyReplacedDummyStickman", &Wall::EnemyReplacedDummyStickman, host::optional)
-        .field("CellStickman", &Wall::CellStickman)
-        .field("CellStickmanOffset", &Wall::CellStickmanOffset)
-        .field("TicTacToe", &Wall::TicTacToe)
-        .field("FriendlyLineComboParticleSystem", &Wall::FriendlyLineComboParticleSystem)
-        .field("EnemyLineComboParticleSystem", &Wall::EnemyLineComboParticleSystem)
-        .field("LineComboParticleSpeed", &Wall::LineComboParticleSpeed)
-        .field("LineComboParticleSpawnOffset", &Wall::LineComboParticleSpawnOffset);
+    HOST_FIELD(f, NumberOfLines, host::atLeast(1));
+    HOST_FIELD(f, NumberOfRows, host::atLeast(1));
+    HOST_FIELD(f, MultiplierMeshes);
+    HOST_FIELD(f, SecondBeforeNewMultiplier, host::atLeast(0));
+    HOST_FIELD(f, CreateMultiplierOnStart);
+    HOST_FIELD(f, NumberOfMultipliers, host::atLeast(0));
+    HOST_FIELD(f, ColorChangeParticles);
+    HOST_FIELD(f, StickmanChangeParticles);
+    HOST_FIELD(f, StickmanChangeParticlesOffset);
+    HOST_FIELD(f, FriendlyReplacedDummyStickman, host::optional);
+    HOST_FIELD(f, EnemyReplacedDummyStickman, host::optional);
+    HOST_FIELD(f, CellStickman);
+    HOST_FIELD(f, CellStickmanOffset);
+    HOST_FIELD(f, TicTacToe);
+    HOST_FIELD(f, FriendlyLineComboParticleSystem);
+    HOST_FIELD(f, EnemyLineComboParticleSystem);
+    HOST_FIELD(f, LineComboParticleSpeed);
+    HOST_FIELD(f, LineComboParticleSpawnOffset);
 }
 
 }  // namespace game

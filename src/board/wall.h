@@ -87,8 +87,10 @@ private:
     void FindCellDiagonals();
     void CheckIfRowsAndLinesComboed(int rowIndex, int lineIndex);
     void CheckIfDiagonalsAreComboed(int diagonalIndex);
-    /// Tests one group against its side counts; a complete group sends a streak and joins its side's payout list.
-    void checkGroup(const CellGroup& group, int targetCount);
+    /// Tests one group ("row", "line" or "diagonal" number `index`) against its side counts; a complete group
+    /// sends a streak and joins its side's payout list.
+    void checkGroup(const CellGroup& group, int targetCount, const char* kind, int index);
+    void traceCombo(const CellGroup& group, bool friendly, const char* kind, int index);
     void sendStreak(const CellGroup& group, const host::TemplateRef& streakTemplate);
     void SpawnCombos();
     void CreateNewMultiplier();

@@ -9,16 +9,16 @@
 namespace game {
 
 void LevelManager::declare(host::Fields<LevelManager>& f) {
-    f.field("UI", &LevelManager::UI)
-        .field("FriendlyMaterial", &LevelManager::FriendlyMaterial)
-        .field("EnemyMaterial", &LevelManager::EnemyMaterial)
-        .field("Test", &LevelManager::Test, host::optional)
-        .field("Ghost", &LevelManager::Ghost)
-        .field("EnemyGhost", &LevelManager::EnemyGhost)
-        .field("ConfettiParticles", &LevelManager::ConfettiParticles)
-        .field("Wall", &LevelManager::Wall)
-        .field("CellHolder", &LevelManager::CellHolder)
-        .method("StartLevel", &LevelManager::StartLevel)
+    HOST_FIELD(f, UI);
+    HOST_FIELD(f, FriendlyMaterial);
+    HOST_FIELD(f, EnemyMaterial);
+    HOST_FIELD(f, Test, host::optional);
+    HOST_FIELD(f, Ghost);
+    HOST_FIELD(f, EnemyGhost);
+    HOST_FIELD(f, ConfettiParticles);
+    HOST_FIELD(f, Wall);
+    HOST_FIELD(f, CellHolder);
+    f.method("StartLevel", &LevelManager::StartLevel)
         .method("RestartCurrentScene", &LevelManager::RestartCurrentScene)
         .method("StartNextScene", &LevelManager::StartNextScene);
 }
@@ -33,10 +33,29 @@ void LevelManager::onFirstFrame() { UI->ShowStartScreen(); }
 
 void LevelManager::StartLevel() {
     LevelStarted = true;
+    traceFlags();
     UI->HideAllMenus();
 }
 
+void LevelManager::traceFlags() {
+    // The flags are plain fields that turrets set too, so each change is traced when it is first seen.
+    const struct {
+        const char* name;
+        bool now;
+        bool& seen;
+    } flags[] = {{"LevelStarted", LevelStarted, seenStarted},
+                 {"LevelFailed", LevelFailed, seenFailed},
+                 {"LevelCompleted", LevelCompleted, seenCompleted},
+                 {"LevelEnded", LevelEnded, seenEnded}};
+    for (const auto& flag : flags) {
+        if (flag.now == flag.seen) continue;
+        flag.seen = flag.now;
+        if (host::Trace& t = world().trace(); t.enabled()) t.event("level").field("flag", flag.name).field("set", flag.now);
+    }
+}
+
 void LevelManager::onFrame() {
+    traceFlags();
     // Asserted on every frame for the rest of the scene, so a screen hidden by anything else comes back.
     if (!LevelEnded) return;
     if (LevelCompleted) {

@@ -68,6 +68,14 @@ public:
 
     /// Authored fields and the three button methods.
     static void declare(host::Fields<LevelManager>& f);
+
+private:
+    /// Traces each flag whose value differs from the one last seen.
+    void traceFlags();
+    bool seenStarted = false;
+    bool seenFailed = false;
+    bool seenCompleted = false;
+    bool seenEnded = false;
 };
 
 }  // namespace game

@@ -7,33 +7,57 @@
 namespace game {
 
 void UiManager::declare(host::Fields<UiManager>& f) {
-    f.field("WinScreen", &UiManager::WinScreen)
-        .field("LoseScreen", &UiManager::LoseScreen)
-        .field("StartScreen", &UiManager::StartScreen)
-        .field("EnemyCounterText", &UiManager::EnemyCounterText)
-        .field("EnemyCounter", &UiManager::EnemyCounter, host::optional)
-        .field("LevelCounter", &UiManager::LevelCounter);
+    HOST_FIELD(f, WinScreen);
+    HOST_FIELD(f, LoseScreen);
+    HOST_FIELD(f, StartScreen);
+    HOST_FIELD(f, EnemyCounterText);
+    HOST_FIELD(f, EnemyCounter, host::optional);
+    HOST_FIELD(f, LevelCounter);
 }
 
-void UiManager::onCreate() { HideAllMenus(); }
+void UiManager::traceScreens() {
+    // Compared after the whole call: a screen asserted on every frame is hidden and shown again each time, and
+    // that is no change.
+    host::Entity* screens[] = {WinScreen.get(), LoseScreen.get(), StartScreen.get()};
+    for (int i = 0; i < 3; ++i) {
+        if (!screens[i] || screens[i]->activeSelf() == screenShown[i]) continue;
+        screenShown[i] = screens[i]->activeSelf();
+        if (host::Trace& t = world().trace(); t.enabled())
+            t.event("screen").field("name", screens[i]->name()).field("shown", screenShown[i]);
+    }
+}
+
+void UiManager::onCreate() {
+    screenShown[0] = WinScreen->activeSelf();
+    screenShown[1] = LoseScreen->activeSelf();
+    screenShown[2] = StartScreen->activeSelf();
+    HideAllMenus();
+}
 
 // The label must show the stored number, which is only known once the scene has loaded.
 void UiManager::onFirstFrame() { UpdateLevelCounter(); }
 
 void UiManager::HideAllMenus() {
+    hideAll();
+    traceScreens();
+}
+
+void UiManager::hideAll() {
     WinScreen->setActive(false);
     LoseScreen->setActive(false);
     StartScreen->setActive(false);
 }
 
 void UiManager::ShowStartScreen() {
-    HideAllMenus();
+    hideAll();
     StartScreen->setActive(true);
+    traceScreens();
 }
 
 void UiManager::ShowWinScreen() {
-    HideAllMenus();
+    hideAll();
     WinScreen->setActive(true);
+    traceScreens();
     // Shown on every frame after a win, counted once per scene.
     if (levelNumberRaised) return;
     levelNumberRaised = true;
@@ -42,8 +66,9 @@ void UiManager::ShowWinScreen() {
 }
 
 void UiManager::ShowLoseScreen() {
-    HideAllMenus();
+    hideAll();
     LoseScreen->setActive(true);
+    traceScreens();
 }
 
 void UiManager::UpdateLevelCounter() {

@@ -53,9 +53,13 @@ public:
 private:
     /// Stores 1 when no level number is stored yet, then writes the stored number into the label.
     void UpdateLevelCounter();
+    void hideAll();
+    /// Traces each screen whose active flag differs from the one last seen.
+    void traceScreens();
 
     int levelNumber = 0;             // read by nothing
     bool levelNumberRaised = false;  // this scene's win has been counted
+    bool screenShown[3] = {};        // win, lose, start as last seen
 };
 
 }  // namespace game

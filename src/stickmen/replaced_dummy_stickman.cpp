@@ -4,7 +4,7 @@
 namespace game {
 
 void ReplacedDummyStickman::declare(host::Fields<ReplacedDummyStickman>& f) {
-    f.field("ForceAmount", &ReplacedDummyStickman::ForceAmount);
+    HOST_FIELD(f, ForceAmount);
 }
 
 // Direction is set by the cell right after the spawn, so it is read here and not at creation.

@@ -10,11 +10,11 @@
 namespace game {
 
 void ShootableStickman::declare(host::Fields<ShootableStickman>& f) {
-    f.field("HeadRB", &ShootableStickman::HeadRB)
-        .field("RandomTorqueForceMin", &ShootableStickman::RandomTorqueForceMin)
-        .field("RandomTorqueForceMax", &ShootableStickman::RandomTorqueForceMax)
-        .field("Renderer", &ShootableStickman::Renderer)
-        .method("ApplyRandomTorque", &ShootableStickman::ApplyRandomTorque);
+    HOST_FIELD(f, HeadRB);
+    HOST_FIELD(f, RandomTorqueForceMin);
+    HOST_FIELD(f, RandomTorqueForceMax);
+    HOST_FIELD(f, Renderer);
+    f.method("ApplyRandomTorque", &ShootableStickman::ApplyRandomTorque);
 }
 
 void ShootableStickman::onCreate() {

@@ -1,18 +1,21 @@
 // StickmanSpawner: one stickman per paid cell entry, extras scattered around multiplier cells.
 #include "stickmen/stickman_spawner.h"
 
+#include <algorithm>
+
 #include "board/cell.h"
 #include "board/wall.h"
 #include "host/core/entity.h"
 #include "host/core/random.h"
 #include "host/core/scene.h"
+#include "host/core/world.h"
 
 namespace game {
 
 void StickmanSpawner::declare(host::Fields<StickmanSpawner>& f) {
-    f.field("FriendlyStickmanPrefab", &StickmanSpawner::FriendlyStickmanPrefab)
-        .field("EnemyStickmanPrefab", &StickmanSpawner::EnemyStickmanPrefab)
-        .field("SpawnOffset", &StickmanSpawner::SpawnOffset);
+    HOST_FIELD(f, FriendlyStickmanPrefab);
+    HOST_FIELD(f, EnemyStickmanPrefab);
+    HOST_FIELD(f, SpawnOffset);
 }
 
 void StickmanSpawner::SpawnStickman(host::Vec3 whereToSpawn, bool friendly) {
@@ -26,6 +29,14 @@ void StickmanSpawner::SpawnCombo(const std::vector<host::Ref<Cell>>& cellsWhereT
         if (!cell) continue;  // removed since it was listed
         const host::Vec3 base = cell->entity().position() + SpawnOffset;
         SpawnStickman(base, friendly);
+        if (host::Trace& t = world().trace(); t.enabled()) {
+            const char* side = friendly ? "friendly" : "enemy";
+            const int count = cell->multi ? std::max(1, cell->multiplyAmount) : 1;
+            t.event("stickmen").field("side", side).field("cell", cell->boardIndex()).field("count", count);
+            if (cell->multi)
+                t.event("multiplier_paid").field("side", side).field("cell", cell->boardIndex()).field("amount",
+                                                                                                     cell->multiplyAmount);
+        }
         if (!cell->multi) continue;
         // The bound is read on every pass; an amount of 1 or less adds nobody.
         for (int i = 0; i < cell->multiplyAmount - 1; ++i) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/board_shape.h"
-#include "board_level.h"
+#include "support/board_level.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // re-pick requests, the one-frame cooldown and blanking.
 #include <gtest/gtest.h>
 
-#include "board_level.h"
+#include "support/board_level.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "board_level.h"
+#include "support/board_level.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "board/board_shape.h"
 #include "board/test_paint_block.h"
-#include "board_level.h"
+#include "support/board_level.h"
 #include "host/content/content.h"
 #include "host/content/library.h"
 

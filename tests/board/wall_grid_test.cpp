@@ -1,7 +1,7 @@
 // The wall's cell groups: lines, rows and diagonals in board order, which is the cell holder's child order.
 #include <gtest/gtest.h>
 
-#include "board_level.h"
+#include "support/board_level.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include "board/register.h"
 #include "host/animation/animation.h"
-#include "host/content/build_source.h"
 #include "host/core/world.h"
 #include "host/physics/physics_world.h"
 #include "host/render/register.h"
@@ -19,6 +18,7 @@
 #include "level/register.h"
 #include "shapes/register.h"
 #include "stickmen/register.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -26,9 +26,8 @@ class LevelBuildFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         game::registerAllComponents();
-        world.setSceneSource(std::make_unique<host::content::BuildSource>(WALLCLASH_FIXTURES_DIR "/level"));
+        ASSERT_TRUE(testing_support::loadFixtureBuild(world, "level"));
         ASSERT_EQ(world.sceneCount(), 2);
-        ASSERT_TRUE(world.loadScene(0));
     }
     host::Entity& find(const std::string& path) {
         host::Entity* e = world.scene().findPath(path);

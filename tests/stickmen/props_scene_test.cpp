@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/content/content.h"
+#include "support/fixtures.h"
 #include "host/core/world.h"
 #include "host/physics/physics.h"
 #include "host/render/mesh_renderer.h"
@@ -23,9 +23,7 @@ protected:
         host::physics::registerComponents();
         host::render::registerComponents();
         game::registerStickmenComponents();
-        world.setSceneSource(host::content::makeFileSource(WALLCLASH_FIXTURES_DIR "/stickmen/scenes/props.yaml",
-                                                           WALLCLASH_FIXTURES_DIR "/stickmen"));
-        ASSERT_TRUE(world.loadScene(0)) << (world.errors().empty() ? "" : world.errors().front());
+        ASSERT_TRUE(testing_support::loadFixtureScene(world, "stickmen/scenes/props.yaml", "stickmen"));
     }
     host::Entity* find(const std::string& path) { return world.scene().findPath(path); }
 

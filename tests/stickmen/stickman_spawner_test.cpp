@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "../board/board_level.h"
+#include "support/board_level.h"
 #include "stickmen/stickman_spawner.h"
 
 namespace {

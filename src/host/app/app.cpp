@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "host/app/input_script.h"
 #include "host/app/window.h"
 #include "host/core/log.h"
 
@@ -37,6 +38,26 @@ std::string defaultSettingsPath() {
 int run(const Options& o, const std::function<bool(World&)>& prepare) {
     World world(o.seed);
     const bool windowed = !o.headless && Window::displayAvailable();
+    std::vector<InputEvent> script;
+    if (!o.inputPath.empty()) {
+        std::string error;
+        if (!readInputScript(o.inputPath, script, error)) {
+            logError(error);
+            return 1;
+        }
+    }
+    if (!o.recordPath.empty() && !windowed) {
+        logError(o.headless ? "--record needs a window: drop --headless"
+                            : "--record needs a display (no display found; try xvfb-run -a)");
+        return 1;
+    }
+    if (!o.tracePath.empty()) {
+        std::string error;
+        if (!world.openTrace(o.tracePath, error)) {
+            logError(error);
+            return 1;
+        }
+    }
     if (!o.screenshot.empty() && !windowed) {
         logError(o.headless ? "--screenshot needs a window: drop --headless"
                             : "--screenshot needs a display (no display found; try xvfb-run -a)");
@@ -46,11 +67,22 @@ int run(const Options& o, const std::function<bool(World&)>& prepare) {
     std::string settingsPath = o.settingsPath.empty() && windowed ? defaultSettingsPath() : o.settingsPath;
     if (!settingsPath.empty()) world.setSettings(Settings(settingsPath));
     if (!windowed) {
-        if (!prepare(world)) return 1;
-        return runHeadless(world, o);
+        ScriptedInput input(std::move(script), {static_cast<float>(o.windowWidth), static_cast<float>(o.windowHeight)});
+        world.setFrameDriver(&input);
+        const int code = prepare(world) ? runHeadless(world, o) : 1;
+        world.setFrameDriver(nullptr);
+        return code;
     }
     try {
         Window window(world, o);
+        if (!o.inputPath.empty()) window.playInput(std::move(script));
+        if (!o.recordPath.empty()) {
+            std::string error;
+            if (!window.recordInput(o.recordPath, error)) {
+                logError(error);
+                return 1;
+            }
+        }
         if (!prepare(world)) return 1;
         return window.run();
     } catch (const std::exception& e) {

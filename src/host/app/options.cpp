@@ -38,6 +38,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     std::string window;
     auto* windowOpt = cli.add_option("--window", window, "Window size WIDTHxHEIGHT (default 540x960)");
     cli.add_option("--content", o.contentDir, "Content folder (default: the game's own)");
+    cli.add_option("--trace", o.tracePath, "Write every game event as one JSON line to PATH");
+    cli.add_option("--input", o.inputPath, "Play the input script PATH (keys, axes, taps, drags, buttons by frame)");
+    cli.add_option("--record", o.recordPath, "Record the window's input as a script to PATH");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -21,6 +21,9 @@ struct Options {
     int windowHeight = 960;
     bool windowSizeGiven = false;
     std::string contentDir;       ///< Content folder; empty: the one the program was built with.
+    std::string tracePath;        ///< Write the event trace (JSON lines) here.
+    std::string inputPath;        ///< Play this input script.
+    std::string recordPath;       ///< Record the window's input as a script here.
 };
 
 /// Parses the command line. Returns an exit code when the program should stop now (help, bad arguments:

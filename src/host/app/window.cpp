@@ -10,6 +10,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -132,17 +133,11 @@ Window::~Window() {
     SDL_Quit();
 }
 
-void Window::setPaused(bool p) {
-    if (p == paused_) return;
-    paused_ = p;
-    if (p) {
-        savedTimeScale_ = world_.time().timeScale;
-        world_.time().timeScale = 0;
-        stick_.release();
-    } else {
-        world_.time().timeScale = savedTimeScale_;
-        pausedByFocus_ = false;
-    }
+bool Window::recordInput(const std::string& path, std::string& error) {
+    char header[160];
+    std::snprintf(header, sizeof header, "wallclash input, recorded at %g frames per second with seed %llu",
+                  static_cast<double>(options_.fps), static_cast<unsigned long long>(options_.seed));
+    return recorder_.open(path, header, error);
 }
 
 int Window::lastDrawCalls() const { return impl_->renderer->lastFrame().drawCalls; }
@@ -150,18 +145,29 @@ int Window::lastDrawCalls() const { return impl_->renderer->lastFrame().drawCall
 // ---- input
 
 void Window::pollInput(World& world) {
+    // SDL's events become input events, which the feed applies exactly as it applies a script's.
     Impl& w = *impl_;
-    InputState& in = world.input();
-    bool pointerWentDown = false, pointerWentUp = false;
-    Vec2 pointer = in.pointer;
+    const long frame = world.time().frameCount;
+    frameInput_.clear();
+    auto add = [&](InputKind kind) -> InputEvent& {
+        InputEvent& e = frameInput_.emplace_back();
+        e.frame = frame;
+        e.kind = kind;
+        return e;
+    };
+    auto pointerAt = [&](InputKind kind, Vec2 p) {
+        // Only the last position of a frame counts, so runs of motion keep one event.
+        if (kind == InputKind::PointerMove && !frameInput_.empty() && frameInput_.back().kind == kind)
+            frameInput_.pop_back();
+        add(kind).value = p;
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: world.quitRequested = true; break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !paused_) {
-                    setPaused(true);
-                    pausedByFocus_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !feed_.paused()) {
+                    add(InputKind::Pause);
                 } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     resized_ = true;
                 }
@@ -171,42 +177,37 @@ void Window::pollInput(World& world) {
                 if (e.key.keysym.sym == SDLK_F11) {
                     w.fullscreen = !w.fullscreen;
                     SDL_SetWindowFullscreen(w.window, w.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-                } else if (e.key.keysym.sym == SDLK_ESCAPE) {
-                    setPaused(!paused_);
                 }
-                if (auto k = keyFor(e.key.keysym.sym)) in.press(*k);
+                if (auto k = keyFor(e.key.keysym.sym)) add(InputKind::KeyDown).key = *k;
                 break;
             case SDL_KEYUP:
-                if (auto k = keyFor(e.key.keysym.sym)) in.release(*k);
+                if (auto k = keyFor(e.key.keysym.sym)) add(InputKind::KeyUp).key = *k;
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                pointer = w.toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                pointerWentDown = true;
+                pointerAt(InputKind::PointerDown, w.toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                pointer = w.toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                pointerWentUp = true;
+                pointerAt(InputKind::PointerUp, w.toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                pointer = w.toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                pointerAt(InputKind::PointerMove, w.toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_FINGERDOWN:
                 if (w.touchFinger >= 0) break;  // the first finger drives the pointer
                 w.touchFinger = e.tfinger.fingerId;
-                pointer = {e.tfinger.x * w.width, e.tfinger.y * w.height};
-                pointerWentDown = true;
+                pointerAt(InputKind::PointerDown, {e.tfinger.x * w.width, e.tfinger.y * w.height});
                 break;
             case SDL_FINGERMOTION:
-                if (e.tfinger.fingerId == w.touchFinger) pointer = {e.tfinger.x * w.width, e.tfinger.y * w.height};
+                if (e.tfinger.fingerId == w.touchFinger)
+                    pointerAt(InputKind::PointerMove, {e.tfinger.x * w.width, e.tfinger.y * w.height});
                 break;
             case SDL_FINGERUP:
                 if (e.tfinger.fingerId != w.touchFinger) break;
                 w.touchFinger = -1;
-                pointer = {e.tfinger.x * w.width, e.tfinger.y * w.height};
-                pointerWentUp = true;
+                pointerAt(InputKind::PointerUp, {e.tfinger.x * w.width, e.tfinger.y * w.height});
                 break;
             case SDL_CONTROLLERDEVICEADDED:
                 if (!w.pad) w.pad = SDL_GameControllerOpen(e.cdevice.which);
@@ -221,37 +222,16 @@ void Window::pollInput(World& world) {
         }
     }
     SDL_GL_GetDrawableSize(w.window, &w.width, &w.height);
-    ui::viewport(world.scene()).size = w.size();
-    in.pointer = pointer;
-
-    if (paused_) {
-        // The pause screen takes the pointer: a tap resumes, and nothing reaches the game.
-        if (pointerWentUp) setPaused(false);
-        in.pointerDown = in.pointerPressed = in.pointerReleased = false;
-        in.joystick = {0, 0};
-        in.pressed.reset();
-        return;
-    }
-    if (pointerWentDown) {
-        in.pointerDown = in.pointerPressed = true;
-        if (!ui::buttonAt(world.scene(), pointer, w.size())) {
-            stick_.radius = 120 * std::min(w.width / 540.f, w.height / 960.f);
-            stick_.press(pointer, w.size());
-        }
-    }
-    stick_.drag(pointer);
-    if (pointerWentUp) {
-        in.pointerDown = false;
-        in.pointerReleased = true;
-        stick_.release();
-    }
+    if (w.size() != lastSize_) add(InputKind::WindowSize).value = lastSize_ = w.size();
     Vec2 pad{0, 0};
     if (w.pad) {
         pad.x = ui::gamepadAxis(SDL_GameControllerGetAxis(w.pad, SDL_CONTROLLER_AXIS_LEFTX));
         pad.y = -ui::gamepadAxis(SDL_GameControllerGetAxis(w.pad, SDL_CONTROLLER_AXIS_LEFTY));
     }
-    Vec2 keys = ui::keyAxes(in.keyHeld(Key::Left), in.keyHeld(Key::Right), in.keyHeld(Key::Up), in.keyHeld(Key::Down));
-    in.joystick = ui::combineAxes(stick_.axes(), keys, pad);
+    if (pad != lastPad_) add(InputKind::Axes).value = lastPad_ = pad;
+    if (player_) player_->take(frame, frameInput_);
+    recorder_.write(frameInput_);
+    feed_.apply(world, frameInput_);
 }
 
 // ---- drawing
@@ -271,8 +251,8 @@ void Window::render(World& world) {
     ImGui::NewFrame();
     ImDrawList& dl = *ImGui::GetBackgroundDrawList();
     ui::drawUi(world.scene(), dl, *w.fonts, w.size());
-    ui::drawJoystick(dl, stick_);
-    if (paused_) {
+    ui::drawJoystick(dl, feed_.stick());
+    if (feed_.paused()) {
         float s = std::min(w.width / 1080.f, w.height / 1920.f);
         dl.AddRectFilled({0, 0}, io.DisplaySize, IM_COL32(0, 0, 0, 150));
         auto centred = [&](const char* text, float px, float y) {
@@ -282,7 +262,7 @@ void Window::render(World& world) {
             dl.AddText(f, px, {std::round((w.width - sz.x) / 2), std::round(y)}, IM_COL32(255, 255, 255, 255), text);
         };
         centred("Paused", 140 * s, w.height * 0.4f);
-        centred(pausedByFocus_ ? "Tap to continue" : "Tap or press Escape to continue", 56 * s, w.height * 0.4f + 200 * s);
+        centred(feed_.pausedByFocus() ? "Tap to continue" : "Tap or press Escape to continue", 56 * s, w.height * 0.4f + 200 * s);
     }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -299,8 +279,10 @@ void Window::render(World& world) {
 int Window::run() {
     const bool shooting = !options_.screenshot.empty();
     const int frames = options_.frames.value_or(shooting ? 60 : 0);
-    // Screenshots run at the fixed headless delta, so the same seed gives the same picture.
-    const float fixedDelta = shooting ? 1.0f / options_.fps : 0.0f;
+    // Screenshots, recordings and replays run at the fixed headless delta, so the same seed and input give the
+    // same game.
+    const bool fixed = shooting || recorder_.enabled() || player_;
+    const float fixedDelta = fixed ? 1.0f / options_.fps : 0.0f;
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     int ran = 0;

@@ -4,11 +4,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "host/app/input_script.h"
 #include "host/app/options.h"
 #include "host/core/world.h"
-#include "host/ui/joystick.h"
 
 namespace host::app {
 
@@ -29,8 +30,12 @@ public:
     void pollInput(World& world) override;
     void render(World& world) override;
 
-    bool paused() const { return paused_; }
-    void setPaused(bool paused);
+    bool paused() const { return feed_.paused(); }
+    void setPaused(bool paused) { feed_.setPaused(world_, paused); }
+    /// Plays a script's events on top of the player's own (`--input`).
+    void playInput(std::vector<InputEvent> events) { player_.emplace(std::move(events)); }
+    /// Writes every frame's input events to a script (`--record`); false with the reason in `error`.
+    bool recordInput(const std::string& path, std::string& error);
     /// Draw calls of the last rendered frame (3D only).
     int lastDrawCalls() const;
 
@@ -39,10 +44,12 @@ private:
     std::unique_ptr<Impl> impl_;
     World& world_;
     Options options_;
-    ui::VirtualJoystick stick_;
-    bool paused_ = false;
-    bool pausedByFocus_ = false;
-    float savedTimeScale_ = 1;
+    InputFeed feed_;
+    std::optional<InputPlayer> player_;
+    InputRecorder recorder_;
+    std::vector<InputEvent> frameInput_;
+    Vec2 lastPad_{0, 0};
+    Vec2 lastSize_{0, 0};
     bool captureThisFrame_ = false;
     bool captured_ = false;
     bool resized_ = false;

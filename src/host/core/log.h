@@ -15,5 +15,8 @@ void logInfo(std::string_view line);
 /// Replaces where error lines go; pass an empty function to restore standard error. Returns the previous sink.
 using LogSink = std::function<void(std::string_view)>;
 LogSink setErrorSink(LogSink sink);
+/// Also hands every error line to `tap` (the trace), wherever the line goes; empty removes it. Returns the
+/// previous tap.
+LogSink setErrorTap(LogSink tap);
 
 }  // namespace host

@@ -101,7 +101,9 @@ int Settings::getInt(const std::string& key, int fallback) const {
 
 bool Settings::setInt(const std::string& key, int value) {
     values_[key] = value;
-    return save();
+    const bool saved = save();
+    if (observer_) observer_(key, value, saved);
+    return saved;
 }
 
 bool Settings::save() const {

@@ -21,12 +21,16 @@ public:
     /// Stores and writes through. A failed write logs one error line and leaves the old file intact.
     bool setInt(const std::string& key, int value);
     const std::string& path() const { return path_; }
+    /// Called after every setInt with the key, the value and whether the write succeeded (the world's trace).
+    using WriteObserver = std::function<void(const std::string& key, int value, bool saved)>;
+    void observeWrites(WriteObserver observer) { observer_ = std::move(observer); }
 
 private:
     void load();
     bool save() const;
     std::string path_;
     std::map<std::string, int> values_;
+    WriteObserver observer_;
 };
 
 /// The file operations a save makes, replaceable so tests can fail or cut off a write at any point.

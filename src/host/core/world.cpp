@@ -5,9 +5,34 @@
 
 namespace host {
 
-World::World(std::uint64_t seed) : random_(seed), scene_(std::make_unique<Scene>(*this, "Empty")) {}
+World::World(std::uint64_t seed) : random_(seed), scene_(std::make_unique<Scene>(*this, "Empty")) {
+    observeSettings();
+}
 
-World::~World() { scene_.reset(); }
+World::~World() {
+    scene_.reset();
+    if (trace_.enabled()) setErrorTap({});
+}
+
+void World::setSettings(Settings settings) {
+    settings_ = std::move(settings);
+    observeSettings();
+}
+
+void World::observeSettings() {
+    settings_.observeWrites([this](const std::string& key, int value, bool saved) {
+        if (trace_.enabled()) trace_.event("settings").field("key", key).field("value", value).field("saved", saved);
+    });
+}
+
+bool World::openTrace(const std::string& path, std::string& error) {
+    if (!trace_.open(path, error)) return false;
+    setErrorTap([this](std::string_view line) {
+        trace_.event("error").field("line", line);
+        trace_.flush();  // what led up to an error is on disk even if the run dies next
+    });
+    return true;
+}
 
 Scene& World::resetScene(std::string name) {
     scene_.reset();  // the old scene ends completely before the new one exists
@@ -33,11 +58,13 @@ bool World::loadNow(int index) {
     Scene& next = resetScene("Scene " + std::to_string(index));
     activeIndex_ = index;
     if (!source_->build(index, next)) {
+        if (trace_.enabled()) trace_.event("scene_failed").field("index", index);
         loadFailed_ = true;
         quitRequested = true;
         resetScene("Empty");
         return false;
     }
+    if (trace_.enabled()) trace_.event("scene").field("index", index).field("name", next.name());
     next.start();
     return true;
 }

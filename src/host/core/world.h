@@ -14,6 +14,7 @@
 #include "host/core/scene.h"
 #include "host/core/settings.h"
 #include "host/core/time.h"
+#include "host/core/trace.h"
 
 namespace host {
 
@@ -58,7 +59,12 @@ public:
     InputState& input() { return input_; }
     const InputState& input() const { return input_; }
     Settings& settings() { return settings_; }
-    void setSettings(Settings settings) { settings_ = std::move(settings); }
+    void setSettings(Settings settings);
+    /// The run's event trace (`--trace`); closed unless opened. Error lines go into it while it is open.
+    Trace& trace() { return trace_; }
+    /// Opens the trace file; false with the reason in `error`. Error lines of the process go into the last trace
+    /// opened until its world ends.
+    bool openTrace(const std::string& path, std::string& error);
     PhysicsConfig& physics() { return physics_; }
 
     /// The active scene (an empty one before any load).
@@ -87,8 +93,10 @@ public:
 
 private:
     bool loadNow(int index);
+    void observeSettings();
 
     Time time_;
+    Trace trace_{time_};
     Random random_;
     InputState input_;
     Settings settings_;

@@ -98,6 +98,16 @@ bool buttonAt(Scene& scene, Vec2 point, Vec2 size) {
     return false;
 }
 
+bool pressButton(Scene& scene, std::string_view name) {
+    for (Component* c : scene.components()) {
+        auto* b = dynamic_cast<UiButton*>(c);
+        if (!b || !b->interactable || b->entity().name() != name) continue;
+        if (b->entity().destroyed() || !b->entity().activeInHierarchy()) continue;
+        return b->click();
+    }
+    return false;
+}
+
 // ---- fonts
 
 std::string FontCache::fontPath() {

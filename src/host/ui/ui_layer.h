@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/core/scene.h"
@@ -28,6 +29,10 @@ std::optional<ScreenRect> layoutRect(const Entity& e, Vec2 windowSize);
 float canvasScale(const Entity& e, Vec2 windowSize);
 /// True when an active, interactable UiButton covers the point (the joystick leaves such presses alone).
 bool buttonAt(Scene& scene, Vec2 point, Vec2 windowSize);
+
+/// Clicks the first active, interactable UiButton on an entity named `name` (input scripts, tests); false when
+/// there is none or its click finds no receiver.
+bool pressButton(Scene& scene, std::string_view name);
 
 /// Fonts by pixel size: asks for sizes while drawing, and rebuilds its atlas between frames when new sizes were
 /// asked for, so every text is rasterised at the size it is shown at.

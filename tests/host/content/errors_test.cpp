@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "host/content/content.h"
-#include "probe.h"
+#include "support/content_probe.h"
 
 using namespace content_test;
 using host::content::Errors;

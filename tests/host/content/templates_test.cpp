@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/content/content.h"
-#include "probe.h"
+#include "support/content_probe.h"
 
 using namespace content_test;
 using host::Entity;

@@ -1,7 +1,7 @@
 // The frame order, activity and hook failures, through the real frame loop.
 #include <gtest/gtest.h>
 
-#include "recorder.h"
+#include "support/recorder.h"
 
 using host::Entity;
 using host::Ref;

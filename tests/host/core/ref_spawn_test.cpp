@@ -1,7 +1,7 @@
 // Ref handles across removal, and template spawning with references remapped to the copies.
 #include <gtest/gtest.h>
 
-#include "recorder.h"
+#include "support/recorder.h"
 
 using host::Entity;
 using host::Ref;

@@ -1,7 +1,7 @@
 // Timed tasks: first step inline, game-time waits, stable order, ending with the owner, scene reload.
 #include <gtest/gtest.h>
 
-#include "recorder.h"
+#include "support/recorder.h"
 
 using host::TestWorld;
 

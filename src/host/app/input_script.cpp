@@ -1,0 +1,367 @@
+// Input scripts: the text format, playing and recording it, and the feed into InputState; see input_script.h.
+//
+// The format: one event per line, `FRAME WHAT ...`, where FRAME is the world's frame number (the first frame
+// is 1). A frame's events apply in its input step, in file order. `#` starts a comment; blank lines are skipped.
+//   FRAME key down KEY             a key goes down (KEY: space w a s d up down left right escape enter f11)
+//   FRAME key up KEY               and comes up again
+//   FRAME axes X Y                 the gamepad's left stick, each -1..1 (up is +Y), held until the next axes line
+//   FRAME down X Y                 the pointer (mouse or first finger) goes down at window pixel X, Y (y down)
+//   FRAME move X Y                 moves there
+//   FRAME up X Y                   comes up there
+//   FRAME tap X Y                  down and up in the same frame (a click)
+//   FRAME drag X1 Y1 X2 Y2 N       down at X1, Y1 in FRAME, moves in a straight line, up at X2, Y2 in FRAME + N
+//   FRAME button NAME              clicks the UiButton of the active entity named NAME (the rest of the line)
+//   FRAME window W H               the window is W x H pixels from this frame on (default 540 x 960)
+//   FRAME pause                    the window pauses (focus lost); Escape toggles the pause, a tap resumes it
+//   FRAME resume                   the pause ends
+// The window's input goes through the same feed, so a recording replayed with the same seed and the same fixed
+// frame time (`--fps`) gives the same game.
+//
+// Index: names | parsing | formatting | player and recorder | feed
+#include "host/app/input_script.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "host/core/log.h"
+#include "host/ui/ui_layer.h"
+
+namespace host::app {
+
+// ---- names
+
+namespace {
+struct KeyEntry {
+    Key key;
+    std::string_view name;
+};
+constexpr KeyEntry kKeys[] = {{Key::Space, "space"}, {Key::W, "w"},         {Key::A, "a"},         {Key::S, "s"},
+                              {Key::D, "d"},         {Key::Up, "up"},       {Key::Down, "down"},   {Key::Left, "left"},
+                              {Key::Right, "right"}, {Key::Escape, "escape"}, {Key::Enter, "enter"}, {Key::F11, "f11"}};
+}  // namespace
+
+std::string_view keyName(Key key) {
+    for (const KeyEntry& k : kKeys)
+        if (k.key == key) return k.name;
+    return "?";
+}
+
+std::optional<Key> keyNamed(std::string_view name) {
+    for (const KeyEntry& k : kKeys)
+        if (k.name == name) return k.key;
+    return std::nullopt;
+}
+
+// ---- parsing
+
+namespace {
+
+std::vector<std::string_view> words(std::string_view line) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        if (i > start) out.push_back(line.substr(start, i - start));
+    }
+    return out;
+}
+
+bool number(std::string_view text, float& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+}
+
+bool wholeNumber(std::string_view text, long& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+std::string keyList() {
+    std::string s;
+    for (const KeyEntry& k : kKeys) s += (s.empty() ? "" : " ") + std::string(k.name);
+    return s;
+}
+
+/// Parses one line's events into out; returns what was wrong, or nothing.
+std::optional<std::string> parseLine(std::string_view line, long frame, const std::string& where,
+                                     std::vector<InputEvent>& out) {
+    std::vector<std::string_view> w = words(line);
+    const std::string_view what = w.size() > 1 ? w[1] : std::string_view();
+    auto expectCount = [&](std::size_t n, const char* form) -> std::optional<std::string> {
+        if (w.size() != n) return "expected '" + std::string(form) + "'";
+        return std::nullopt;
+    };
+    auto event = [&](InputKind kind) -> InputEvent& {
+        InputEvent& e = out.emplace_back();
+        e.frame = frame;
+        e.kind = kind;
+        e.where = where;
+        return e;
+    };
+    auto point = [&](std::size_t at, Vec2& p, const char* form) -> std::optional<std::string> {
+        if (!number(w[at], p.x) || !number(w[at + 1], p.y))
+            return "expected numbers in '" + std::string(form) + "', got '" + std::string(w[at]) + " " +
+                   std::string(w[at + 1]) + "'";
+        return std::nullopt;
+    };
+
+    if (what == "key") {
+        if (auto e = expectCount(4, "FRAME key down|up KEY")) return e;
+        if (w[2] != "down" && w[2] != "up") return "expected 'down' or 'up' after 'key', got '" + std::string(w[2]) + "'";
+        std::optional<Key> key = keyNamed(w[3]);
+        if (!key) return "unknown key '" + std::string(w[3]) + "' (known: " + keyList() + ")";
+        event(w[2] == "down" ? InputKind::KeyDown : InputKind::KeyUp).key = *key;
+        return std::nullopt;
+    }
+    if (what == "axes" || what == "down" || what == "move" || what == "up" || what == "tap" || what == "window") {
+        const std::string form = "FRAME " + std::string(what) + (what == "axes" ? " X Y" : what == "window" ? " W H" : " X Y");
+        if (auto e = expectCount(4, form.c_str())) return e;
+        Vec2 p;
+        if (auto e = point(2, p, form.c_str())) return e;
+        if (what == "axes" && (std::fabs(p.x) > 1 || std::fabs(p.y) > 1))
+            return "axes must each be within -1..1, got " + std::string(w[2]) + " " + std::string(w[3]);
+        if (what == "window" && (p.x < 64 || p.y < 64 || p.x > 16384 || p.y > 16384))
+            return "a window size must be 64..16384 pixels each way, got " + std::string(w[2]) + " " + std::string(w[3]);
+        if (what == "tap") {
+            event(InputKind::PointerDown).value = p;
+            event(InputKind::PointerUp).value = p;
+            return std::nullopt;
+        }
+        InputKind kind = what == "axes"   ? InputKind::Axes
+                         : what == "down" ? InputKind::PointerDown
+                         : what == "move" ? InputKind::PointerMove
+                         : what == "up"   ? InputKind::PointerUp
+                                          : InputKind::WindowSize;
+        event(kind).value = p;
+        return std::nullopt;
+    }
+    if (what == "drag") {
+        const char* form = "FRAME drag X1 Y1 X2 Y2 N";
+        if (auto e = expectCount(7, form)) return e;
+        Vec2 from, to;
+        if (auto e = point(2, from, form)) return e;
+        if (auto e = point(4, to, form)) return e;
+        long n = 0;
+        if (!wholeNumber(w[6], n) || n < 1 || n > 1000000)
+            return "expected a frame count of at least 1 at the end of '" + std::string(form) + "', got '" +
+                   std::string(w[6]) + "'";
+        event(InputKind::PointerDown).value = from;
+        for (long k = 1; k <= n; ++k) {
+            InputEvent& m = event(InputKind::PointerMove);
+            m.frame = frame + k;
+            m.value = from + (to - from) * (static_cast<float>(k) / static_cast<float>(n));
+        }
+        InputEvent& up = event(InputKind::PointerUp);
+        up.frame = frame + n;
+        up.value = to;
+        return std::nullopt;
+    }
+    if (what == "button") {
+        // The name is the rest of the line after the word "button", so names with spaces work.
+        std::string_view name = line.substr(line.find("button") + 6);
+        while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+        if (name.empty()) return "expected 'FRAME button NAME'";
+        event(InputKind::Button).name = std::string(name);
+        return std::nullopt;
+    }
+    if (what == "pause" || what == "resume") {
+        if (auto e = expectCount(2, what == "pause" ? "FRAME pause" : "FRAME resume")) return e;
+        event(what == "pause" ? InputKind::Pause : InputKind::Resume);
+        return std::nullopt;
+    }
+    if (what.empty()) return "expected an event after the frame number";
+    return "unknown event '" + std::string(what) +
+           "' (known: key, axes, down, move, up, tap, drag, button, window, pause, resume)";
+}
+
+}  // namespace
+
+bool parseInputScript(std::string_view text, const std::string& file, std::vector<InputEvent>& out,
+                      std::string& error) {
+    std::vector<InputEvent> events;
+    std::size_t lineNumber = 0;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        std::vector<std::string_view> w = words(line);
+        if (w.empty()) continue;
+        const std::string where = file + ":" + std::to_string(lineNumber);
+        long frame = 0;
+        if (!wholeNumber(w[0], frame) || frame < 1) {
+            error = where + ": expected a frame number of at least 1 at the start of the line, got '" +
+                    std::string(w[0]) + "'";
+            return false;
+        }
+        if (auto what = parseLine(line, frame, where, events)) {
+            error = where + ": " + *what;
+            return false;
+        }
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+    out = std::move(events);
+    return true;
+}
+
+bool readInputScript(const std::string& path, std::vector<InputEvent>& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot read the input script (" + std::strerror(errno) + ")";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return parseInputScript(text.str(), path, out, error);
+}
+
+// ---- formatting
+
+namespace {
+std::string num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
+}  // namespace
+
+std::string formatInputEvent(const InputEvent& e) {
+    std::string f = std::to_string(e.frame) + " ";
+    auto pair = [&](const char* what) { return f + what + " " + num(e.value.x) + " " + num(e.value.y); };
+    switch (e.kind) {
+        case InputKind::KeyDown: return f + "key down " + std::string(keyName(e.key));
+        case InputKind::KeyUp: return f + "key up " + std::string(keyName(e.key));
+        case InputKind::Axes: return pair("axes");
+        case InputKind::PointerDown: return pair("down");
+        case InputKind::PointerMove: return pair("move");
+        case InputKind::PointerUp: return pair("up");
+        case InputKind::Button: return f + "button " + e.name;
+        case InputKind::WindowSize: return pair("window");
+        case InputKind::Pause: return f + "pause";
+        case InputKind::Resume: return f + "resume";
+    }
+    return f;
+}
+
+// ---- player and recorder
+
+void InputPlayer::take(long frame, std::vector<InputEvent>& out) {
+    while (next_ < events_.size() && events_[next_].frame <= frame) out.push_back(events_[next_++]);
+}
+
+InputRecorder::~InputRecorder() {
+    if (file_) std::fclose(file_);
+}
+
+bool InputRecorder::open(const std::string& path, const std::string& header, std::string& error) {
+    file_ = std::fopen(path.c_str(), "wb");
+    if (!file_) {
+        error = "cannot write the input recording '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    std::fprintf(file_, "# %s\n", header.c_str());
+    return true;
+}
+
+void InputRecorder::write(const std::vector<InputEvent>& events) {
+    if (!file_) return;
+    for (const InputEvent& e : events) std::fprintf(file_, "%s\n", formatInputEvent(e).c_str());
+}
+
+// ---- feed
+
+void InputFeed::setPaused(World& world, bool p, bool byFocus) {
+    if (p == paused_) return;
+    paused_ = p;
+    if (p) {
+        savedTimeScale_ = world.time().timeScale;
+        world.time().timeScale = 0;
+        pausedByFocus_ = byFocus;
+        stick_.release();
+    } else {
+        world.time().timeScale = savedTimeScale_;
+        pausedByFocus_ = false;
+    }
+}
+
+void InputFeed::apply(World& world, const std::vector<InputEvent>& events) {
+    InputState& in = world.input();
+    bool pointerWentDown = false, pointerWentUp = false;
+    Vec2 pointer = in.pointer;
+    for (const InputEvent& e : events) {
+        switch (e.kind) {
+            case InputKind::KeyDown:
+                if (e.key == Key::Escape) setPaused(world, !paused_);
+                in.press(e.key);
+                break;
+            case InputKind::KeyUp: in.release(e.key); break;
+            case InputKind::Axes: pad_ = e.value; break;
+            case InputKind::PointerDown:
+                pointer = e.value;
+                pointerWentDown = true;
+                break;
+            case InputKind::PointerMove: pointer = e.value; break;
+            case InputKind::PointerUp:
+                pointer = e.value;
+                pointerWentUp = true;
+                break;
+            case InputKind::Button:
+                if (!ui::pressButton(world.scene(), e.name))
+                    logError((e.where.empty() ? std::string("input") : e.where) + ": no active button named '" +
+                             e.name + "' to press in frame " + std::to_string(world.time().frameCount));
+                break;
+            case InputKind::WindowSize: size_ = e.value; break;
+            case InputKind::Pause: setPaused(world, true, true); break;
+            case InputKind::Resume: setPaused(world, false); break;
+        }
+    }
+    ui::viewport(world.scene()).size = size_;
+    in.pointer = pointer;
+
+    if (paused_) {
+        // The pause screen takes the pointer: a tap resumes, and nothing reaches the game.
+        if (pointerWentUp) setPaused(world, false);
+        in.pointerDown = in.pointerPressed = in.pointerReleased = false;
+        in.joystick = {0, 0};
+        in.pressed.reset();
+        return;
+    }
+    if (pointerWentDown) {
+        in.pointerDown = in.pointerPressed = true;
+        if (!ui::buttonAt(world.scene(), pointer, size_)) {
+            stick_.radius = 120 * std::min(size_.x / 540.f, size_.y / 960.f);
+            stick_.press(pointer, size_);
+        }
+    }
+    stick_.drag(pointer);
+    if (pointerWentUp) {
+        in.pointerDown = false;
+        in.pointerReleased = true;
+        stick_.release();
+    }
+    Vec2 keys = ui::keyAxes(in.keyHeld(Key::Left), in.keyHeld(Key::Right), in.keyHeld(Key::Up), in.keyHeld(Key::Down));
+    in.joystick = ui::combineAxes(stick_.axes(), keys, pad_);
+}
+
+ScriptedInput::ScriptedInput(std::vector<InputEvent> events, Vec2 windowSize) : player_(std::move(events)) {
+    feed_.setWindowSize(windowSize);
+}
+
+void ScriptedInput::pollInput(World& world) {
+    frame_.clear();
+    player_.take(world.time().frameCount, frame_);
+    feed_.apply(world, frame_);
+}
+
+}  // namespace host::app

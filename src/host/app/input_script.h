@@ -1,0 +1,114 @@
+// Input scripts: what a player did, frame by frame, as text (`--input PATH` plays one, `--record PATH` writes
+// one from a windowed game), and the feed that turns a frame's input events into the world's InputState the same
+// way for the window, a script and a test. The format is described at the top of input_script.cpp.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/core/input.h"
+#include "host/core/world.h"
+#include "host/ui/joystick.h"
+
+namespace host::app {
+
+enum class InputKind { KeyDown, KeyUp, Axes, PointerDown, PointerMove, PointerUp, Button, WindowSize, Pause, Resume };
+
+/// One thing the player did in one frame.
+struct InputEvent {
+    /// The world's frame number (the first frame is 1).
+    long frame = 1;
+    InputKind kind = InputKind::KeyDown;
+    Key key = Key::Count;
+    /// Pointer position (window pixels, y down), gamepad axes (-1..1) or window size (pixels).
+    Vec2 value{0, 0};
+    /// The button's entity name.
+    std::string name;
+    /// "file:line" of the script line it came from, for messages; empty for live input.
+    std::string where;
+};
+
+/// The script's name for a key ("space", "w", "f11"), and back.
+std::string_view keyName(Key key);
+std::optional<Key> keyNamed(std::string_view name);
+
+/// Parses a script into events sorted by frame (file order within a frame). False with "file:line: what" in
+/// `error` at the first bad line.
+bool parseInputScript(std::string_view text, const std::string& file, std::vector<InputEvent>& out,
+                      std::string& error);
+/// Reads and parses a script file.
+bool readInputScript(const std::string& path, std::vector<InputEvent>& out, std::string& error);
+/// The event as one script line, without the line break.
+std::string formatInputEvent(const InputEvent& event);
+
+/// Hands out a script's events frame by frame.
+class InputPlayer {
+public:
+    explicit InputPlayer(std::vector<InputEvent> events) : events_(std::move(events)) {}
+    /// Appends the events due by `frame` (those of earlier frames not yet taken included).
+    void take(long frame, std::vector<InputEvent>& out);
+    bool done() const { return next_ >= events_.size(); }
+
+private:
+    std::vector<InputEvent> events_;
+    std::size_t next_ = 0;
+};
+
+/// Writes every frame's input events as script lines.
+class InputRecorder {
+public:
+    InputRecorder() = default;
+    ~InputRecorder();
+    InputRecorder(const InputRecorder&) = delete;
+    InputRecorder& operator=(const InputRecorder&) = delete;
+    /// Opens (truncates) the file and writes a header comment; false with the reason in `error`.
+    bool open(const std::string& path, const std::string& header, std::string& error);
+    void write(const std::vector<InputEvent>& events);
+    bool enabled() const { return file_ != nullptr; }
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+/// Turns a frame's input events into the world's InputState: keys held and pressed, the pointer, the on-screen
+/// joystick (a press in the lower half that no button takes), arrow keys and gamepad axes combined into the
+/// joystick axes, buttons clicked by name, and the pause (Escape, focus loss, a tap resumes; time scale 0).
+class InputFeed {
+public:
+    /// Applies the events of this frame; call once per frame in the input step, even with no events.
+    void apply(World& world, const std::vector<InputEvent>& events);
+    bool paused() const { return paused_; }
+    bool pausedByFocus() const { return pausedByFocus_; }
+    void setPaused(World& world, bool paused, bool byFocus = false);
+    const ui::VirtualJoystick& stick() const { return stick_; }
+    /// Window size in pixels the pointer and the UI are laid out in.
+    Vec2 windowSize() const { return size_; }
+    void setWindowSize(Vec2 size) { size_ = size; }
+
+private:
+    ui::VirtualJoystick stick_;
+    Vec2 size_{540, 960};
+    Vec2 pad_{0, 0};
+    bool paused_ = false;
+    bool pausedByFocus_ = false;
+    float savedTimeScale_ = 1;
+};
+
+/// The input step of a run without a window: plays a script (or nothing) through an InputFeed.
+class ScriptedInput : public FrameDriver {
+public:
+    ScriptedInput(std::vector<InputEvent> events, Vec2 windowSize);
+    void pollInput(World& world) override;
+    void render(World&) override {}
+    const InputFeed& feed() const { return feed_; }
+
+private:
+    InputPlayer player_;
+    InputFeed feed_;
+    std::vector<InputEvent> frame_;
+};
+
+}  // namespace host::app

@@ -1,0 +1,127 @@
+// The trace: JSON lines with the frame and game time, strings escaped so every line parses, numbers that stay
+// JSON; what the world writes into it by itself (scene loads, settings writes, error lines), and that lines
+// wait in memory until a flush, an error line or the end.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "host/core/log.h"
+#include "host/core/world.h"
+
+using namespace host;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string tracePath(const std::string& name) { return ::testing::TempDir() + "trace_test_" + name + ".jsonl"; }
+
+/// One scene, built empty, named after its index.
+class EmptyBuild : public SceneSource {
+public:
+    int sceneCount() const override { return 2; }
+    bool build(int index, Scene& scene) override {
+        if (index == 1) {
+            logError("scene 1: broken \"on purpose\"");
+            return false;
+        }
+        scene.setName("first");
+        return true;
+    }
+};
+
+TEST(Trace, StringsAreEscapedSoEveryLineStaysJson) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"plain", R"("plain")"},
+        {"say \"hi\"", R"("say \"hi\"")"},
+        {"back\\slash", R"("back\\slash")"},
+        {"two\nlines\r\tend", R"("two\nlines\r\tend")"},
+        {std::string("nul\0bell\x07", 9), R"("nul\u0000bell\u0007")"},
+        {"caf\xc3\xa9 \xe2\x82\xac", "\"caf\xc3\xa9 \xe2\x82\xac\""},  // well-formed UTF-8 passes as it is
+        {"cut \xc3", R"("cut \ufffd")"},                                // a sequence cut short
+        {"stray \xff\x80!", R"("stray \ufffd\ufffd!")"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        Trace::appendQuoted(out, c.in);
+        EXPECT_EQ(out, c.out) << c.in;
+    }
+}
+
+TEST(Trace, NumbersKeepFourDecimalsAndStayJson) {
+    struct Case {
+        double in;
+        const char* out;
+    } cases[] = {{0, "0"}, {2, "2"}, {13.533333, "13.5333"}, {-0.00001, "0"}, {-1.5, "-1.5"},
+                 {NAN, "null"}, {INFINITY, "null"}};
+    for (const Case& c : cases) {
+        std::string out;
+        Trace::appendNumber(out, c.in);
+        EXPECT_EQ(out, c.out) << c.in;
+    }
+}
+
+TEST(Trace, ALineCarriesFrameTimeAndFieldsAndWaitsForAFlush) {
+    const std::string path = tracePath("line");
+    TestWorld world;
+    std::string error;
+    ASSERT_TRUE(world.openTrace(path, error)) << error;
+    EXPECT_TRUE(world.trace().enabled());
+    world.step(3);
+    world.trace().event("combo").field("side", "friendly").field("index", 2).field("cells", std::vector<int>{2, 5, 8})
+        .field("paid", true).field("speed", 0.5);
+    EXPECT_EQ(readFile(path), "") << "buffered until a flush";
+    world.trace().flush();
+    EXPECT_EQ(readFile(path), R"({"frame":3,"t":0.05,"event":"combo","side":"friendly","index":2,"cells":[2,5,8],)"
+                              R"("paid":true,"speed":0.5})"
+                              "\n");
+}
+
+TEST(Trace, TheWorldTracesSceneLoadsSettingsWritesAndErrorLinesAtOnce) {
+    const std::string path = tracePath("world");
+    {
+        TestWorld world;
+        std::string error;
+        ASSERT_TRUE(world.openTrace(path, error)) << error;
+        world.setSceneSource(std::make_unique<EmptyBuild>());
+        ASSERT_TRUE(world.loadScene(0));
+        world.step(1);
+        world.settings().setInt("LevelNumber", 4);
+        EXPECT_FALSE(world.loadScene(1));
+        // The error line flushed everything before it.
+        EXPECT_EQ(readFile(path),
+                  "{\"frame\":0,\"t\":0,\"event\":\"scene\",\"index\":0,\"name\":\"first\"}\n"
+                  "{\"frame\":1,\"t\":0.0167,\"event\":\"settings\",\"key\":\"LevelNumber\",\"value\":4,\"saved\":true}\n"
+                  "{\"frame\":1,\"t\":0.0167,\"event\":\"error\",\"line\":\"scene 1: broken \\\"on purpose\\\"\"}\n");
+        EXPECT_EQ(world.errors().size(), 1u) << "the line still reaches the log";
+        logError("after the load");
+    }
+    EXPECT_THAT(readFile(path), ::testing::EndsWith("{\"frame\":1,\"t\":0.0167,\"event\":\"scene_failed\",\"index\":1}\n"
+                                                    "{\"frame\":1,\"t\":0.0167,\"event\":\"error\",\"line\":\"after "
+                                                    "the load\"}\n"));
+    // Once its world has gone, error lines no longer reach the trace.
+    logError("after the world");
+    EXPECT_THAT(readFile(path), ::testing::Not(::testing::HasSubstr("after the world")));
+}
+
+TEST(Trace, AClosedTraceWritesNothingAndAnUnwritablePathIsAnError) {
+    TestWorld world;
+    EXPECT_FALSE(world.trace().enabled());
+    world.settings().setInt("LevelNumber", 1);
+    std::string error;
+    EXPECT_FALSE(world.openTrace(::testing::TempDir() + "no-such-folder/trace.jsonl", error));
+    EXPECT_THAT(error, ::testing::HasSubstr("no-such-folder/trace.jsonl"));
+    EXPECT_FALSE(world.trace().enabled());
+}
+
+}  // namespace

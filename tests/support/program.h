@@ -1,0 +1,79 @@
+// Test support: runs the real `wallclash` program with arguments and waits for it; its standard output and
+// error go to files beside the test's other outputs, so a failing test can show them.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace testing_support {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+/// Runs `argv[0]` (a path) with the rest of argv, in this process's environment plus `env` ("NAME=value");
+/// `scratch` is a path prefix for the captured output files.
+inline ProgramRun runCommand(std::vector<std::string> full, const std::string& scratch,
+                             std::vector<std::string> env = {}) {
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    envp.push_back(nullptr);
+    std::vector<char*> argv;
+    for (std::string& a : full) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string outPath = scratch + ".out", errPath = scratch + ".err";
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ProgramRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    }
+    posix_spawn_file_actions_destroy(&files);
+    run.out = readWholeFile(outPath);
+    run.err = readWholeFile(errPath);
+    return run;
+}
+
+#ifdef WALLCLASH_PROGRAM
+/// Runs the wallclash program of this build with `args`.
+inline ProgramRun runProgram(const std::vector<std::string>& args, const std::string& scratch) {
+    std::vector<std::string> full{WALLCLASH_PROGRAM};
+    full.insert(full.end(), args.begin(), args.end());
+    return runCommand(std::move(full), scratch);
+}
+
+/// Runs the program in a window on a virtual X server (xvfb-run); exit code -1 when there is no xvfb-run.
+/// Leak checks are off in there: the GL driver keeps allocations past exit that cannot be suppressed by name.
+inline ProgramRun runProgramInWindow(const std::vector<std::string>& args, const std::string& scratch) {
+    const std::string xvfbRun = "/usr/bin/xvfb-run";
+    if (access(xvfbRun.c_str(), X_OK) != 0) return {};
+    std::vector<std::string> full{xvfbRun, "-a", WALLCLASH_PROGRAM};
+    full.insert(full.end(), args.begin(), args.end());
+    return runCommand(std::move(full), scratch, {"ASAN_OPTIONS=detect_leaks=0"});
+}
+#endif
+
+}  // namespace testing_support
