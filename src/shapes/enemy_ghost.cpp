@@ -5,6 +5,8 @@
 #include "board/wall.h"
 #include "host/core/log.h"
 #include "host/core/random.h"
+#include "host/core/trace.h"
+#include "host/core/world.h"
 #include "host/physics/collider.h"
 #include "shapes/shape.h"
 
@@ -56,26 +58,17 @@ void EnemyGhost::onOverlapBegin(host::Collider& other) {
 // ---- Picking ----
 
 void EnemyGhost::PickTargetMethod() {
-    switch (TargetPickingMethod) {
-        case 1: PickRandomTarget(); break;
-        case 2: PickRandomNotEnemyColoredTarget(); break;
-        case 3: PickRandomNotEnemyColoredTargetWhichIsNeighborToEnemyCell(); break;
-        case 4: {
-            const int k = random().range(1, 4);
-            if (k == 1) PickRandomTarget();
-            else if (k == 2) PickRandomNotEnemyColoredTarget();
-            else PickRandomNotEnemyColoredTargetWhichIsNeighborToEnemyCell();
-            break;
-        }
-        case 5:
-            if (random().range(2, 4) == 2) PickRandomNotEnemyColoredTarget();
-            else PickRandomNotEnemyColoredTargetWhichIsNeighborToEnemyCell();
-            break;
-        default:
-            // A negative number is silently no method; 0 and above 5 are a configuration mistake.
-            if (TargetPickingMethod >= 0) host::logError(kBadMethodLine);
-            break;
+    if (TargetPickingMethod < 1 || TargetPickingMethod > 5) {
+        // A negative number is silently no method; 0 and above 5 are a configuration mistake.
+        if (TargetPickingMethod >= 0) host::logError(kBadMethodLine);
+        return;
     }
+    drawnMethod = TargetPickingMethod == 4   ? random().range(1, 4)
+                  : TargetPickingMethod == 5 ? random().range(2, 4)
+                                             : TargetPickingMethod;
+    if (drawnMethod == 1) PickRandomTarget();
+    else if (drawnMethod == 2) PickRandomNotEnemyColoredTarget();
+    else PickRandomNotEnemyColoredTargetWhichIsNeighborToEnemyCell();
 }
 
 void EnemyGhost::PickRandomTarget() { aimAt(random().range(0, targetCount()), 1); }
@@ -159,7 +152,12 @@ bool EnemyGhost::fullBoard() const {
 }
 
 void EnemyGhost::aimAt(int i, int method) {
-    (void)method;
+    if (host::Trace& t = world().trace(); t.enabled())
+        t.event("enemy_target")
+            .field("method", TargetPickingMethod)
+            .field("drawn", drawnMethod)
+            .field("ran", method)
+            .field("cell", i);
     if (i < 0 || i >= targetCount()) return;
     if (const host::Entity* t = ghostTargets[static_cast<std::size_t>(i)].get()) target = t->position();
 }

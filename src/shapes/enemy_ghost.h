@@ -67,7 +67,8 @@ private:
 
     /// Whether target i's cell is painted by the enemy; a removed target counts as not painted.
     bool enemyColored(int i) const;
-    /// Aims at target i (a removed target leaves the aim as it was) and traces the pick.
+    /// Aims at target i (a removed target leaves the aim as it was) and traces the pick: the method configured,
+    /// the one drawn (methods 4 and 5 draw), the one that chose after fallbacks, and the target's index.
     void aimAt(int i, int method);
     /// The targets are present and exactly NumberOfLines x NumberOfRows: method 3 then always finds its cell.
     bool fullBoard() const;
@@ -77,6 +78,7 @@ private:
     std::vector<host::Ref<Cell>> targetCells;  // the Cell of each target, same order
     host::Vec3 target{0, 0, 0};
     float startingZaxisValue = 0;
+    int drawnMethod = 0;  // of the pick under way, for the trace
 };
 
 }  // namespace game

@@ -4,12 +4,15 @@
 #include <algorithm>
 
 #include "host/core/scene.h"
+#include "host/core/trace.h"
+#include "host/core/world.h"
 #include "host/physics/collider.h"
 #include "host/physics/rigidbody.h"
 #include "host/render/mesh_renderer.h"
 #include "level/level_manager.h"
 #include "shapes/player_input.h"
 #include "shapes/shape.h"
+#include "shapes/shape_spawner.h"
 
 namespace game {
 
@@ -112,6 +115,11 @@ void Ghost::ChangeToMatchCurrentShape(const host::Entity& shape, host::Quat rota
         const host::Vec3 block = shape.children()[i]->localPosition();
         part->setLocalPosition({block.x, block.y, part->localPosition().z});
     }
+    if (host::Trace& t = world().trace(); t.enabled())
+        t.event("ghost_reshaped")
+            .field("shape", shape.name())
+            .field("rotation", quarterTurnDegrees(rotation))
+            .field("parts", static_cast<int>(n));
 }
 
 void Ghost::HideGhostParts(bool hide) {

@@ -1,8 +1,12 @@
 // Shape: growth, flight, the nearest-cell search and the landing; see shape.h.
 #include "shapes/shape.h"
 
+#include <algorithm>
+
 #include "board/wall.h"
 #include "host/core/scene.h"
+#include "host/core/trace.h"
+#include "host/core/world.h"
 #include "host/render/renderer.h"
 #include "level/level_manager.h"
 #include "shapes/shape_spawner.h"
@@ -81,6 +85,15 @@ void Shape::AlingWithTheGrid() {
 
 void Shape::land() {
     landed = true;
+    if (host::Trace& t = world().trace(); t.enabled()) {
+        const std::vector<host::Ref<host::Entity>>& cells = levelManager->CellTransfoms;
+        const auto at = std::find(cells.begin(), cells.end(), closestCell);
+        t.event("shape_landed")
+            .field("side", Friendly ? "friendly" : "enemy")
+            .field("template", templatePath)
+            .field("rotation", quarterTurnDegrees(entity().rotation()))
+            .field("cell", closestCell && at != cells.end() ? static_cast<int>(at - cells.begin()) : -1);
+    }
     ShapeSpawner->QueueSpawn(Friendly);
     levelManager->Wall->CheckForCombos();
     scene().destroy(entity());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "host/core/component.h"
 #include "host/core/entity.h"
@@ -37,6 +38,8 @@ public:
     host::Ref<game::LevelManager> levelManager;
     /// Set by the spawner: gets the landing call.
     host::Ref<game::ShapeSpawner> ShapeSpawner;
+    /// Set by the spawner: the template it was launched from, for the trace.
+    std::string templatePath;
 
     /// Gives every active renderer of the shape, the root's own included, this material.
     void ChangeMaterial(const std::shared_ptr<host::Material>& newMaterial);

@@ -2,8 +2,12 @@
 // shape_spawner.h.
 #include "shapes/shape_spawner.h"
 
+#include <cmath>
+
 #include "host/core/random.h"
 #include "host/core/scene.h"
+#include "host/core/trace.h"
+#include "host/core/world.h"
 #include "host/ui/ui_image.h"
 #include "level/level_manager.h"
 #include "shapes/ghost.h"
@@ -19,7 +23,14 @@ void tagActive(host::Entity& e, const std::string& tag) {
     for (const auto& child : e.children())
         if (child->activeInHierarchy()) tagActive(*child, tag);
 }
+
+const char* sideName(bool friendly) { return friendly ? "friendly" : "enemy"; }
 }  // namespace
+
+int quarterTurnDegrees(host::Quat rotation) {
+    const int degrees = static_cast<int>(std::lround(host::toEulerDegrees(rotation).z));
+    return ((degrees % 360) + 360) % 360;
+}
 
 void ShapeSpawner::declare(host::Fields<ShapeSpawner>& f) {
     HOST_FIELD(f, InitialEnemySpawnDelay, host::atLeast(0));
@@ -58,6 +69,7 @@ host::Task ShapeSpawner::WaitInitialSpawnDelay(bool Friendly) {
     const float delay = Friendly ? InitialFriendlySpawnDelay : InitialEnemySpawnDelay;
     const host::TemplateRef shape = RandomShape();
     const host::Quat rotation = RandomRotation();
+    traceShape("shape_drawn", Friendly, shape->path, rotation);
     if (Friendly) reshapeGhost(*shape->root, rotation);
     co_await wait(delay);
     (Friendly ? initialFriendlySpawnHappend : initialEnemySpawnHappend) = true;
@@ -75,6 +87,7 @@ void ShapeSpawner::QueueSpawn(bool Friendly) {
 host::Task ShapeSpawner::WaitForSpawnDelay(bool Friendly) {
     const host::TemplateRef shape = RandomShape();
     const host::Quat rotation = RandomRotation();
+    traceShape("shape_drawn", Friendly, shape->path, rotation);
     if (Friendly) reshapeGhost(*shape->root, rotation);
     co_await wait(SpawnDelay);
     // Once the level has ended nothing queues this side again, so its launches stop here.
@@ -90,6 +103,8 @@ void ShapeSpawner::Spawn(bool Friendly, const host::TemplateRef& shape, host::Qu
     s.Friendly = Friendly;
     s.levelManager = levelManager;
     s.ShapeSpawner = host::Ref<ShapeSpawner>(*this);
+    s.templatePath = shape->path;
+    traceShape("shape_launched", Friendly, shape->path, randomizedRotation);
     (Friendly ? FriendlyTurret : EnemyTurret)->Shoot();
     // The copy has the template's layout, so the ghost keeps its form.
     if (Friendly) reshapeGhost(*launched, randomizedRotation);
@@ -102,8 +117,15 @@ host::TemplateRef ShapeSpawner::RandomShape() {
 }
 
 host::Quat ShapeSpawner::RandomRotation() {
-    lastQuarterTurns = random().range(0, 4);
-    return host::eulerDegrees(0, 0, 90.0f * static_cast<float>(lastQuarterTurns));
+    return host::eulerDegrees(0, 0, 90.0f * static_cast<float>(random().range(0, 4)));
+}
+
+void ShapeSpawner::traceShape(const char* event, bool friendly, const std::string& shape, host::Quat rotation) {
+    if (host::Trace& t = world().trace(); t.enabled())
+        t.event(event)
+            .field("side", sideName(friendly))
+            .field("template", shape)
+            .field("rotation", quarterTurnDegrees(rotation));
 }
 
 void ShapeSpawner::reshapeGhost(const host::Entity& shape, host::Quat rotation) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/core/component.h"
@@ -23,6 +24,9 @@ namespace game {
 
 class LevelManager;
 class Turret;
+
+/// The turn about z of a launch rotation, in whole degrees 0..359 (0, 90, 180 or 270 for a spawner's draw).
+int quarterTurnDegrees(host::Quat rotation);
 
 class ShapeSpawner : public host::Component {
 public:
@@ -70,6 +74,7 @@ private:
     /// Shows the coming friendly shape on the player's ghost.
     void reshapeGhost(const host::Entity& shape, host::Quat rotation);
     void advanceBar(const host::Ref<host::UiImage>& bar, bool initialDone, float initialDelay);
+    void traceShape(const char* event, bool friendly, const std::string& shape, host::Quat rotation);
 
     std::shared_ptr<host::Material> friendlyShapeMaterial;
     std::shared_ptr<host::Material> enemyShapeMaterial;
@@ -77,7 +82,6 @@ private:
     bool firstSpawned = false;
     bool initialFriendlySpawnHappend = false;
     bool initialEnemySpawnHappend = false;
-    int lastQuarterTurns = 0;  // of the last RandomRotation, for the trace
 };
 
 }  // namespace game
