@@ -1,8 +1,9 @@
 // The tic-tac-toe fixture (tests/fixtures/tictactoe) through the frame loop: both turrets fire at the wall on
-// their timers, a struck cell takes the shooter's side and a later shot of the other side takes it over, knocking
-// a dummy off; shots end in the cells they strike.
+// their timers and at their side's launches, every struck cell takes the shooter's side and knocks the previous
+// occupant off, and shots end in the cells they strike.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "board/cell.h"
@@ -10,22 +11,25 @@
 #include "game_components.h"
 #include "host/content/content.h"
 #include "host/core/world.h"
+#include "support/trace_reader.h"
 
 namespace {
+
+using testing_support::eventsOf;
+using testing_support::TraceEvent;
 
 class TicTacToeFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         game::registerAllComponents();
+        std::string error;
+        ASSERT_TRUE(world.openTrace(tracePath, error)) << error;
         world.setSceneSource(host::content::makeBuildSource(WALLCLASH_FIXTURES_DIR "/tictactoe"));
         ASSERT_TRUE(world.loadScene(0)) << (world.errors().empty() ? "" : world.errors().front());
     }
-    void runUntil(double seconds) {
-        while (world.time().time + 1e-4 < seconds) world.step();
-    }
-    std::string paint(int index) {
-        const game::Cell& c = *world.scene().findPath("Wall")->find<game::Wall>()->Cells.at(index);
-        return !c.colored ? "blank" : c.friendly ? "friendly" : "enemy";
+    std::vector<TraceEvent> trace() {
+        world.trace().flush();
+        return testing_support::readTrace(tracePath);
     }
     int live(const std::string& name) {
         int n = 0;
@@ -33,29 +37,42 @@ protected:
         return n;
     }
 
+    const std::string tracePath = ::testing::TempDir() + "tictactoe_fixture.jsonl";
     host::TestWorld world;
 };
 
 TEST_F(TicTacToeFixture, TurretsPaintTheCellsTheirShotsStrike) {
-    // The level starts at 1 s. The blue turret fires at its mark on cell 0 at 1.5 s and 2.7 s (struck at 2.2 s
-    // and 3.2 s), the red one at its touring mark, which rests on cell 0 from 1.65 s to 3.15 s, at 2.2 s (struck
-    // at 2.95 s).
-    runUntil(2.6);
-    EXPECT_EQ(paint(0), "friendly");
-    EXPECT_EQ(live("DummyStickman"), 0);
-    runUntil(3.05);
-    EXPECT_EQ(paint(0), "enemy");
-    EXPECT_EQ(live("DummyStickman"), 1);  // the blue stickman knocked off
+    world.step(60 * 30);  // 30 s; the level starts at 1 s
+    const std::vector<TraceEvent> events = trace();
 
-    runUntil(30);
-    int friendly = 0, enemy = 0;
-    for (int i = 0; i < 9; ++i) {
-        friendly += paint(i) == "friendly";
-        enemy += paint(i) == "enemy";
+    // Timed shots: friendly from 1.5 s every 1.2 s, enemy from 2.2 s every 1.6 s; each launch adds one.
+    std::map<std::string, int> shots, launches;
+    for (const TraceEvent& e : eventsOf(events, "turret-shot")) {
+        EXPECT_EQ(e["kind"], "stickman");
+        ++shots[e["side"]];
     }
-    EXPECT_GE(friendly, 1);
-    EXPECT_GE(enemy, 1);
-    EXPECT_LE(live("ShotStickman"), 2);  // only shots still in flight
+    for (const TraceEvent& e : eventsOf(events, "shape_launched")) ++launches[e["side"]];
+    const int friendlyTimed = 1 + static_cast<int>((30 - 1.5) / 1.2),
+              enemyTimed = 1 + static_cast<int>((30 - 2.2) / 1.6);
+    EXPECT_GT(launches["friendly"], 0);
+    EXPECT_GT(launches["enemy"], 0);
+    EXPECT_NEAR(shots["friendly"], friendlyTimed + launches["friendly"], 1);
+    EXPECT_NEAR(shots["enemy"], enemyTimed + launches["enemy"], 1);
+
+    // Every cell a shot struck took the shooter's side; both sides struck some, and took cells from each other.
+    std::map<std::string, int> paints, takeovers;
+    for (const TraceEvent& e : eventsOf(events, "paint")) {
+        EXPECT_EQ(e["by"], "shot");
+        ++paints[e["side"]];
+        if (e["was"] != "blank" && e["was"] != e["side"]) ++takeovers[e["side"]];
+    }
+    EXPECT_GT(paints["friendly"], 0);
+    EXPECT_GT(paints["enemy"], 0);
+    EXPECT_GT(takeovers["friendly"] + takeovers["enemy"], 0);
+    EXPECT_FALSE(eventsOf(events, "dummy").empty());
+
+    // Shots end in the cells they strike: only those in flight are left.
+    EXPECT_LE(live("ShotStickman"), 3);
     EXPECT_TRUE(world.errors().empty()) << world.errors().front();
 }
 

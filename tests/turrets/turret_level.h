@@ -73,7 +73,7 @@ struct LevelText {
     components:
       UiManager: { WinScreen: Screens/Win, LoseScreen: Screens/Lose, StartScreen: Screens/Start, LevelCounter: Screens/Level }
       LevelManager: { UI: Main Camera, FriendlyMaterial: materials/friendly, EnemyMaterial: materials/enemy, Ghost: Mark, EnemyGhost: Mark, ConfettiParticles: Confetti, Wall: Wall, CellHolder: Wall/Cells }
-  - { name: Mark, components: { EnemyGhost: {} } }
+  - { name: Mark, components: { EnemyGhost: { GhostTargetHolder: Wall/Cells, Wall: Wall, PlayerGhost: Mark, TargetPickingMethod: 1 } } }
   - { name: Confetti, active: false }
   - name: Screens
     children:
