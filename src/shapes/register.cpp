@@ -1,11 +1,30 @@
-// Registration of the shapes and aiming components; see register.h.
+// Registration of the shapes and aiming components and their scene rules; see register.h.
 #include "shapes/register.h"
 
 #include "host/core/fields.h"
+#include "host/core/log.h"
 #include "shapes/enemy_ghost.h"
+#include "shapes/ghost.h"
+#include "shapes/player_input.h"
+#include "shapes/scene_rules.h"
+#include "shapes/shape.h"
+#include "shapes/shape_spawner.h"
 
 namespace game {
 
-void registerShapesComponents() { host::registry().add<EnemyGhost>("EnemyGhost"); }
+void registerShapesComponents() {
+    host::Registry& r = host::registry();
+    r.add<Shape>("Shape");
+    r.add<ShapeSpawner>("ShapeSpawner");
+    r.add<PlayerInput>("PlayerInput");
+    r.add<Ghost>("Ghost");
+    r.add<EnemyGhost>("EnemyGhost");
+    // Content the shapes rely on and no single field states; a scene that breaks a rule never starts.
+    r.addSceneCheck("shapes", [](const host::Scene& scene, std::vector<host::SceneIssue>& issues) {
+        ShapesSceneReport report = checkShapesScene(scene);
+        for (host::SceneIssue& issue : report.errors) issues.push_back(std::move(issue));
+        for (const std::string& line : report.warnings) host::logError(line);
+    });
+}
 
 }  // namespace game

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -37,6 +39,7 @@
 #include "stickmen/replaced_dummy_stickman.h"
 #include "stickmen/shootable_stickman.h"
 #include "stickmen/stickman_spawner.h"
+#include "support/trace_reader.h"
 
 namespace boardtest {
 
@@ -77,6 +80,12 @@ class BoardLevel {
 public:
     explicit BoardLevel(BoardOptions o = {}) : options(o), world(1.0f / 60.0f, o.seed) {
         registerAll();
+        // The marker's picks are counted in a trace of this level's own.
+        static int levels = 0;
+        tracePath = ::testing::TempDir() + "board_level_" + std::to_string(::getpid()) + "_" +
+                    std::to_string(++levels) + ".jsonl";
+        std::string error;
+        EXPECT_TRUE(world.openTrace(tracePath, error)) << error;
         // One physics step per frame, so a block placed now is seen by the next frame's step.
         world.physics().fixedStep = world.frameDelta;
         for (int i = 0; i < 9; ++i) meshes.push_back(std::make_shared<host::Mesh>());
@@ -112,7 +121,12 @@ public:
         return out;
     }
 
-    int targetRequests() { return enemyGhost->PickRequests; }
+    /// Target picks the enemy marker made since the level was built (its own first pick excluded).
+    int targetRequests() { return tracedPicks() - picksAtStart; }
+    int tracedPicks() {
+        world.trace().flush();
+        return static_cast<int>(testing_support::eventsOf(testing_support::readTrace(tracePath), "enemy_target").size());
+    }
 
     /// "blank", "friendly" or "enemy".
     std::string paint(int index) {
@@ -194,6 +208,8 @@ public:
     host::Ref<game::EnemyGhost> enemyGhost;
     host::Ref<host::Entity> holder;
     std::vector<host::Ref<host::Entity>> blocks;
+    std::string tracePath;
+    int picksAtStart = 0;
 
 private:
     static host::AnimatorControllerRef makeBadgeController() {
@@ -220,6 +236,9 @@ private:
         s.setMainCamera(host::Ref<host::Entity>(camera));
         host::Entity& enemyMarker = s.createEntity("EnemyGhost");
         enemyGhost = enemyMarker.addComponent<game::EnemyGhost>();
+        // Far from the marker, so its offset never applies.
+        host::Entity& playerGhost = s.createEntity("Ghost");
+        playerGhost.setPosition({0, 0, -50});
 
         host::Entity& wallEntity = s.createEntity("Wall");
         game::Wall& w = wallEntity.addComponent<game::Wall>();
@@ -245,6 +264,11 @@ private:
 
         host::Entity& cells = s.createEntity("Cells", &wallEntity);
         holder = host::Ref<host::Entity>(cells);
+        game::EnemyGhost& marker = *enemyGhost;
+        marker.GhostTargetHolder = holder;
+        marker.Wall = w;
+        marker.PlayerGhost = host::Ref<host::Entity>(playerGhost);
+        marker.TargetPickingMethod = 1;
         const int count = options.lines * options.rows + options.extraCells;
         for (int i = 0; i < count; ++i) {
             const int slot = options.childSlots.empty() ? i : options.childSlots.at(static_cast<std::size_t>(i));
@@ -274,7 +298,8 @@ private:
 
         s.start();
         if (options.started) lm.StartLevel();
-        world.step(1);  // the wall's first frame builds the board
+        world.step(1);  // the wall's first frame builds the board; the marker makes its first pick
+        picksAtStart = tracedPicks();
     }
 
     void addCell(host::Scene& s, host::Entity& cells, int index, int slot) {

@@ -1,0 +1,28 @@
+// PlayerInput: reads the joystick axes (on-screen stick, arrow keys, a gamepad's left stick) once per frame for
+// the player's ghost. Sits on the main camera's entity.
+#pragma once
+
+#include "host/core/component.h"
+#include "host/core/fields.h"
+#include "host/core/math.h"
+
+namespace game {
+
+class PlayerInput : public host::Component {
+public:
+    /// (dirX, dirY, 0), read by the ghost.
+    host::Vec3 Dir{0, 0, 0};
+
+    float horizontal() const { return dirX; }
+    float vertical() const { return dirY; }
+
+    void onFrame() override;
+
+    static void declare(host::Fields<PlayerInput>& f);
+
+private:
+    float dirX = 0;  // -1..1, from the last frame tick
+    float dirY = 0;
+};
+
+}  // namespace game

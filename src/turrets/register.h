@@ -1,0 +1,10 @@
+// Registration of the turret components (Turret, and TestLevelStart for fixture scenes) with the host's component
+// registry.
+#pragma once
+
+namespace game {
+
+/// Registers every turret component and the turrets' scene checks; idempotent.
+void registerTurretsComponents();
+
+}  // namespace game
