@@ -102,7 +102,7 @@ void Turret::Shoot() {
     BarrelAnim->setTrigger("Shoot");
     ShotCooldownStatusBar->setFillAmount(0);
     if (host::Trace& t = world().trace(); t.enabled())
-        t.event("turret-shot")
+        t.event("turret_shot")
             .field("side", Friendly ? "friendly" : "enemy")
             .field("kind", ShootStickmen ? "stickman" : "barrel");
     if (!ShootStickmen) return;

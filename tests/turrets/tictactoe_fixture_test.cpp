@@ -47,7 +47,7 @@ TEST_F(TicTacToeFixture, TurretsPaintTheCellsTheirShotsStrike) {
 
     // Timed shots: friendly from 1.5 s every 1.2 s, enemy from 2.2 s every 1.6 s; each launch adds one.
     std::map<std::string, int> shots, launches;
-    for (const TraceEvent& e : eventsOf(events, "turret-shot")) {
+    for (const TraceEvent& e : eventsOf(events, "turret_shot")) {
         EXPECT_EQ(e["kind"], "stickman");
         ++shots[e["side"]];
     }

@@ -1,4 +1,4 @@
-// What a turret writes into the trace: one turret-shot event per shot, naming the side and whether a shot
+// What a turret writes into the trace: one turret_shot event per shot, naming the side and whether a shot
 // stickman flew (tic-tac-toe) or only the barrel kicked (classic).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ std::vector<std::string> shotEvents(TurretLevel& t, const std::string& path) {
     t.world.trace().flush();
     std::vector<std::string> out;
     for (const testing_support::TraceEvent& e :
-         testing_support::eventsOf(testing_support::readTrace(path), "turret-shot"))
+         testing_support::eventsOf(testing_support::readTrace(path), "turret_shot"))
         out.push_back(e["side"] + " " + e["kind"]);
     return out;
 }
