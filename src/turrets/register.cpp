@@ -4,6 +4,8 @@
 #include "host/core/fields.h"
 #include "turrets/test_level_start.h"
 #include "turrets/turret.h"
+#include "turrets/turret_damage_manager.h"
+#include "turrets/turret_explosion.h"
 #include "turrets/turret_rules.h"
 
 namespace game {
@@ -11,8 +13,10 @@ namespace game {
 void registerTurretsComponents() {
     host::Registry& r = host::registry();
     r.add<Turret>("Turret");
+    r.add<TurretDamageManager>("TurretDamageManager");
+    r.add<TurretExplosion>("TurretExplosion");
     r.add<TestLevelStart>("TestLevelStart");
-    // A turret that could not aim, draw its laser or fire never starts: the loader reports each broken rule.
+    // A turret that could not aim, fire, take damage or fall never starts: the loader reports each broken rule.
     r.addSceneCheck("turrets", checkTurrets);
 }
 

@@ -1,5 +1,8 @@
-// Turret: aiming, laser sight, cooldown bar and firing; the firing chain of the tic-tac-toe variant.
+// Turret: aiming, laser sight, cooldown bar and firing (with the tic-tac-toe firing chain); hit points, damage
+// ticks, crumbling blocks, pulses, flashes and the fall.
 #include "turrets/turret.h"
+
+#include <string>
 
 #include "host/animation/animator.h"
 #include "host/core/input.h"
@@ -9,6 +12,8 @@
 #include "host/core/world.h"
 #include "host/render/line_renderer.h"
 #include "host/render/material.h"
+#include "host/render/mesh_renderer.h"
+#include "host/render/particle_effect.h"
 #include "host/render/renderer.h"
 #include "host/ui/ui_image.h"
 #include "host/ui/ui_text.h"
@@ -21,9 +26,8 @@ void Turret::declare(host::Fields<Turret>& f) {
     HOST_FIELD(f, HP);
     HOST_FIELD(f, LeftRightCrank);
     HOST_FIELD(f, UpDownCrank);
-    // The fall is the next health work; until then a turret may leave its debris out.
-    HOST_FIELD(f, StuntDouble, host::optional);
-    HOST_FIELD(f, StuntDoubleSpawnPoint, host::optional);
+    HOST_FIELD(f, StuntDouble);
+    HOST_FIELD(f, StuntDoubleSpawnPoint);
     HOST_FIELD(f, ShootPoint);
     HOST_FIELD(f, ShootStickmen);
     HOST_FIELD(f, AdditionalLaserLength);
@@ -35,19 +39,20 @@ void Turret::declare(host::Fields<Turret>& f) {
     HOST_FIELD(f, Friendly);
     // Required only with ShootStickmen; a scene check says so.
     HOST_FIELD(f, ShootableStickman, host::optional);
-    HOST_FIELD(f, DamageParticleSystem, host::optional);
+    HOST_FIELD(f, DamageParticleSystem);
     HOST_FIELD(f, Blocks);
     HOST_FIELD(f, InitialDelay);
     HOST_FIELD(f, DptPerStickman);
-    HOST_FIELD(f, DamageTickRate);
+    // A rate of 0 would take hit points on every frame.
+    HOST_FIELD(f, DamageTickRate, host::above(0));
     HOST_FIELD(f, lineRenderer);
     HOST_FIELD(f, ShotCooldownStatusBar);
-    HOST_FIELD(f, HpText, host::optional);
+    HOST_FIELD(f, HpText);
     HOST_FIELD(f, BarrelAnim);
     HOST_FIELD(f, AnimatePulseOnGettingDamage);
     HOST_FIELD(f, PlayParticleSystemOnDamage);
     HOST_FIELD(f, DamageAnimationIntervalInTicks);
-    HOST_FIELD(f, FlashMat, host::optional);
+    HOST_FIELD(f, FlashMat);
     HOST_FIELD(f, FlashTime);
 }
 
@@ -56,9 +61,15 @@ void Turret::onCreate() {
     animMain = entity().getComponent<host::Animator>();
 }
 
-void Turret::onFirstFrame() { ShotCooldownStatusBar->setFillAmount(1); }
+void Turret::onFirstFrame() {
+    onePerCentHp = static_cast<float>(HP / 100);
+    startTask(DamageTick());
+    ShotCooldownStatusBar->setFillAmount(1);
+}
 
 void Turret::onFrame() {
+    // A keyboard aid to see the flash; touch has no counterpart.
+    if (input().keyPressed(host::Key::Space)) startTask(FlashHit());
     HPmanagement();
     if (levelManager->LevelStarted && !started) {
         if (ShootStickmen) startTask(WaitBeforeFirstShot());
@@ -71,8 +82,107 @@ void Turret::onFrame() {
     }
 }
 
-// Hit points, damage and defeat come with the health work; until then the step does nothing.
-void Turret::HPmanagement() {}
+void Turret::HPmanagement() {
+    // Below 100 hit points one per cent rounds down to 0: the label then shows the hit points themselves
+    // (and a turret authored at -100 or below would otherwise show a positive percentage).
+    displayHP = onePerCentHp > 0 ? host::roundHalfToEven(static_cast<float>(HP) / onePerCentHp)
+                                 : static_cast<float>(HP);
+    HpText->setText(std::to_string(static_cast<long long>(displayHP)));
+
+    const float hp = static_cast<float>(HP);
+    if (Blocks.size() == 4 && hp <= onePerCentHp * 75) CrumbleBlock();
+    if (Blocks.size() == 3 && hp <= onePerCentHp * 50) CrumbleBlock();
+    if (Blocks.size() == 2 && hp <= onePerCentHp * 25) CrumbleBlock();
+    if (Blocks.size() == 1 && HP <= 0) CrumbleBlock();
+
+    if (HP <= 0) Fall();
+}
+
+void Turret::CrumbleBlock() {
+    host::Ref<host::Entity> block = Blocks.back();
+    host::Ref<host::Renderer> look = block->getComponent<host::Renderer>();
+    SpawnDamageEffect(block->position(), look->sharedMaterial());
+    scene().destroy(*block);
+    Blocks.pop_back();
+    if (host::Trace& t = world().trace(); t.enabled())
+        t.event("block_crumbled")
+            .field("side", SideName())
+            .field("block", block->name())
+            .field("left", static_cast<int>(Blocks.size()))
+            .field("hp", HP);
+}
+
+void Turret::Fall() {
+    LevelManager& level = *levelManager;
+    const bool decides = !level.LevelEnded;
+    if (decides) {
+        if (Friendly) level.LevelFailed = true;
+        else level.LevelCompleted = true;
+        dead = true;
+        level.LevelEnded = true;
+    }
+    if (host::Trace& t = world().trace(); t.enabled()) {
+        t.event("turret_fallen").field("side", SideName()).field("hp", HP).field("decided", decides);
+        if (decides) t.event("level_outcome").field("result", Friendly ? "lost" : "won").field("by", SideName());
+    }
+    const host::Vec3 at = StuntDoubleSpawnPoint->position();
+    SpawnDamageEffect(at, SideMaterial());
+    scene().spawn(StuntDouble, at, host::Quat(1, 0, 0, 0));
+    // The removal takes effect at the end of the frame, and the tasks and damage zones go with the entity, so
+    // this runs once.
+    scene().destroy(entity());
+}
+
+host::Task Turret::DamageTick() {
+    co_await wait(DamageTickRate);
+    const std::int32_t damage = currentDPT;
+    if (!levelManager->LevelEnded) HP -= damage;
+    if (damage > 0) ++passedDamageTicks;
+    const bool pulse = passedDamageTicks == DamageAnimationIntervalInTicks;
+    if (host::Trace& t = world().trace(); t.enabled())
+        t.event("damage_tick").field("side", SideName()).field("count", damage).field("hp", HP).field("pulse", pulse);
+    if (pulse) DamagePulse();
+    startTask(DamageTick());
+}
+
+void Turret::DamagePulse() {
+    passedDamageTicks = 0;
+    if (AnimatePulseOnGettingDamage) animMain->setTrigger("TakeDamage");
+    if (PlayParticleSystemOnDamage) {
+        host::Ref<host::Entity> effect = SpawnDamageEffect(StuntDoubleSpawnPoint->position(), SideMaterial());
+        effect->setLocalScale(host::Vec3(0.5f));
+    }
+    startTask(FlashHit());
+}
+
+host::Task Turret::FlashHit() {
+    struct Look {
+        host::Ref<host::MeshRenderer> renderer;
+        std::vector<std::shared_ptr<host::Material>> materials;
+    };
+    std::vector<Look> looks;
+    for (host::Ref<host::MeshRenderer>& r : entity().getComponentsInChildren<host::MeshRenderer>())
+        looks.push_back({r, r->sharedMaterials()});
+    for (Look& look : looks)
+        look.renderer->setMaterials(
+            std::vector<std::shared_ptr<host::Material>>(look.materials.size(), FlashMat));
+    co_await wait(FlashTime);
+    // A block that crumbled meanwhile is gone; the others get back what they showed.
+    for (Look& look : looks)
+        if (look.renderer) look.renderer->setMaterials(std::move(look.materials));
+}
+
+host::Ref<host::Entity> Turret::SpawnDamageEffect(host::Vec3 position,
+                                                  const std::shared_ptr<host::Material>& material) {
+    host::Ref<host::Entity> effect = scene().spawn(DamageParticleSystem, position, host::Quat(1, 0, 0, 0));
+    effect->getComponent<host::ParticleEffect>()->setMaterial(material);
+    return effect;
+}
+
+const std::shared_ptr<host::Material>& Turret::SideMaterial() const {
+    const LevelManager& level = *levelManager;
+    return Friendly ? level.FriendlyMaterial : level.EnemyMaterial;
+}
 
 void Turret::ShapeSpawnTimerStatusBarLogic() {
     if (!ShotCooldownStatusBar) return;

@@ -90,12 +90,16 @@ public:
 
     /// Fires once: barrel trigger, empty cooldown bar and, in the tic-tac-toe variant, a shot stickman.
     void Shoot();
+    /// currentDPT += DptPerStickman (until the damage zone's next frame tick overwrites it).
+    void IncreaseDPT() { currentDPT += DptPerStickman; }
+    /// currentDPT -= DptPerStickman (until the damage zone's next frame tick overwrites it).
+    void DecreaseDPT() { currentDPT -= DptPerStickman; }
 
     /// Finds the level manager and the turret's own animator.
     void onCreate() override;
-    /// Fills the cooldown bar.
+    /// One hundredth of the hit points, the damage ticks, a full cooldown bar.
     void onFirstFrame() override;
-    /// Health step, level start, cooldown bar, laser sight and aiming.
+    /// Space-bar flash, health step, level start, cooldown bar, laser sight and aiming.
     void onFrame() override;
 
     /// Authored fields.
@@ -105,9 +109,22 @@ public:
     bool isDead() const { return dead; }
     /// Whether the turret has seen the level started.
     bool hasStarted() const { return started; }
+    /// The number HpText shows: the percentage of hit points left (the hit points themselves below 100).
+    float shownHP() const { return displayHP; }
+    /// Damage ticks with attackers since the last damage pulse.
+    std::int32_t damageTicksSincePulse() const { return passedDamageTicks; }
 
 private:
     void HPmanagement();
+    void CrumbleBlock();
+    void Fall();
+    host::Task DamageTick();
+    void DamagePulse();
+    host::Task FlashHit();
+    /// Spawns DamageParticleSystem at a point with no rotation; its particle renderer takes the material.
+    host::Ref<host::Entity> SpawnDamageEffect(host::Vec3 position, const std::shared_ptr<host::Material>& material);
+    const std::shared_ptr<host::Material>& SideMaterial() const;
+    const char* SideName() const { return Friendly ? "friendly" : "enemy"; }
     void ShapeSpawnTimerStatusBarLogic();
     void LaserSight();
     void Aim();

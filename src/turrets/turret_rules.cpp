@@ -5,10 +5,15 @@
 
 #include "host/animation/animator.h"
 #include "host/core/scene.h"
+#include "host/physics/collider.h"
+#include "host/physics/rigidbody.h"
 #include "host/render/line_renderer.h"
+#include "host/render/particle_effect.h"
 #include "level/level_manager.h"
 #include "stickmen/shootable_stickman.h"
 #include "turrets/turret.h"
+#include "turrets/turret_damage_manager.h"
+#include "turrets/turret_explosion.h"
 
 namespace game {
 
@@ -21,6 +26,56 @@ std::string number(float v) {
     s.erase(s.find_last_not_of('0') + 1);
     if (s.back() == '.') s.pop_back();
     return s;
+}
+
+bool hasTrigger(const host::AnimatorControllerRef& controller, const char* name) {
+    const int index = controller ? controller->findParameter(name) : -1;
+    return index >= 0 &&
+           controller->parameters[static_cast<std::size_t>(index)].kind == host::AnimatorParameterKind::Trigger;
+}
+
+/// The burst pushes rigid bodies: one at least must be on the entity or below it.
+bool hasPieces(const TurretExplosion& explosion) {
+    return !explosion.entity().getComponentsInChildren<host::Rigidbody>().empty();
+}
+
+template <class Issue>
+void checkHealth(Turret& turret, Issue& issue) {
+    // Four crumbling steps, each taking the last block and giving its effect the block's look.
+    if (turret.Blocks.size() != 4)
+        issue("Blocks", "the turret on " + quoted(turret.entity()) +
+                            " crumbles in four steps and needs four blocks; found " +
+                            std::to_string(turret.Blocks.size()));
+    for (const host::Ref<host::Entity>& block : turret.Blocks)
+        if (const host::Entity* b = block.get(); b && !b->find<host::Renderer>())
+            issue("Blocks", "the block " + quoted(*b) + " needs a renderer (its crumbling effect takes its material)");
+
+    if (turret.AnimatePulseOnGettingDamage) {
+        const host::Animator* body = turret.entity().find<host::Animator>();
+        if (!body || !hasTrigger(body->controller(), "TakeDamage"))
+            issue("AnimatePulseOnGettingDamage",
+                  "damage pulses play the trigger \"TakeDamage\" on the animator of the turret's own entity " +
+                      quoted(turret.entity()) + "; " +
+                      (!body                  ? std::string("it has no animator")
+                       : body->controller()   ? "'" + body->controller()->path + "' has no such trigger"
+                                              : std::string("its animator has no controller")));
+    }
+
+    if (turret.DamageParticleSystem) {
+        const host::Template& effect = *turret.DamageParticleSystem;
+        if (!effect.root || !effect.root->find<host::ParticleEffect>())
+            issue("DamageParticleSystem", "the root of '" + effect.path +
+                                              "' must carry a ParticleEffect (it takes the block's or the side's "
+                                              "material)");
+    }
+
+    if (turret.StuntDouble && turret.StuntDouble->root)
+        for (const host::Ref<TurretExplosion>& explosion :
+             turret.StuntDouble->root->getComponentsInChildren<TurretExplosion>(true))
+            if (!hasPieces(*explosion))
+                issue("StuntDouble", "the TurretExplosion on " + quoted(explosion->entity()) + " in '" +
+                                         turret.StuntDouble->path +
+                                         "' needs rigid bodies on its entity or below to push; it has none");
 }
 
 void checkTurret(Turret& turret, const host::Scene& scene, std::vector<host::SceneIssue>& issues) {
@@ -44,14 +99,13 @@ void checkTurret(Turret& turret, const host::Scene& scene, std::vector<host::Sce
 
     if (const host::Animator* barrel = turret.BarrelAnim.get()) {
         const host::AnimatorControllerRef& controller = barrel->controller();
-        const int shoot = controller ? controller->findParameter("Shoot") : -1;
-        const bool isTrigger = shoot >= 0 && controller->parameters[static_cast<std::size_t>(shoot)].kind ==
-                                                 host::AnimatorParameterKind::Trigger;
-        if (!isTrigger)
+        if (!hasTrigger(controller, "Shoot"))
             issue("BarrelAnim", "the barrel's animator on " + quoted(barrel->entity()) +
                                     " must play a controller with a trigger \"Shoot\"; " +
                                     (controller ? "'" + controller->path + "' has none" : "it has no controller"));
     }
+
+    checkHealth(turret, issue);
 
     if (!turret.ShootStickmen) return;
     if (!turret.ShootableStickman) {
@@ -74,11 +128,32 @@ void checkTurret(Turret& turret, const host::Scene& scene, std::vector<host::Sce
                                   where + "; got " + number(turret.InitialDelay));
 }
 
+void checkDamageZone(TurretDamageManager& zone, std::vector<host::SceneIssue>& issues) {
+    const host::Entity& e = zone.entity();
+    if (!e.getComponentInParent<Turret>())
+        issues.push_back({host::Ref<host::Component>(zone), "turret",
+                          "the damage zone " + quoted(e) +
+                              " hands its count to a Turret on its own entity or an ancestor; there is none"});
+    bool trigger = false;
+    for (const auto& c : e.components())
+        if (const auto* collider = dynamic_cast<const host::Collider*>(c.get())) trigger = trigger || collider->isTrigger();
+    if (!trigger)
+        issues.push_back({host::Ref<host::Component>(zone), "stikmanColliders",
+                          "the damage zone " + quoted(e) +
+                              " counts the stickmen inside a trigger collider on its own entity; it has none"});
+}
+
 }  // namespace
 
 void checkTurrets(const host::Scene& scene, std::vector<host::SceneIssue>& issues) {
-    for (host::Component* c : scene.components())
+    for (host::Component* c : scene.components()) {
         if (auto* turret = dynamic_cast<Turret*>(c)) checkTurret(*turret, scene, issues);
+        if (auto* zone = dynamic_cast<TurretDamageManager*>(c)) checkDamageZone(*zone, issues);
+        if (auto* explosion = dynamic_cast<TurretExplosion*>(c); explosion && !hasPieces(*explosion))
+            issues.push_back({host::Ref<host::Component>(*explosion), "ExplosionForce",
+                              "the burst on " + quoted(explosion->entity()) +
+                                  " needs rigid bodies on its entity or below to push; it has none"});
+    }
 }
 
 }  // namespace game

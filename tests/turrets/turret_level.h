@@ -39,7 +39,17 @@ inline Fields defaultTurretFields() {
             {"ShootableStickman", "templates/shot"},
             {"lineRenderer", "Turret/Laser"},
             {"ShotCooldownStatusBar", "Bar"},
-            {"BarrelAnim", "Turret"}};
+            {"BarrelAnim", "Turret"},
+            {"Blocks", "[Turret/Block 0, Turret/Block 1, Turret/Block 2, Turret/Block 3]"},
+            {"HpText", "HpLabel"},
+            {"StuntDouble", "templates/debris"},
+            {"StuntDoubleSpawnPoint", "Turret/DebrisPoint"},
+            {"DamageParticleSystem", "templates/damage-effect"},
+            {"FlashMat", "materials/flash"},
+            {"FlashTime", "0.3"},
+            {"DamageTickRate", "1"},
+            {"DptPerStickman", "10"},
+            {"DamageAnimationIntervalInTicks", "2"}};
 }
 
 struct LevelText {
@@ -48,6 +58,9 @@ struct LevelText {
     std::string target = "{ name: Target, position: [0, 2, 10] }";
     std::string laserPoints = "[[0, 0, 0], [0, 0, 0], [0, 0, 0]]";
     std::string barrelController = "animations/barrel";
+    /// The turret's damage zone, a child of the turret 3 units in front of it; empty: no zone, so tests set
+    /// currentDPT themselves.
+    std::string zone;
     std::string extra;
 
     /// The scene file; the turret's component starts on line turretLine().
@@ -67,7 +80,15 @@ struct LevelText {
              "              - { name: Muzzle, position: [0, 0, 1] }\n"
              "      - { name: Laser, components: { LineRenderer: { points: " +
              laserPoints + " } } }\n";
+        for (int i = 0; i < 4; ++i)
+            s += "      - { name: Block " + std::to_string(i) + ", position: [" + std::to_string(i - 2) +
+                 ", 0, 0], components: { MeshFilter: { mesh: mesh/cube }, MeshRenderer: { material: "
+                 "materials/block-" +
+                 std::to_string(i) + " } } }\n";
+        s += "      - { name: DebrisPoint, position: [0, 0.5, 0.5] }\n";
+        if (!zone.empty()) s += "      - name: Zone\n        position: [0, 0, -3]\n" + zone;
         s += "  - { name: AimX }\n  - { name: AimY }\n  - " + target + "\n";
+        s += "  - { name: HpLabel, components: { UiText: { text: HP } } }\n";
         s += "  - { name: Bar, components: { UiImage: { fillAmount: 0.3 } } }\n";
         s += R"(  - name: Main Camera
     components:
