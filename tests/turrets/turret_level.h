@@ -13,6 +13,7 @@
 #include "host/content/content.h"
 #include "host/core/world.h"
 #include "level/level_manager.h"
+#include "support/trace_reader.h"
 #include "turrets/turret.h"
 
 namespace turrettest {
@@ -61,6 +62,8 @@ struct LevelText {
     /// The turret's damage zone, a child of the turret 3 units in front of it; empty: no zone, so tests set
     /// currentDPT themselves.
     std::string zone;
+    /// More children of the turret, written as list entries at the children's indentation.
+    std::string turretChildren;
     std::string extra;
 
     /// The scene file; the turret's component starts on line turretLine().
@@ -87,6 +90,7 @@ struct LevelText {
                  std::to_string(i) + " } } }\n";
         s += "      - { name: DebrisPoint, position: [0, 0.5, 0.5] }\n";
         if (!zone.empty()) s += "      - name: Zone\n        position: [0, 0, -3]\n" + zone;
+        s += turretChildren;
         s += "  - { name: AimX }\n  - { name: AimY }\n  - " + target + "\n";
         s += "  - { name: HpLabel, components: { UiText: { text: HP } } }\n";
         s += "  - { name: Bar, components: { UiImage: { fillAmount: 0.3 } } }\n";
@@ -151,12 +155,37 @@ public:
     }
     int shotCount() { return static_cast<int>(shots().size()); }
 
+    /// Writes the run's trace to a file named after the current test (and `suffix`).
+    void openTrace(const std::string& suffix = "") {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(test->test_suite_name()) + "_" + test->name() + suffix;
+        for (char& c : name)
+            if (c == '/') c = '_';
+        tracePath = ::testing::TempDir() + "turret_" + name + ".jsonl";
+        std::string error;
+        if (!world.openTrace(tracePath, error)) throw std::runtime_error(error);
+    }
+    /// The events of one kind written so far.
+    std::vector<testing_support::TraceEvent> events(const std::string& kind) {
+        world.trace().flush();
+        return testing_support::eventsOf(testing_support::readTrace(tracePath), kind);
+    }
+    /// Live root entities of that name (spawned effects, debris).
+    std::vector<host::Entity*> roots(const std::string& name) {
+        std::vector<host::Entity*> out;
+        for (auto& e : world.scene().roots())
+            if (e->name() == name && !e->destroyed()) out.push_back(e.get());
+        return out;
+    }
+    bool exists(const std::string& path) { return world.scene().findPath(path) != nullptr; }
+
     /// Runs frames until `seconds` of game time have passed since the scene began.
     void runUntil(float seconds) {
         while (world.time().time + 1e-4 < seconds) world.step();
     }
 
     host::TestWorld world;
+    std::string tracePath;
     bool loaded = false;
     std::vector<std::string> errorLines;
 };
