@@ -101,7 +101,10 @@ void Turret::HPmanagement() {
 void Turret::CrumbleBlock() {
     host::Ref<host::Entity> block = Blocks.back();
     host::Ref<host::Renderer> look = block->getComponent<host::Renderer>();
-    SpawnDamageEffect(block->position(), look->sharedMaterial());
+    // During a flash the block shows the flash material; its effect takes the block's own look.
+    const auto* recorded = flashRecord(*look);
+    SpawnDamageEffect(block->position(),
+                      recorded && !recorded->empty() ? recorded->front() : look->sharedMaterial());
     scene().destroy(*block);
     Blocks.pop_back();
     if (host::Trace& t = world().trace(); t.enabled())
@@ -138,7 +141,8 @@ host::Task Turret::DamageTick() {
     const std::int32_t damage = currentDPT;
     if (!levelManager->LevelEnded) HP -= damage;
     if (damage > 0) ++passedDamageTicks;
-    const bool pulse = passedDamageTicks == DamageAnimationIntervalInTicks;
+    // An interval of 0 pulses on every tick, with attackers too (the count has just made it 1).
+    const bool pulse = DamageAnimationIntervalInTicks == 0 || passedDamageTicks == DamageAnimationIntervalInTicks;
     if (host::Trace& t = world().trace(); t.enabled())
         t.event("damage_tick").field("side", SideName()).field("count", damage).field("hp", HP).field("pulse", pulse);
     if (pulse) DamagePulse();
@@ -156,20 +160,27 @@ void Turret::DamagePulse() {
 }
 
 host::Task Turret::FlashHit() {
-    struct Look {
-        host::Ref<host::MeshRenderer> renderer;
-        std::vector<std::shared_ptr<host::Material>> materials;
-    };
-    std::vector<Look> looks;
-    for (host::Ref<host::MeshRenderer>& r : entity().getComponentsInChildren<host::MeshRenderer>())
-        looks.push_back({r, r->sharedMaterials()});
-    for (Look& look : looks)
-        look.renderer->setMaterials(
-            std::vector<std::shared_ptr<host::Material>>(look.materials.size(), FlashMat));
+    // Flashes overlap (a pulse during a space-bar flash): the first records what the renderers show outside
+    // flashes, later ones add only renderers not yet recorded, and the last to end puts the record back, so no
+    // flash ever takes another's flash material for the turret's own look.
+    for (host::Ref<host::MeshRenderer>& r : entity().getComponentsInChildren<host::MeshRenderer>()) {
+        const auto& own = r->sharedMaterials();
+        if (!flashRecord(*r)) flashLooks.push_back({r, own});
+        r->setMaterials(std::vector<std::shared_ptr<host::Material>>(own.size(), FlashMat));
+    }
+    ++flashesRunning;
     co_await wait(FlashTime);
+    if (--flashesRunning > 0) co_return;
     // A block that crumbled meanwhile is gone; the others get back what they showed.
-    for (Look& look : looks)
+    for (FlashLook& look : flashLooks)
         if (look.renderer) look.renderer->setMaterials(std::move(look.materials));
+    flashLooks.clear();
+}
+
+const std::vector<std::shared_ptr<host::Material>>* Turret::flashRecord(const host::Renderer& renderer) const {
+    for (const FlashLook& look : flashLooks)
+        if (look.renderer.get() == &renderer) return &look.materials;
+    return nullptr;
 }
 
 host::Ref<host::Entity> Turret::SpawnDamageEffect(host::Vec3 position,

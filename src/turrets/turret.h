@@ -17,6 +17,8 @@ namespace host {
 class Animator;
 class LineRenderer;
 class Material;
+class MeshRenderer;
+class Renderer;
 class UiImage;
 class UiText;
 }  // namespace host
@@ -125,6 +127,8 @@ private:
     host::Ref<host::Entity> SpawnDamageEffect(host::Vec3 position, const std::shared_ptr<host::Material>& material);
     const std::shared_ptr<host::Material>& SideMaterial() const;
     const char* SideName() const { return Friendly ? "friendly" : "enemy"; }
+    /// The materials a renderer shows outside flashes, while a flash lasts; null when not recorded.
+    const std::vector<std::shared_ptr<host::Material>>* flashRecord(const host::Renderer& renderer) const;
     void ShapeSpawnTimerStatusBarLogic();
     void LaserSight();
     void Aim();
@@ -139,6 +143,14 @@ private:
     host::Ref<host::Animator> animMain;
     std::int32_t passedDamageTicks = 0;
     bool started = false;
+
+    struct FlashLook {
+        host::Ref<host::MeshRenderer> renderer;
+        std::vector<std::shared_ptr<host::Material>> materials;
+    };
+    /// While flashes run: each flashed renderer and what it shows outside flashes.
+    std::vector<FlashLook> flashLooks;
+    int flashesRunning = 0;
 };
 
 }  // namespace game
