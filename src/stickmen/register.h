@@ -3,7 +3,8 @@
 
 namespace game {
 
-/// Registers StickmanSpawner, ShootableStickman, ReplacedDummyStickman and SpecialStickmenCatcher; idempotent.
+/// Registers StickmanSpawner, ShootableStickman, ReplacedDummyStickman, SpecialStickmenCatcher, TargetManager and
+/// StickmanController, and the fighting stickmen's scene check; idempotent.
 void registerStickmenComponents();
 
 }  // namespace game

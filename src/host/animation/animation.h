@@ -7,6 +7,10 @@
 
 #include "host/animation/animator_controller.h"
 
+namespace host {
+class Animator;
+}
+
 namespace host::animation {
 
 /// Registers Animator with the component registry and the "animation" asset kind ("animations/<name>",
@@ -17,5 +21,10 @@ void registerComponents();
 /// file, named after that path. On failure returns null and sets `error` to
 /// "content/<path>.yaml:line:column: what was expected".
 AnimatorControllerRef makeControllerAsset(const std::string& path, const YAML::Node& definition, std::string& error);
+
+/// What is wrong with the events of an animator's controller: each method that no component of the animator's
+/// entity or its ancestors declares, named with its state and time; empty when every event has a receiver.
+/// The registered scene check reports this for the scene's animators; game checks apply it to templates.
+std::string unreachableEvents(const Animator& animator);
 
 }  // namespace host::animation

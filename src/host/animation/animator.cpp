@@ -6,6 +6,7 @@
 
 #include "host/core/entity.h"
 #include "host/core/log.h"
+#include "host/core/scene.h"
 
 namespace host {
 namespace {
@@ -259,30 +260,86 @@ void Animator::writePose(double previousTime, bool continuous) {
     }
 }
 
+void Animator::collectEvents(int state, double from, double to, bool fromIncluded,
+                             std::vector<const AnimationEvent*>& out) const {
+    const AnimationClip& clip = controller_->states[state].clip;
+    if (clip.events.empty() || to < from) return;
+    auto due = [&](double at) { return (fromIncluded ? at >= from : at > from) && at <= to; };
+    if (!clip.loop || clip.length <= 0) {
+        for (const AnimationEvent& e : clip.events)
+            if (due(e.time)) out.push_back(&e);
+        return;
+    }
+    const double length = clip.length;
+    const long first = static_cast<long>(std::floor(from / length));
+    const long last = std::min(static_cast<long>(std::floor(to / length)), first + 64);
+    for (long pass = first; pass <= last; ++pass)
+        for (const AnimationEvent& e : clip.events)
+            if (due(pass * length + e.time)) out.push_back(&e);
+}
+
+void Animator::fireEvents(const std::vector<const AnimationEvent*>& events) {
+    if (events.empty()) return;
+    const AnimatorControllerRef keep = controller_;  // the names stay valid whatever a call does
+    for (const AnimationEvent* event : events) {
+        Component* receiver = nullptr;
+        for (Entity* e = &entity(); e && !receiver; e = e->parentPtr())
+            for (const auto& c : e->components()) {
+                const Component& comp = *c;
+                const TypeInfo* type = registry().find(typeid(comp));
+                if (type && type->method(event->method)) {
+                    receiver = c.get();
+                    break;
+                }
+            }
+        if (!receiver) {
+            const std::string key = "event:" + event->method;
+            if (std::find(warned_.begin(), warned_.end(), key) == warned_.end()) {
+                warned_.push_back(key);
+                logError("Animator on '" + entity().name() + "': controller '" + controller_->path + "' calls '" +
+                         event->method + "', which no component of this entity or its parents declares");
+            }
+            continue;
+        }
+        Scene::invoke(*receiver, event->method.c_str(), [&] { invokeMethod(*receiver, event->method); });
+    }
+}
+
 void Animator::onFirstFrame() {
     if (!controller_) return;
     syncParameters();
     bind();
     enterState(controller_->defaultState, 0);
-    if (enabled_) writePose(0, false);
+    if (!enabled_) return;
+    writePose(0, false);
+    std::vector<const AnimationEvent*> due;
+    collectEvents(state_, 0, 0, true, due);
+    fireEvents(due);
 }
 
 void Animator::onFrame() {
     if (!controller_ || !enabled_) return;
     syncParameters();
     if (!bound_) bind();
+    std::vector<const AnimationEvent*> due;
     if (state_ < 0) {
         enterState(controller_->defaultState, 0);
         writePose(0, false);
+        collectEvents(state_, 0, 0, true, due);
     }
     // A paused game does not animate: no time passes and no transition is taken.
     const float dt = delta();
-    if (dt <= 0) return;
+    if (dt <= 0) {
+        fireEvents(due);
+        return;
+    }
     const double previous = stateTime_;
     stateTime_ += dt * controller_->states[state_].speed;
     const int pick = pickTransition();
     if (pick < 0) {
         writePose(previous, true);
+        collectEvents(state_, previous, stateTime_, false, due);
+        fireEvents(due);
         return;
     }
     const AnimatorTransition& t = controller_->transitions[pick];
@@ -298,8 +355,12 @@ void Animator::onFrame() {
         else
             carry = 0;
     }
+    // The old state's events up to where it was left, then the new state's from its start.
+    collectEvents(state_, previous, stateTime_ - carry, false, due);
     enterState(t.to, carry);
     writePose(carry, false);
+    collectEvents(state_, 0, carry, true, due);
+    fireEvents(due);
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // Animator: plays an AnimatorController on its entity. Game code sets trigger and bool parameters; every frame
 // the animator advances by the scaled delta (a paused game does not animate), takes at most one transition and
-// writes the local transforms of the figure's entities.
+// writes the local transforms of the figure's entities. A clip's events call declared methods of the components
+// of the animator's entity or its ancestors as playback passes their times.
 #pragma once
 
 #include <string>
@@ -71,6 +72,11 @@ private:
     int pickTransition();
     void consumeTriggers(const AnimatorTransition& t);
     void writePose(double previousTime, bool continuous);
+    /// Gathers the events of `state` whose clip time playback passes from `from` to `to` (seconds played;
+    /// `from` itself counts when `fromIncluded`), every pass of a loop.
+    void collectEvents(int state, double from, double to, bool fromIncluded, std::vector<const AnimationEvent*>& out) const;
+    /// Calls each event's method on the first component of this entity or its nearest ancestor that declares it.
+    void fireEvents(const std::vector<const AnimationEvent*>& events);
     int parameterIndex(std::string_view name, AnimatorParameterKind kind) const;
 
     AnimatorControllerRef controller_;

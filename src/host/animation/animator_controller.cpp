@@ -16,6 +16,10 @@
 //           position: { 0: [0, 1, 0], 0.6: [0, 1.05, 0] }   # time: [x, y, z]
 //           rotation: { 0: [0, 0, 0], 0.6: [5, 0, 0] }      # Euler degrees
 //           scale:    { 0: [1, 1, 1] }
+//       events:                        # calls as playback reaches each time (every pass of a loop)
+//         - { time: 0.3, method: InstantiateKickParticles }
+//                                      # a method declared by a component of the animator's entity or an
+//                                      # ancestor; a scene whose animators cannot reach it does not load
 //   transitions:
 //     - { from: any, to: Run, trigger: Run }
 //     - { from: Run, to: Attack, bool: AttackBool, equals: true }
@@ -124,7 +128,7 @@ std::vector<AnimationKey> readKeys(const YAML::Node& n, const std::string& what)
 
 AnimatorState readState(const std::string& name, const YAML::Node& n, bool additiveDefault, AnimatorController& c) {
     const std::string where = "state '" + name + "'";
-    checkKeys(n, {"length", "loop", "speed", "tracks"}, where);
+    checkKeys(n, {"length", "loop", "speed", "tracks", "events"}, where);
     AnimatorState s;
     s.name = name;
     if (n["loop"]) s.clip.loop = readBool(n["loop"], where + ".loop");
@@ -174,6 +178,26 @@ AnimatorState readState(const std::string& name, const YAML::Node& n, bool addit
         s.clip.length = readFloat(n["length"], where + ".length");
         if (s.clip.length < 0) fail(n["length"], where + ".length: expected 0 or more seconds");
         if (s.clip.length < lastKey) fail(n["length"], where + ".length: shorter than its last key");
+    }
+    if (const YAML::Node events = n["events"]) {
+        if (!events.IsSequence()) fail(events, where + ".events: expected a list of { time, method }");
+        for (const YAML::Node& e : events) {
+            checkKeys(e, {"time", "method"}, where + " event");
+            if (!e["time"]) fail(e, where + " event: expected 'time' (seconds from the clip's start)");
+            if (!e["method"]) fail(e, where + " event: expected 'method' (a declared method's name)");
+            AnimationEvent event;
+            event.time = readFloat(e["time"], where + " event time");
+            if (event.time < 0 || event.time > s.clip.length)
+            {
+                std::ostringstream length;
+                length << s.clip.length;
+                fail(e["time"], where + " event time: expected 0 to the clip's length (" + length.str() + " s)");
+            }
+            event.method = readName(e["method"], where + " event method");
+            s.clip.events.push_back(std::move(event));
+        }
+        std::stable_sort(s.clip.events.begin(), s.clip.events.end(),
+                         [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
     }
     return s;
 }

@@ -33,11 +33,19 @@ struct AnimationTrack {
     int target = 0;                                       ///< Index of `path` in AnimatorController::paths.
 };
 
+/// A call the clip makes when its playback reaches `time`: the method `method` declared (Fields::method) by a
+/// component of the animator's entity or, failing that, of its nearest ancestor that declares it.
+struct AnimationEvent {
+    float time = 0;  ///< Seconds from the start of the clip, within its length.
+    std::string method;
+};
+
 /// A keyframed clip: linear interpolation between keys, held before the first and after the last key.
 struct AnimationClip {
     float length = 0;   ///< Seconds; 0 is a still pose.
     bool loop = false;  ///< Wraps at length instead of holding the last pose.
     std::vector<AnimationTrack> tracks;
+    std::vector<AnimationEvent> events;  ///< Sorted by time.
 };
 
 struct AnimatorState {
