@@ -62,6 +62,8 @@ struct LevelText {
     /// The turret's damage zone, a child of the turret 3 units in front of it; empty: no zone, so tests set
     /// currentDPT themselves.
     std::string zone;
+    /// More components of the main camera, one per line at the components' indentation.
+    std::string cameraComponents;
     /// More children of the turret, written as list entries at the children's indentation.
     std::string turretChildren;
     std::string extra;
@@ -98,7 +100,7 @@ struct LevelText {
     components:
       UiManager: { WinScreen: Screens/Win, LoseScreen: Screens/Lose, StartScreen: Screens/Start, LevelCounter: Screens/Level }
       LevelManager: { UI: Main Camera, FriendlyMaterial: materials/friendly, EnemyMaterial: materials/enemy, Ghost: Mark, EnemyGhost: Mark, ConfettiParticles: Confetti, Wall: Wall, CellHolder: Wall/Cells }
-  - { name: Mark, components: { EnemyGhost: { GhostTargetHolder: Wall/Cells, Wall: Wall, PlayerGhost: Mark, TargetPickingMethod: 1 } } }
+)" + cameraComponents + R"(  - { name: Mark, components: { EnemyGhost: { GhostTargetHolder: Wall/Cells, Wall: Wall, PlayerGhost: Mark, TargetPickingMethod: 1 } } }
   - { name: Confetti, active: false }
   - name: Screens
     children:
