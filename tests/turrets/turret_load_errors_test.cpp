@@ -1,6 +1,6 @@
 // The turret's load errors: each broken rule of a turret's content is reported at the turret's component in the
-// file, as FILE:LINE:COLUMN: Turret.Field: ..., and the scene does not start; a classic turret needs no shot
-// template or timers.
+// file (a damage zone's or a burst's at theirs), as FILE:LINE:COLUMN: Component.Field: ..., and the scene does not
+// start; a classic turret needs no shot template or timers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,6 +57,58 @@ const ErrorCase kCases[] = {
     {"cooldown_bar_unset", [](LevelText& l) { l.turret["ShotCooldownStatusBar"] = ""; },
      kAt + "Turret.ShotCooldownStatusBar: a required reference (the path of an entity with a UiImage) on 'Turret', not "
            "set"},
+    {"three_blocks", [](LevelText& l) { l.turret["Blocks"] = "[Turret/Block 0, Turret/Block 1, Turret/Block 2]"; },
+     kAt + "Turret.Blocks: the turret on 'Turret' crumbles in four steps and needs four blocks; found 3"},
+    {"block_without_renderer",
+     [](LevelText& l) { l.turret["Blocks"] = "[Turret/Block 0, Turret/Block 1, Turret/Block 2, Turret/DebrisPoint]"; },
+     kAt + "Turret.Blocks: the block 'DebrisPoint' needs a renderer (its crumbling effect takes its material)"},
+    {"animated_pulse_without_TakeDamage", [](LevelText& l) { l.turret["AnimatePulseOnGettingDamage"] = "true"; },
+     kAt + "Turret.AnimatePulseOnGettingDamage: damage pulses play the trigger \"TakeDamage\" on the animator of "
+           "the turret's own entity 'Turret'; 'animations/barrel' has no such trigger"},
+    {"animated_pulse_with_TakeDamage",
+     [](LevelText& l) {
+         l.turret["AnimatePulseOnGettingDamage"] = "true";
+         l.barrelController = "animations/body";
+     },
+     ""},
+    {"damage_effect_without_particles", [](LevelText& l) { l.turret["DamageParticleSystem"] = "templates/plain"; },
+     kAt + "Turret.DamageParticleSystem: the root of 'templates/plain' must carry a ParticleEffect (it takes the "
+           "block's or the side's material)"},
+    {"debris_without_pieces", [](LevelText& l) { l.turret["StuntDouble"] = "templates/debris-without-pieces"; },
+     kAt + "Turret.StuntDouble: the TurretExplosion on 'Debris' in 'templates/debris-without-pieces' needs rigid "
+           "bodies on its entity or below to push; it has none"},
+    {"stunt_double_unset", [](LevelText& l) { l.turret["StuntDouble"] = ""; },
+     kAt + "Turret.StuntDouble: a required reference (a template path) on 'Turret', not set"},
+    {"debris_point_unset", [](LevelText& l) { l.turret["StuntDoubleSpawnPoint"] = ""; },
+     kAt + "Turret.StuntDoubleSpawnPoint: a required reference (an entity path) on 'Turret', not set"},
+    {"hit_point_label_unset", [](LevelText& l) { l.turret["HpText"] = ""; },
+     kAt + "Turret.HpText: a required reference (the path of an entity with a UiText) on 'Turret', not set"},
+    {"flash_material_unset", [](LevelText& l) { l.turret["FlashMat"] = ""; },
+     kAt + "Turret.FlashMat: a required reference (a material path) on 'Turret', not set"},
+    {"zone_without_trigger",
+     [](LevelText& l) {
+         l.zone = "        components: { BoxCollider: { size: [1, 1, 1] }, TurretDamageManager: {} }\n";
+     },
+     "inline.yaml:50:57: TurretDamageManager.stikmanColliders: the damage zone 'Zone' counts the stickmen inside a "
+     "trigger collider on its own entity; it has none"},
+    {"zone_without_turret",
+     [](LevelText& l) {
+         l.extra = "  - { name: Loose Zone, components: { BoxCollider: { isTrigger: true }, TurretDamageManager: {} } }\n";
+     },
+     "inline.yaml:80:73: TurretDamageManager.turret: the damage zone 'Loose Zone' hands its count to a Turret on its "
+     "own entity or an ancestor; there is none"},
+    {"zone_under_the_turret",
+     [](LevelText& l) {
+         l.zone = "        components: { BoxCollider: { isTrigger: true }, TurretDamageManager: {} }\n";
+     },
+     ""},
+    {"burst_without_pieces",
+     [](LevelText& l) { l.extra = "  - { name: Rubble, components: { TurretExplosion: { ExplosionForce: 1 } } }\n"; },
+     "inline.yaml:80:35: TurretExplosion.ExplosionForce: the burst on 'Rubble' needs rigid bodies on its entity or "
+     "below to push; it has none"},
+    // A rate of 0 would take hit points on every frame.
+    {"zero_damage_tick_rate", [](LevelText& l) { l.turret["DamageTickRate"] = "0"; },
+     "inline.yaml:12:25: Turret.DamageTickRate: a number greater than 0, got '0'"},
     // The classic variant fires no shot stickmen and runs no timers.
     {"classic_turret_without_shot_or_timers",
      [](LevelText& l) {
