@@ -1,6 +1,6 @@
 // The tic-tac-toe fixture (tests/fixtures/tictactoe) through the frame loop: both turrets fire at the wall on
 // their timers and at their side's launches, every struck cell takes the shooter's side and knocks the previous
-// occupant off, and shots end in the cells they strike.
+// occupant off, shots end in the cells they strike, and the unattacked turrets tick and stand.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -70,6 +70,17 @@ TEST_F(TicTacToeFixture, TurretsPaintTheCellsTheirShotsStrike) {
     EXPECT_GT(paints["enemy"], 0);
     EXPECT_GT(takeovers["friendly"] + takeovers["enemy"], 0);
     EXPECT_FALSE(eventsOf(events, "dummy").empty());
+
+    // Nobody attacks the turrets here: they tick every second without losing hit points, and both stand.
+    std::map<std::string, int> ticks;
+    for (const TraceEvent& e : eventsOf(events, "damage_tick")) {
+        EXPECT_EQ(e["count"], "0");
+        EXPECT_EQ(e["hp"], "100");
+        ++ticks[e["side"]];
+    }
+    EXPECT_NEAR(ticks["friendly"], 29, 1);
+    EXPECT_NEAR(ticks["enemy"], 29, 1);
+    EXPECT_TRUE(eventsOf(events, "turret_fallen").empty());
 
     // Shots end in the cells they strike: only those in flight are left.
     EXPECT_LE(live("ShotStickman"), 3);
