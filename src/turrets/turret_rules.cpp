@@ -46,9 +46,19 @@ void checkHealth(Turret& turret, Issue& issue) {
         issue("Blocks", "the turret on " + quoted(turret.entity()) +
                             " crumbles in four steps and needs four blocks; found " +
                             std::to_string(turret.Blocks.size()));
-    for (const host::Ref<host::Entity>& block : turret.Blocks)
-        if (const host::Entity* b = block.get(); b && !b->find<host::Renderer>())
+    for (std::size_t i = 0; i < turret.Blocks.size(); ++i) {
+        const host::Entity* b = turret.Blocks[i].get();
+        if (!b) continue;
+        if (!b->find<host::Renderer>())
             issue("Blocks", "the block " + quoted(*b) + " needs a renderer (its crumbling effect takes its material)");
+        // A second turn would find the block already gone, and the turret could never fall.
+        for (std::size_t j = 0; j < i; ++j)
+            if (turret.Blocks[j].get() == b) {
+                issue("Blocks", "each block crumbles once, so the four must be different entities; " + quoted(*b) +
+                                    " is listed twice");
+                break;
+            }
+    }
 
     if (turret.AnimatePulseOnGettingDamage) {
         const host::Animator* body = turret.entity().find<host::Animator>();

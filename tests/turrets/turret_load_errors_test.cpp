@@ -62,6 +62,11 @@ const ErrorCase kCases[] = {
     {"block_without_renderer",
      [](LevelText& l) { l.turret["Blocks"] = "[Turret/Block 0, Turret/Block 1, Turret/Block 2, Turret/DebrisPoint]"; },
      kAt + "Turret.Blocks: the block 'DebrisPoint' needs a renderer (its crumbling effect takes its material)"},
+    // A block listed twice would be gone when its second turn came, and the turret could never fall.
+    {"block_listed_twice",
+     [](LevelText& l) { l.turret["Blocks"] = "[Turret/Block 0, Turret/Block 1, Turret/Block 1, Turret/Block 3]"; },
+     kAt + "Turret.Blocks: each block crumbles once, so the four must be different entities; 'Block 1' is listed "
+           "twice"},
     {"animated_pulse_without_TakeDamage", [](LevelText& l) { l.turret["AnimatePulseOnGettingDamage"] = "true"; },
      kAt + "Turret.AnimatePulseOnGettingDamage: damage pulses play the trigger \"TakeDamage\" on the animator of "
            "the turret's own entity 'Turret'; 'animations/barrel' has no such trigger"},
