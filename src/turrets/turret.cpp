@@ -85,8 +85,8 @@ void Turret::onFrame() {
 void Turret::HPmanagement() {
     // Below 100 hit points one per cent rounds down to 0: the label then shows the hit points themselves
     // (and a turret authored at -100 or below would otherwise show a positive percentage).
-    displayHP = onePerCentHp > 0 ? host::roundHalfToEven(static_cast<float>(HP) / onePerCentHp)
-                                 : static_cast<float>(HP);
+    displayHP =
+        onePerCentHp > 0 ? host::roundHalfToEven(static_cast<float>(HP) / onePerCentHp) : static_cast<float>(HP);
     HpText->setText(std::to_string(static_cast<long long>(displayHP)));
 
     const float hp = static_cast<float>(HP);
@@ -103,8 +103,7 @@ void Turret::CrumbleBlock() {
     host::Ref<host::Renderer> look = block->getComponent<host::Renderer>();
     // During a flash the block shows the flash material; its effect takes the block's own look.
     const auto* recorded = flashRecord(*look);
-    SpawnDamageEffect(block->position(),
-                      recorded && !recorded->empty() ? recorded->front() : look->sharedMaterial());
+    SpawnDamageEffect(block->position(), recorded && !recorded->empty() ? recorded->front() : look->sharedMaterial());
     scene().destroy(*block);
     Blocks.pop_back();
     if (host::Trace& t = world().trace(); t.enabled())
@@ -119,8 +118,10 @@ void Turret::Fall() {
     LevelManager& level = *levelManager;
     const bool decides = !level.LevelEnded;
     if (decides) {
-        if (Friendly) level.LevelFailed = true;
-        else level.LevelCompleted = true;
+        if (Friendly)
+            level.LevelFailed = true;
+        else
+            level.LevelCompleted = true;
         dead = true;
         level.LevelEnded = true;
     }

@@ -17,8 +17,8 @@ void TurretExplosion::Explode() {
         const int dx = random().range(-2, 2);
         const int dz = random().range(-2, 2);
         body->addExplosionForce(ExplosionForce,
-                                host::Vec3(p.x + static_cast<float>(dx), p.y - 0.5f, p.z + static_cast<float>(dz)),
-                                10, 0, host::ForceMode::Force);
+                                host::Vec3(p.x + static_cast<float>(dx), p.y - 0.5f, p.z + static_cast<float>(dz)), 10,
+                                0, host::ForceMode::Force);
     }
 }
 

@@ -66,9 +66,9 @@ void checkHealth(Turret& turret, Issue& issue) {
             issue("AnimatePulseOnGettingDamage",
                   "damage pulses play the trigger \"TakeDamage\" on the animator of the turret's own entity " +
                       quoted(turret.entity()) + "; " +
-                      (!body                  ? std::string("it has no animator")
-                       : body->controller()   ? "'" + body->controller()->path + "' has no such trigger"
-                                              : std::string("its animator has no controller")));
+                      (!body                ? std::string("it has no animator")
+                       : body->controller() ? "'" + body->controller()->path + "' has no such trigger"
+                                            : std::string("its animator has no controller")));
     }
 
     if (turret.DamageParticleSystem) {
@@ -146,7 +146,8 @@ void checkDamageZone(TurretDamageManager& zone, std::vector<host::SceneIssue>& i
                               " hands its count to a Turret on its own entity or an ancestor; there is none"});
     bool trigger = false;
     for (const auto& c : e.components())
-        if (const auto* collider = dynamic_cast<const host::Collider*>(c.get())) trigger = trigger || collider->isTrigger();
+        if (const auto* collider = dynamic_cast<const host::Collider*>(c.get()))
+            trigger = trigger || collider->isTrigger();
     if (!trigger)
         issues.push_back({host::Ref<host::Component>(zone), "stikmanColliders",
                           "the damage zone " + quoted(e) +

@@ -37,8 +37,8 @@ std::string shortName(const std::shared_ptr<host::Material>& m) {
 /// What the turret's mesh renderers show: one entry per renderer, slots joined by commas.
 std::string looks(TurretLevel& t) {
     std::string out;
-    for (const char* path : {"Turret/Block 0", "Turret/Block 1", "Turret/Block 2", "Turret/Block 3", "Turret/Banner",
-                             "Turret/Hidden"}) {
+    for (const char* path :
+         {"Turret/Block 0", "Turret/Block 1", "Turret/Block 2", "Turret/Block 3", "Turret/Banner", "Turret/Hidden"}) {
         const host::Entity* e = t.world.scene().findPath(path);
         if (!e || e->destroyed()) continue;
         if (!out.empty()) out += " ";

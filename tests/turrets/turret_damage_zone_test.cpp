@@ -89,8 +89,9 @@ INSTANTIATE_TEST_SUITE_P(Turret, TurretDamageZone, ::testing::ValuesIn(kZoneCase
 
 TEST(TurretDamageZone, TheCountFollowsStickmenInAndOutAndStopsAtDeath) {
     LevelText text = zoneLevel(true);
-    text.extra = "  - { template: templates/stickman-enemy, name: Walker, position: [0, -1, -8] }\n"
-                 "  - { template: templates/stickman-enemy, name: Stayer, position: [2, -1, -3] }\n";
+    text.extra =
+        "  - { template: templates/stickman-enemy, name: Walker, position: [0, -1, -8] }\n"
+        "  - { template: templates/stickman-enemy, name: Stayer, position: [2, -1, -3] }\n";
     TurretLevel t(text);
     ASSERT_TRUE(t.loaded) << t.errorLines.front();
     host::Entity& walker = t.entity("Walker");

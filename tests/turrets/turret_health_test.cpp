@@ -154,7 +154,8 @@ TEST_P(TurretFall, EndsTheLevelOnceLeavesDebrisAndGoes) {
     text.turret["Friendly"] = c.friendly ? "true" : "false";
     // The laser outside the turret outlives it, so it shows whether the fall frame still aimed.
     text.turret["lineRenderer"] = "OuterLaser";
-    text.extra = "  - { name: OuterLaser, components: { LineRenderer: { points: [[0, 0, 0], [0, 0, 0], [0, 0, 0]] } } }\n";
+    text.extra =
+        "  - { name: OuterLaser, components: { LineRenderer: { points: [[0, 0, 0], [0, 0, 0], [0, 0, 0]] } } }\n";
     TurretLevel t(text);
     ASSERT_TRUE(t.loaded) << t.errorLines.front();
     t.openTrace();
@@ -209,8 +210,9 @@ INSTANTIATE_TEST_SUITE_P(Turret, TurretFall,
 
 TEST(TurretFall, TwoTurretsFallingInOneFrameDecideTheLevelOnceAndBothGo) {
     LevelText text = classicTurret(100);
-    text.extra = "  - { template: templates/turret, name: Enemy Turret, position: [6, 0, 0], components: "
-                 "{ Turret: { Friendly: false, Target: Target } } }\n";
+    text.extra =
+        "  - { template: templates/turret, name: Enemy Turret, position: [6, 0, 0], components: "
+        "{ Turret: { Friendly: false, Target: Target } } }\n";
     TurretLevel t(text);
     ASSERT_TRUE(t.loaded) << t.errorLines.front();
     t.openTrace();

@@ -96,11 +96,13 @@ struct LevelText {
         s += "  - { name: AimX }\n  - { name: AimY }\n  - " + target + "\n";
         s += "  - { name: HpLabel, components: { UiText: { text: HP } } }\n";
         s += "  - { name: Bar, components: { UiImage: { fillAmount: 0.3 } } }\n";
-        s += R"(  - name: Main Camera
+        s +=
+            R"(  - name: Main Camera
     components:
       UiManager: { WinScreen: Screens/Win, LoseScreen: Screens/Lose, StartScreen: Screens/Start, LevelCounter: Screens/Level }
       LevelManager: { UI: Main Camera, FriendlyMaterial: materials/friendly, EnemyMaterial: materials/enemy, Ghost: Mark, EnemyGhost: Mark, ConfettiParticles: Confetti, Wall: Wall, CellHolder: Wall/Cells }
-)" + cameraComponents + R"(  - { name: Mark, components: { EnemyGhost: { GhostTargetHolder: Wall/Cells, Wall: Wall, PlayerGhost: Mark, TargetPickingMethod: 1 } } }
+)" + cameraComponents +
+            R"(  - { name: Mark, components: { EnemyGhost: { GhostTargetHolder: Wall/Cells, Wall: Wall, PlayerGhost: Mark, TargetPickingMethod: 1 } } }
   - { name: Confetti, active: false }
   - name: Screens
     children:

@@ -98,7 +98,8 @@ const ErrorCase kCases[] = {
      "trigger collider on its own entity; it has none"},
     {"zone_without_turret",
      [](LevelText& l) {
-         l.extra = "  - { name: Loose Zone, components: { BoxCollider: { isTrigger: true }, TurretDamageManager: {} } }\n";
+         l.extra =
+             "  - { name: Loose Zone, components: { BoxCollider: { isTrigger: true }, TurretDamageManager: {} } }\n";
      },
      "inline.yaml:80:73: TurretDamageManager.turret: the damage zone 'Loose Zone' hands its count to a Turret on its "
      "own entity or an ancestor; there is none"},
