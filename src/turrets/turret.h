@@ -1,6 +1,7 @@
 // Turret: a side's castle. Aims its two cranks and its laser sight at its target, fires (barrel animation,
-// cooldown bar, and in the tic-tac-toe variant a shot stickman of its side) and holds the hit points that the
-// health step works on.
+// cooldown bar, and in the tic-tac-toe variant a shot stickman of its side), loses hit points on its damage
+// ticks (its label shows them, its blocks crumble, it pulses and flashes) and at zero ends the level and leaves
+// its debris.
 #pragma once
 
 #include <cstdint>
