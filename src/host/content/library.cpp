@@ -6,6 +6,8 @@
 #include <sstream>
 #include <unordered_set>
 
+#include <yaml-cpp/depthguard.h>
+
 #include "host/content/asset_kinds.h"
 #include "host/content/loader.h"
 
@@ -97,6 +99,10 @@ std::string Library::checkPath(std::string_view path) {
 YAML::Node Library::parseText(const std::string& text, const std::string& display, Errors& errors) {
     try {
         return YAML::Load(text);
+    } catch (const YAML::DeepRecursion& e) {
+        // The parser's guard against stack overflow reports itself as "bad file"; the file is valid YAML.
+        errors.push_back(errorAt(display, e.mark, "yaml",
+                                 "nested deeper than the limit of " + std::to_string(kMaxYamlNesting) + " levels"));
     } catch (const YAML::Exception& e) {
         errors.push_back(errorAt(display, e.mark, "yaml", e.msg));
     } catch (const std::exception& e) {

@@ -19,6 +19,8 @@ namespace host::content {
 
 /// Entity nesting allowed in one hierarchy, counting the levels that template instances bring in.
 inline constexpr int kMaxNesting = 32;
+/// YAML nesting (maps and lists inside each other) the parser follows; deeper files are refused.
+inline constexpr int kMaxYamlNesting = 499;
 /// Templates that include templates, counted along one chain.
 inline constexpr int kMaxTemplateChain = 16;
 /// Entities one file may build, template instances included (YAML aliases can repeat a subtree exponentially).

@@ -132,8 +132,10 @@ TEST(LoadErrors, NestingBeyondTheLimitIsRefusedWithoutRecursingFurther) {
     for (int i = 0; i < 5000; ++i) text += " ] }";
     auto lines = sceneErrors(text + "\n");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("inline.yaml:"), std::string::npos);
-    EXPECT_NE(lines[0].find(": yaml: "), std::string::npos) << lines[0];  // the parser's own depth guard
+    // Valid YAML, but deeper than the parser follows: said so, with the limit, where the limit was crossed.
+    EXPECT_THAT(lines[0], ::testing::MatchesRegex("inline\\.yaml:[0-9]+:[0-9]+: yaml: nested deeper than the limit of "
+                                                  "499 levels"))
+        << lines[0];
 
     std::string deep = "entities:\n  - ";
     for (int i = 0; i < 40; ++i) deep += "{ name: n, children: [ ";
