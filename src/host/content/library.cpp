@@ -65,9 +65,20 @@ std::string Library::displayName(const fs::path& file) const {
     fs::path absFile = fs::absolute(file, ec).lexically_normal();
     fs::path absDir = fs::absolute(dir_, ec).lexically_normal();
     fs::path rel = absFile.lexically_relative(absDir);
-    if (rel == ".") return dir_.filename().generic_string();
-    if (!ec && !rel.empty() && *rel.begin() != "..") return (dir_.filename() / rel).generic_string();
-    return file.generic_string();
+    if (ec || rel.empty() || *rel.begin() == "..") return shownPath(file);
+    if (rel == ".") return shownPath(dir_);
+    return shownPath(dir_ / rel);
+}
+
+std::string Library::shownPath(const fs::path& file) {
+    // A path a shell opens from here: relative to the current folder when inside it, else as it is.
+    if (file.is_relative()) return file.lexically_normal().generic_string();
+    std::error_code ec;
+    const fs::path here = fs::current_path(ec);
+    if (ec) return file.generic_string();
+    fs::path rel = file.lexically_normal().lexically_relative(here);
+    if (rel.empty() || *rel.begin() == "..") return file.lexically_normal().generic_string();
+    return rel.generic_string();
 }
 
 fs::path Library::fileFor(std::string_view path) const { return dir_ / (withoutExtension(path) + ".yaml"); }

@@ -45,9 +45,11 @@ public:
 
     const std::filesystem::path& contentDir() const { return dir_; }
 
-    /// A file as authors see it in messages: inside the content folder, relative to the folder's parent
-    /// ("content/scenes/demo.yaml"); outside it, as given.
+    /// A file as messages name it, a path a shell can open: relative to the current folder when it lies inside
+    /// it ("content/scenes/demo.yaml" from the repository), else as given.
     std::string displayName(const std::filesystem::path& file) const;
+    /// `file` relative to the current folder when it lies inside it, else as given.
+    static std::string shownPath(const std::filesystem::path& file);
     /// The file that content path `path` ("templates/cell") names: `<contentDir>/templates/cell.yaml`.
     std::filesystem::path fileFor(std::string_view path) const;
     /// Empty when `path` is a relative content path that stays inside the folder; otherwise what is wrong.

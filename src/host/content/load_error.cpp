@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <tuple>
 #include <unordered_set>
 
 namespace host::content {
@@ -24,9 +25,13 @@ LoadError errorAt(const std::string& file, const YAML::Mark& mark, std::string s
 }
 
 std::vector<std::string> errorLines(const Errors& errors) {
+    Errors sorted = errors;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const LoadError& a, const LoadError& b) {
+        return std::tie(a.file, a.line, a.column) < std::tie(b.file, b.line, b.column);
+    });
     std::vector<std::string> out;
     std::unordered_set<std::string> seen;
-    for (const LoadError& e : errors) {
+    for (const LoadError& e : sorted) {
         std::string line = e.text();
         if (seen.insert(line).second) out.push_back(std::move(line));
     }

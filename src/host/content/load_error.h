@@ -27,7 +27,8 @@ using Errors = std::vector<LoadError>;
 /// Builds an error at a node's mark (yaml-cpp marks are 0-based; a null mark reads as 1:1).
 LoadError errorAt(const std::string& file, const YAML::Mark& mark, std::string subject, std::string message);
 
-/// The lines of `errors` without repeats (a template's errors reach every scene that uses it), in order.
+/// The lines of `errors` sorted by file, line and column, without repeats (a template's errors reach every
+/// scene that uses it).
 std::vector<std::string> errorLines(const Errors& errors);
 
 /// The candidate closest to `name` by edit distance, or empty when none is close enough to be a likely typo.
