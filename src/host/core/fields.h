@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
@@ -204,10 +205,44 @@ bool valueIsSet(const V& v) {
 }
 }  // namespace detail
 
+/// The authored name of a member: its own name, less the trailing underscore of a private member
+/// (`enabled_` is authored as `enabled`).
+constexpr std::string_view authoredName(std::string_view member) {
+    return member.size() > 1 && member.back() == '_' ? member.substr(0, member.size() - 1) : member;
+}
+
 /// Declares a member under its own name, so the name is written once:
 ///   HOST_FIELD(f, Speed, host::atLeast(0));  is  f.field("Speed", &Shape::Speed, host::atLeast(0));
-#define HOST_FIELD(fields, member, ...) \
-    (fields).field(#member, &std::remove_reference_t<decltype(fields)>::Owner::member __VA_OPT__(, ) __VA_ARGS__)
+#define HOST_FIELD(fields, member, ...)                                        \
+    (fields).field(std::string(::host::authoredName(#member)),                 \
+                   &std::remove_reference_t<decltype(fields)>::Owner::member __VA_OPT__(, ) __VA_ARGS__)
+
+/// Declares a write-only field that content sets through a member function (an authoring shorthand):
+///   HOST_SETTER(f, material, setMaterial);  is  f.setter("material", &Renderer::setMaterial);
+#define HOST_SETTER(fields, name, function, ...) \
+    (fields).setter(#name, &std::remove_reference_t<decltype(fields)>::Owner::function __VA_OPT__(, ) __VA_ARGS__)
+
+/// Run-time state of a component that a copy (a spawned template) does not take over: a copy or an assignment
+/// gives a value-initialised T, so the component keeps the default copy constructor. Group such state in one
+/// struct with its defaults (`struct Run { int state = -1; }; host::Transient<Run> run_;`).
+template <class T>
+class Transient {
+public:
+    Transient() = default;
+    Transient(const Transient&) {}
+    Transient& operator=(const Transient&) {
+        value = T{};
+        return *this;
+    }
+    Transient(Transient&&) = default;
+    Transient& operator=(Transient&&) = default;
+
+    T value{};
+    T* operator->() { return &value; }
+    const T* operator->() const { return &value; }
+    T& operator*() { return value; }
+    const T& operator*() const { return value; }
+};
 
 /// The builder a component's `declare` receives.
 template <class C>
@@ -255,6 +290,37 @@ public:
             };
             info.isSet = [member](const Component& c) { return detail::valueIsSet(static_cast<const C&>(c).*member); };
         }
+        type_.fields.push_back(std::move(info));
+        return *this;
+    }
+
+    /// A member declared in a base class of C (a renderer's shared fields).
+    template <class V, class B>
+        requires(std::is_base_of_v<B, C> && !std::is_same_v<B, C>)
+    Fields& field(std::string name, V B::*member, FieldOptions options = {}) {
+        return field<V>(std::move(name), static_cast<V C::*>(member), options);
+    }
+
+    /// A write-only field: the loader calls `set` with the value as soon as it is read, before any creation
+    /// hook. Never required (nothing reads it back), and not remapped in spawned copies (give it no references).
+    template <class V, class B>
+        requires std::is_base_of_v<B, C>
+    Fields& setter(std::string name, void (B::*set)(V), FieldOptions options = {}) {
+        using T = std::remove_cvref_t<V>;
+        static_assert(!detail::IsRef<T>::value, "a setter field cannot hold a reference that spawns remap");
+        FieldInfo info;
+        info.name = std::move(name);
+        info.options = options;
+        info.options.optional = true;
+        detail::describe<T>(info);
+        info.set = [set](Component& c, const FieldValue& v) {
+            T value{};
+            if (!detail::convert(v, value)) return false;
+            (static_cast<C&>(c).*set)(std::move(value));
+            return true;
+        };
+        info.visitRefs = [](Component&, const std::function<void(RefBase&)>&) {};
+        info.isSet = [](const Component&) { return true; };
         type_.fields.push_back(std::move(info));
         return *this;
     }

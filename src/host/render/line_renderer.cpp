@@ -32,9 +32,9 @@ std::vector<Vec3> LineRenderer::worldPoints() const {
 
 void LineRenderer::declare(Fields<LineRenderer>& f) {
     declareRenderer(f);
-    f.field("points", &LineRenderer::points)
-        .field("width", &LineRenderer::width, atLeast(0))
-        .field("useWorldSpace", &LineRenderer::useWorldSpace);
+    HOST_FIELD(f, points);
+    HOST_FIELD(f, width, atLeast(0));
+    HOST_FIELD(f, useWorldSpace);
 }
 
 }  // namespace host

@@ -8,25 +8,6 @@ std::uint64_t Material::nextId() {
     return ++next;
 }
 
-Material::Material(const Material& other)
-    : Asset(other),
-      color_(other.color_),
-      textures_(other.textures_),
-      forceTransparent_(other.forceTransparent_),
-      unlit_(other.unlit_) {}
-
-Material& Material::operator=(const Material& other) {
-    if (this != &other) {
-        path = other.path;
-        color_ = other.color_;
-        textures_ = other.textures_;
-        forceTransparent_ = other.forceTransparent_;
-        unlit_ = other.unlit_;
-        touch();
-    }
-    return *this;
-}
-
 void Material::setColor(Color c) {
     color_ = c;
     touch();

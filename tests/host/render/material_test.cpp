@@ -1,6 +1,7 @@
 // Materials: a renderer's own copy versus the shared material, tiling per texture property, content entries.
 #include <gtest/gtest.h>
 
+#include "host/content/content.h"
 #include "host/core/world.h"
 #include "host/render/mesh_filter.h"
 #include "host/render/mesh_renderer.h"
@@ -19,7 +20,34 @@ MaterialRef yaml(const char* text, std::string* error = nullptr) {
     return m;
 }
 
+/// Reads its renderer's material in its creation hook, as a cell does to remember its blank look.
+class MaterialReader : public Component {
+public:
+    Color seen{0, 0, 0, 0};
+    void onCreate() override {
+        if (Renderer* r = entity().find<Renderer>(); r && r->sharedMaterial()) seen = r->sharedMaterial()->color();
+    }
+};
+
 }  // namespace
+
+TEST(Material, TheShorthandIsInPlaceBeforeAnyCreationHook) {
+    render::registerComponents();
+    registry().add<MaterialReader>("MaterialReader");
+    TestWorld world;
+    content::Library library(WALLCLASH_FIXTURES_DIR "/content/render");
+    std::vector<std::string> errors;
+    Scene& scene = world.resetScene();
+    ASSERT_TRUE(content::loadSceneFile(WALLCLASH_FIXTURES_DIR "/content/render/scenes/reader-first.yaml", scene,
+                                       errors, library))
+        << errors.front();
+    scene.start();
+    for (const char* name : {"Reader First", "Reader Last"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(scene.findPath(name)->find<MaterialReader>()->seen, kRed);
+        EXPECT_EQ(scene.findPath(name)->find<MeshRenderer>()->sharedMaterials().size(), 1u);
+    }
+}
 
 TEST(Material, OwnCopyLeavesSharedAndOtherRenderersAlone) {
     render::registerComponents();
