@@ -266,11 +266,13 @@ std::shared_ptr<Asset> Library::loadAsset(const std::string& kind, const std::st
         YAML::Node definition(YAML::NodeType::Undefined);
         Errors fileErrors;
         const fs::path file = fileFor(path);
+        std::string definedIn = displayName(file);  // where it is, or would be
         std::error_code ec;
         if (fs::is_regular_file(file, ec)) {
-            definition.reset(parseFile(file, displayName(file), fileErrors));
+            definition.reset(parseFile(file, definedIn, fileErrors));
         } else if (std::size_t slash = path.find('/'); slash != std::string::npos) {
             const DefinitionFile& df = definitionFile(path.substr(0, slash));
+            if (df.node.IsDefined()) definedIn = displayName(dir_ / (path.substr(0, slash) + ".yaml"));
             fileErrors = df.errors;
             const YAML::Node& table = df.node;
             if (table.IsMap()) {
@@ -285,7 +287,7 @@ std::shared_ptr<Asset> Library::loadAsset(const std::string& kind, const std::st
         entry.fileErrors = std::move(fileErrors);
         if (entry.fileErrors.empty() && entry.error.empty()) {
             try {
-                entry.asset = ak->factory(path, definition, entry.error);
+                entry.asset = ak->factory(path, definition, definedIn, entry.error);
             } catch (const std::exception& e) {
                 entry.asset = nullptr;
                 entry.error = e.what();

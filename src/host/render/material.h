@@ -2,8 +2,6 @@
 // that use it. A renderer's material() is its own copy; sharedMaterial() is the one the content loaded.
 #pragma once
 
-#include <yaml-cpp/yaml.h>
-
 #include <map>
 #include <memory>
 #include <string>
@@ -55,13 +53,6 @@ public:
     std::uint64_t id() const { return identity_->id; }
     /// Bumped by every change, so GPU-side copies know when to refresh.
     std::uint64_t version() const { return identity_->version; }
-
-    /// Builds a material from a content entry:
-    ///   { color: [r, g, b, a], texture: checker, tiling: [4, 4], transparent: false, unlit: false,
-    ///     textures: { _MainTex: { texture: grid, scale: [2, 2], offset: [0, 0] } } }
-    /// Returns null and sets error on a malformed entry.
-    static std::shared_ptr<Material> fromYaml(const std::string& path, const YAML::Node& definition,
-                                              std::string& error);
 
 private:
     void touch() { ++identity_->version; }
