@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "host/content/loader.h"
+#include "host/content/yaml_source.h"
 #include "host/core/log.h"
 
 namespace host::content {
@@ -14,7 +15,7 @@ std::string defaultContentDir() { return WALLCLASH_CONTENT_DIR; }
 
 bool loadSceneText(const std::string& text, const std::string& display, Scene& scene, Errors& errors,
                    Library& library) {
-    YAML::Node doc = Library::parseText(text, display, errors);
+    YAML::Node doc = parseYamlText(text, display, errors);
     if (!doc.IsDefined()) return false;
     Loader loader(library, display, Loader::Mode::Scene);
     bool ok = loader.buildScene(doc, scene);
@@ -24,7 +25,7 @@ bool loadSceneText(const std::string& text, const std::string& display, Scene& s
 
 std::unique_ptr<Entity> loadTemplateText(const std::string& text, const std::string& display, Errors& errors,
                                          Library& library) {
-    YAML::Node doc = Library::parseText(text, display, errors);
+    YAML::Node doc = parseYamlText(text, display, errors);
     if (!doc.IsDefined()) return nullptr;
     Loader loader(library, display, Loader::Mode::Template);
     std::unique_ptr<Entity> root = loader.buildTemplate(doc);
@@ -37,7 +38,7 @@ namespace {
 bool buildSceneFile(const std::string& path, Scene& scene, Errors& errors, Library& library) {
     const std::size_t before = errors.size();
     const std::string display = library.displayName(path);
-    YAML::Node doc = Library::parseFile(path, display, errors);
+    YAML::Node doc = parseYamlFile(path, display, errors);
     if (!doc.IsDefined()) return false;
     Loader loader(library, display, Loader::Mode::Scene);
     loader.buildScene(doc, scene);
@@ -85,7 +86,7 @@ int checkAll(const std::string& contentDir, std::ostream& out, const std::string
         templates = library.templatePaths();
         for (const std::string& t : templates) {
             const std::string display = library.displayName(library.fileFor(t));
-            library.loadTemplate(t, Site{display, YAML::Mark::null_mark(), "Template"}, errors, true);
+            library.loadTemplate(t, Site{display, {}, "Template"}, errors, true);
         }
     } else {
         // One scene outside the build: that file and the templates it uses, nothing else of the folder.

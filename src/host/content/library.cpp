@@ -10,6 +10,7 @@
 
 #include "host/content/asset_kinds.h"
 #include "host/content/loader.h"
+#include "host/content/yaml_source.h"
 
 namespace host::content {
 
@@ -107,7 +108,7 @@ std::string Library::checkPath(std::string_view path) {
     return {};
 }
 
-YAML::Node Library::parseText(const std::string& text, const std::string& display, Errors& errors) {
+YAML::Node parseYamlText(const std::string& text, const std::string& display, Errors& errors) {
     try {
         return YAML::Load(text);
     } catch (const YAML::DeepRecursion& e) {
@@ -122,7 +123,7 @@ YAML::Node Library::parseText(const std::string& text, const std::string& displa
     return YAML::Node(YAML::NodeType::Undefined);
 }
 
-YAML::Node Library::parseFile(const fs::path& file, const std::string& display, Errors& errors) {
+YAML::Node parseYamlFile(const fs::path& file, const std::string& display, Errors& errors) {
     std::ifstream in(file, std::ios::binary);
     if (!in || fs::is_directory(file)) {
         errors.push_back(errorAt(display, YAML::Mark::null_mark(), "file", "a readable YAML file; it cannot be opened"));
@@ -130,7 +131,7 @@ YAML::Node Library::parseFile(const fs::path& file, const std::string& display, 
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return parseText(text.str(), display, errors);
+    return parseYamlText(text.str(), display, errors);
 }
 
 // Templates.
@@ -177,7 +178,7 @@ TemplateRef Library::loadTemplate(const std::string& rawPath, const Site& site, 
 void Library::buildTemplate(const std::string& path, TemplateEntry& entry) {
     const fs::path file = fileFor(path);
     const std::string display = displayName(file);
-    YAML::Node doc = parseFile(file, display, entry.errors);
+    YAML::Node doc = parseYamlFile(file, display, entry.errors);
     Loader loader(*this, display, Loader::Mode::Template);
     std::unique_ptr<Entity> root = loader.buildTemplate(doc);
     entry.errors.insert(entry.errors.end(), loader.errors.begin(), loader.errors.end());
@@ -227,14 +228,21 @@ std::vector<std::string> Library::templatePaths() const {
 
 // Assets of the registered kinds.
 
+struct Library::DefinitionFile {
+    YAML::Node node;
+    Errors errors;
+};
+
 const Library::DefinitionFile& Library::definitionFile(const std::string& name) {
     auto it = definitionFiles_.find(name);
-    if (it != definitionFiles_.end()) return it->second;
-    DefinitionFile& df = definitionFiles_[name];
+    if (it != definitionFiles_.end()) return *it->second;
+    auto& slot = definitionFiles_[name];
+    slot = std::make_unique<DefinitionFile>();
+    DefinitionFile& df = *slot;
     const fs::path file = dir_ / (name + ".yaml");
     std::error_code ec;
     if (fs::is_regular_file(file, ec)) {
-        df.node.reset(parseFile(file, displayName(file), df.errors));
+        df.node.reset(parseYamlFile(file, displayName(file), df.errors));
         if (df.node.IsDefined() && !df.node.IsNull() && !df.node.IsMap()) {
             df.errors.push_back(errorAt(displayName(file), df.node.Mark(), name, "a map from name to definition"));
             df.node.reset(YAML::Node(YAML::NodeType::Undefined));
@@ -269,7 +277,7 @@ std::shared_ptr<Asset> Library::loadAsset(const std::string& kind, const std::st
         std::string definedIn = displayName(file);  // where it is, or would be
         std::error_code ec;
         if (fs::is_regular_file(file, ec)) {
-            definition.reset(parseFile(file, definedIn, fileErrors));
+            definition.reset(parseYamlFile(file, definedIn, fileErrors));
         } else if (std::size_t slash = path.find('/'); slash != std::string::npos) {
             const DefinitionFile& df = definitionFile(path.substr(0, slash));
             if (df.node.IsDefined()) definedIn = displayName(dir_ / (path.substr(0, slash) + ".yaml"));
@@ -311,7 +319,7 @@ bool Library::loadPhysics(PhysicsConfig& out, Errors& errors) {
     if (!fs::exists(file, ec)) return true;
     const std::string display = displayName(file);
     const std::size_t before = errors.size();
-    YAML::Node doc = parseFile(file, display, errors);
+    YAML::Node doc = parseYamlFile(file, display, errors);
     if (!doc.IsDefined()) return false;
     if (doc.IsNull()) return true;
     if (!doc.IsMap()) {
@@ -374,7 +382,7 @@ bool Library::loadBuildList(std::vector<std::string>& scenes, Errors& errors) {
         errors.push_back(errorAt(display, YAML::Mark::null_mark(), "build", "a build list listing the scenes; no such file"));
         return false;
     }
-    YAML::Node doc = parseFile(file, display, errors);
+    YAML::Node doc = parseYamlFile(file, display, errors);
     if (!doc.IsDefined()) return false;
     if (!doc.IsMap()) {
         errors.push_back(errorAt(display, doc.Mark(), "build", "a map with the list 'scenes'"));

@@ -9,8 +9,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include <yaml-cpp/yaml.h>
-
 #include "host/content/load_error.h"
 #include "host/core/fields.h"
 #include "host/core/world.h"
@@ -31,7 +29,7 @@ inline constexpr std::size_t kMaxErrors = 200;
 /// Where a reference to other content was written, for the error that names it.
 struct Site {
     std::string file;     ///< Display name of the file.
-    YAML::Mark mark;      ///< The node that holds the reference.
+    SourceMark mark;      ///< The node that holds the reference.
     std::string subject;  ///< "Component.Field" or "Entity.template".
 };
 
@@ -74,11 +72,6 @@ public:
     /// Every template file of the folder as a content path ("templates/cell"), sorted.
     std::vector<std::string> templatePaths() const;
 
-    /// Reads and parses one YAML file; an undefined node (and an error) when it cannot be read or parsed.
-    static YAML::Node parseFile(const std::filesystem::path& file, const std::string& display, Errors& errors);
-    /// Parses YAML text; an undefined node (and an error) when it is malformed or nested too deeply.
-    static YAML::Node parseText(const std::string& text, const std::string& display, Errors& errors);
-
 private:
     struct TemplateEntry {
         TemplateRef tmpl;
@@ -93,10 +86,7 @@ private:
         Errors fileErrors;   // problems in the file that defines it
     };
     void buildTemplate(const std::string& path, TemplateEntry& entry);
-    struct DefinitionFile {
-        YAML::Node node;
-        Errors errors;
-    };
+    struct DefinitionFile;  // a parsed materials.yaml (yaml-cpp stays out of this header)
     const DefinitionFile& definitionFile(const std::string& name);
 
     std::filesystem::path dir_;
@@ -104,7 +94,7 @@ private:
     std::unordered_map<const Template*, std::pair<int, std::size_t>> shapes_;  // height and entity count
     std::vector<std::string> loadingChain_;
     std::unordered_map<std::string, AssetEntry> assets_;
-    std::unordered_map<std::string, DefinitionFile> definitionFiles_;  // "materials" -> materials.yaml
+    std::unordered_map<std::string, std::unique_ptr<DefinitionFile>> definitionFiles_;  // "materials" -> its file
 };
 
 }  // namespace host::content

@@ -12,10 +12,10 @@ std::string LoadError::text() const {
     return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + subject + ": " + message;
 }
 
-LoadError errorAt(const std::string& file, const YAML::Mark& mark, std::string subject, std::string message) {
+LoadError errorAt(const std::string& file, SourceMark mark, std::string subject, std::string message) {
     LoadError e;
     e.file = file;
-    if (!mark.is_null()) {
+    if (mark.line >= 0 && mark.column >= 0) {
         e.line = mark.line + 1;
         e.column = mark.column + 1;
     }

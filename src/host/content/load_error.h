@@ -5,9 +5,13 @@
 #include <string_view>
 #include <vector>
 
-#include <yaml-cpp/yaml.h>
-
 namespace host::content {
+
+/// A place in a content file, 0-based as the parser counts; -1 when unknown (it reads as 1:1).
+struct SourceMark {
+    int line = -1;
+    int column = -1;
+};
 
 /// One problem found in a content file.
 struct LoadError {
@@ -24,8 +28,8 @@ struct LoadError {
 /// Every error of one load, in the order found.
 using Errors = std::vector<LoadError>;
 
-/// Builds an error at a node's mark (yaml-cpp marks are 0-based; a null mark reads as 1:1).
-LoadError errorAt(const std::string& file, const YAML::Mark& mark, std::string subject, std::string message);
+/// Builds an error at a place of a file (an unknown place reads as 1:1).
+LoadError errorAt(const std::string& file, SourceMark mark, std::string subject, std::string message);
 
 /// The lines of `errors` sorted by file, line and column, without repeats (a template's errors reach every
 /// scene that uses it).

@@ -224,7 +224,7 @@ Entity* Loader::buildEntity(const YAML::Node& node, Entity* parent, int depth) {
         if (!tmplNode.IsScalar()) {
             error(tmplNode, "Entity.template", "a template path, got " + quoted(tmplNode));
         } else {
-            tmpl = library_.loadTemplate(tmplNode.Scalar(), Site{file_, tmplNode.Mark(), "Entity.template"}, errors,
+            tmpl = library_.loadTemplate(tmplNode.Scalar(), Site{file_, sourceMark(tmplNode.Mark()), "Entity.template"}, errors,
                                          true);
         }
         if (tmpl && tmpl->root) {
@@ -517,7 +517,7 @@ std::optional<FieldValue> Loader::parseAsset(const FieldInfo& f, const YAML::Nod
         error(v, subject, kindText(f) + ", got " + quoted(v));
         return std::nullopt;
     }
-    Site site{file_, v.Mark(), subject};
+    Site site{file_, sourceMark(v.Mark()), subject};
     std::shared_ptr<Asset> asset;
     if (f.targetName == Template::kAssetKind)
         asset = library_.loadTemplate(v.Scalar(), site, errors, false);

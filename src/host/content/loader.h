@@ -10,10 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include <yaml-cpp/yaml.h>
-
 #include "host/content/library.h"
 #include "host/content/load_error.h"
+#include "host/content/yaml_source.h"
 #include "host/core/scene.h"
 
 namespace host::content {
