@@ -53,6 +53,37 @@ std::string withoutExtension(std::string_view path) {
     return p;
 }
 
+/// A key written without its colon (`name A`) makes the parser complain at the next line's colon ("illegal map
+/// value"); this finds the line before it that holds no colon, so the message points where the mistake is.
+struct MissingColon {
+    int line = -1, column = -1;
+    std::string message;
+    operator SourceMark() const { return {line, column}; }
+};
+
+MissingColon missingColon(const std::string& text, const YAML::Exception& e) {
+    // "illegal map value" comes at the next key's colon; "end of map not found" at the bare key itself.
+    int from = -1;
+    if (e.msg == YAML::ErrorMsg::MAP_VALUE) from = e.mark.line - 1;
+    if (e.msg == YAML::ErrorMsg::END_OF_MAP) from = e.mark.line;
+    if (from < 0) return {};
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    for (int i = std::min<int>(from, static_cast<int>(lines.size()) - 1); i >= 0; --i) {
+        std::string l = lines[static_cast<std::size_t>(i)];
+        if (auto hash = l.find('#'); hash != std::string::npos) l.resize(hash);
+        std::size_t first = l.find_first_not_of(" \t-");
+        if (first == std::string::npos) continue;  // blank, a comment or a bare list dash
+        std::string key = l.substr(first);
+        while (!key.empty() && (key.back() == ' ' || key.back() == '\t' || key.back() == '\r')) key.pop_back();
+        if (key.find(':') != std::string::npos || key.find_first_of("{}[]\"'") != std::string::npos) return {};
+        if (key.size() > 40) key = key.substr(0, 40) + "...";
+        return {i, static_cast<int>(first), "a ':' after the key (key: value), got '" + key + "'"};
+    }
+    return {};
+}
+
 }  // namespace
 
 Library::Library(fs::path contentDir) : dir_(contentDir.lexically_normal()) {
@@ -116,6 +147,10 @@ YAML::Node parseYamlText(const std::string& text, const std::string& display, Er
         errors.push_back(errorAt(display, e.mark, "yaml",
                                  "nested deeper than the limit of " + std::to_string(kMaxYamlNesting) + " levels"));
     } catch (const YAML::Exception& e) {
+        if (auto colon = missingColon(text, e); colon.line >= 0) {
+            errors.push_back(errorAt(display, colon, "yaml", colon.message));
+            return YAML::Node(YAML::NodeType::Undefined);
+        }
         errors.push_back(errorAt(display, e.mark, "yaml", e.msg));
     } catch (const std::exception& e) {
         errors.push_back(errorAt(display, YAML::Mark::null_mark(), "yaml", e.what()));

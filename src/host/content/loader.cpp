@@ -323,12 +323,16 @@ void Loader::applyEntityKeys(Entity& e, const YAML::Node& node, EntityKind kind,
     }
     if (const YAML::Node n = node["scale"]; n.IsDefined()) {
         double s;
-        if (parseNumbers(n, 3, 3, xyz))
-            e.setLocalScale({xyz[0], xyz[1], xyz[2]});
-        else if (parseDouble(n, s) && std::fabs(s) <= 3.4e38)
-            e.setLocalScale(Vec3(static_cast<float>(s)));
-        else
+        if (parseNumbers(n, 3, 3, xyz) || (parseDouble(n, s) && std::fabs(s) <= 3.4e38 &&
+                                           (xyz.assign(3, static_cast<float>(s)), true))) {
+            // A zero axis flattens the entity: nothing to see or touch, and no rotation to look along.
+            if (xyz[0] == 0 || xyz[1] == 0 || xyz[2] == 0)
+                error(n, "Entity.scale", "a scale without a zero axis, got " + (n.IsSequence() ? "[" + numberText(xyz[0]) + ", " + numberText(xyz[1]) + ", " + numberText(xyz[2]) + "]" : quoted(n)));
+            else
+                e.setLocalScale({xyz[0], xyz[1], xyz[2]});
+        } else {
             error(n, "Entity.scale", "a vector [x, y, z] or one number, got " + quoted(n));
+        }
     }
     if (const YAML::Node n = node["components"]; n.IsDefined() && !n.IsNull()) applyComponents(e, n, kind);
     if (const YAML::Node n = node["children"]; n.IsDefined() && !n.IsNull()) {
@@ -519,10 +523,19 @@ std::optional<FieldValue> Loader::parseAsset(const FieldInfo& f, const YAML::Nod
     }
     Site site{file_, sourceMark(v.Mark()), subject};
     std::shared_ptr<Asset> asset;
-    if (f.targetName == Template::kAssetKind)
-        asset = library_.loadTemplate(v.Scalar(), site, errors, false);
-    else
+    if (f.targetName == Template::kAssetKind) {
+        TemplateRef tmpl = library_.loadTemplate(v.Scalar(), site, errors, false);
+        // A template still being built (one that names itself) has no root yet; it is checked where it is used.
+        if (tmpl && tmpl->root && f.options.rootHas && !f.options.rootHas(*tmpl->root)) {
+            error(v, subject,
+                  "a template whose root carries a " + detail::readableTypeName(*f.options.rootType) + "; '" +
+                      tmpl->path + "' has none on its root '" + tmpl->root->name() + "'");
+            return std::nullopt;
+        }
+        asset = tmpl;
+    } else {
         asset = library_.loadAsset(f.targetName, v.Scalar(), site, errors);
+    }
     if (!asset) return std::nullopt;
     return FieldValue{asset};
 }
@@ -571,14 +584,51 @@ YAML::Mark Loader::markOf(const Component& c) const {
     return YAML::Mark::null_mark();
 }
 
+void Loader::reportIssues(const std::vector<SceneIssue>& issues) {
+    std::set<const Component*> failed;
+    for (const auto& [component, field] : failedFields_) failed.insert(component);
+    for (const SceneIssue& issue : issues) {
+        Component* c = issue.component.get();
+        // A value already reported (NumberOfLines: 3.5) says nothing more through the rules that read it.
+        if ((c && failed.count(c)) || (issue.basedOn && failed.count(issue.basedOn.get()))) continue;
+        std::string subject = c ? c->typeName() : std::string("Scene");
+        if (!issue.field.empty()) subject += "." + issue.field;
+        YAML::Mark at = YAML::Mark::null_mark();
+        if (c)
+            at = markOf(*c);
+        else if (issue.field == "mainCamera")
+            at = mainCameraMark_;
+        error(at, subject, issue.message);
+    }
+}
+
 void Loader::runSceneChecks() {
     std::vector<SceneIssue> issues;
     for (const auto& [name, check] : registry().sceneChecks()) check(*scene_, issues);
-    for (const SceneIssue& issue : issues) {
-        Component* c = issue.component.get();
-        std::string subject = (c ? c->typeName() : std::string("Scene")) + "." + issue.field;
-        error(c ? markOf(*c) : YAML::Mark::null_mark(), subject, issue.message);
+    reportIssues(issues);
+}
+
+void Loader::runComponentChecks() {
+    const auto& checks = registry().componentChecks();
+    if (checks.empty()) return;
+    std::vector<Component*> written;
+    if (mode_ == Mode::Scene) {
+        for (Component* c : scene_->components())
+            if (c && componentMarks_.count(c)) written.push_back(c);
+    } else if (root_) {
+        std::vector<Entity*> stack{root_.get()};
+        while (!stack.empty()) {
+            Entity* e = stack.back();
+            stack.pop_back();
+            for (auto& c : e->components())
+                if (componentMarks_.count(c.get())) written.push_back(c.get());
+            for (auto it = e->children().rbegin(); it != e->children().rend(); ++it) stack.push_back(it->get());
+        }
     }
+    std::vector<SceneIssue> issues;
+    for (Component* c : written)
+        for (const auto& [name, check] : checks) check(*c, issues);
+    reportIssues(issues);
 }
 
 void Loader::checkRequired() {
@@ -623,6 +673,7 @@ bool Loader::buildScene(const YAML::Node& doc, Scene& scene) {
             for (const YAML::Node& n : list) buildEntity(n, nullptr, 0);
     }
     resolvePending();
+    if (const YAML::Node cam = doc["mainCamera"]; cam.IsDefined()) mainCameraMark_ = cam.Mark();
     if (const YAML::Node cam = doc["mainCamera"]; cam.IsDefined() && !cam.IsNull()) {
         Entity* e = cam.IsScalar() ? scene.findPath(cam.Scalar()) : nullptr;
         if (e)
@@ -633,6 +684,7 @@ bool Loader::buildScene(const YAML::Node& doc, Scene& scene) {
             error(cam, "Scene.mainCamera", "an entity path, got " + quoted(cam));
     }
     checkRequired();
+    runComponentChecks();
     runSceneChecks();
     return errors.empty();
 }
@@ -645,6 +697,7 @@ std::unique_ptr<Entity> Loader::buildTemplate(const YAML::Node& doc) {
     }
     buildEntity(doc, nullptr, 0);
     resolvePending();
+    runComponentChecks();
     if (!errors.empty()) return nullptr;
     return std::move(root_);
 }

@@ -59,6 +59,10 @@ struct FieldOptions {
     bool optional = false;           ///< References only: may be left unset.
     std::optional<double> min, max;  ///< Numbers only: bounds, inclusive unless marked exclusive.
     bool minExclusive = false;       ///< The value must be greater than min, not equal to it.
+    /// Templates only: the component the template's root must carry (the code that spawns it uses it at once);
+    /// null when any root will do. Set with rootWith<T>().
+    const std::type_info* rootType = nullptr;
+    std::function<bool(const Entity&)> rootHas{};
 
     /// Whether a number keeps within the bounds.
     bool admits(double v) const {
@@ -71,6 +75,13 @@ inline FieldOptions atLeast(double min) { return FieldOptions{false, min, std::n
 /// A lower bound the value may not reach (a mass or a size: "greater than 0").
 inline FieldOptions above(double min) { return FieldOptions{false, min, std::nullopt, true}; }
 inline FieldOptions between(double min, double max) { return FieldOptions{false, min, max}; }
+/// A template whose root must carry a Root component: `HOST_FIELD(f, Streak, host::rootWith<Streak>())`.
+template <class Root>
+FieldOptions rootWith(FieldOptions base = {}) {
+    base.rootType = &typeid(Root);
+    base.rootHas = [](const Entity& root) { return root.find<Root>() != nullptr; };
+    return base;
+}
 
 struct FieldInfo {
     std::string name;
@@ -382,13 +393,19 @@ private:
 /// A problem a scene-wide check found in a loaded scene before it starts: which component and field it is
 /// about, and what was expected and found.
 struct SceneIssue {
-    Ref<Component> component;
-    std::string field;
+    Ref<Component> component;  ///< Absent for the scene itself (field "mainCamera": the scene's key).
+    std::string field;         ///< Empty for the component as a whole.
     std::string message;
+    /// Another component whose values the issue follows from (a cell holder's count from the wall's size): the
+    /// issue is dropped when that component, or `component`, already has a value in error.
+    Ref<Component> basedOn{};
 };
 /// A rule that no single field declaration can state (a board's shape); the loader runs every registered check on
 /// each scene it builds, after references resolve and before any creation hook, and reports each issue.
 using SceneCheck = std::function<void(const Scene& scene, std::vector<SceneIssue>& issues)>;
+/// A rule about one component and the hierarchy below its entity (a cell's badge and curtain), which the loader
+/// runs on each such component written in a template or a scene file, before any creation hook.
+using ComponentCheck = std::function<void(const Component& component, std::vector<SceneIssue>& issues)>;
 
 /// Every component type the content may name.
 class Registry {
@@ -421,12 +438,31 @@ public:
     void addSceneCheck(const std::string& name, SceneCheck check) { sceneChecks_[name] = std::move(check); }
     const std::map<std::string, SceneCheck>& sceneChecks() const { return sceneChecks_; }
 
+    /// Adds a check of every T (and subclass) component under a name (idempotent per name).
+    template <class T>
+    void addComponentCheck(const std::string& name, std::function<void(const T&, std::vector<SceneIssue>&)> check) {
+        componentChecks_[name] = [check = std::move(check)](const Component& c, std::vector<SceneIssue>& out) {
+            if (const auto* t = dynamic_cast<const T*>(&c)) check(*t, out);
+        };
+    }
+    const std::map<std::string, ComponentCheck>& componentChecks() const { return componentChecks_; }
+
+    /// Gives the template field `field` of the registered type `type` the root requirement rootWith<Root>(),
+    /// for a declaration written elsewhere; throws std::logic_error when there is no such field.
+    template <class Root>
+    void requireTemplateRoot(std::string_view type, std::string_view field) {
+        FieldInfo& f = mutableField(type, field);
+        f.options = rootWith<Root>(f.options);
+    }
+
 private:
     const TypeInfo& insert(std::unique_ptr<TypeInfo> info);
+    FieldInfo& mutableField(std::string_view type, std::string_view field);
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, const TypeInfo*> byName_;
     std::unordered_map<std::type_index, const TypeInfo*> byType_;
     std::map<std::string, SceneCheck> sceneChecks_;
+    std::map<std::string, ComponentCheck> componentChecks_;
 };
 
 /// The process-wide registry.

@@ -42,6 +42,11 @@ struct Case {
 
 const Case kCases[] = {
     {"malformed yaml", "entities: [\n  { name: A }\n", "inline.yaml:3:1: yaml: end of sequence flow not found"},
+    // A key without its colon: reported on its own line, not at the next line's colon.
+    {"missing colon", "entities:\n  - name A\n    components: {}\n",
+     "inline.yaml:2:5: yaml: a ':' after the key (key: value), got 'name A'"},
+    {"missing colon before a map", "entities:\n  - name: A\n    components   # the probe\n      Probe: {}\n",
+     "inline.yaml:3:5: yaml: a ':' after the key (key: value), got 'components'"},
     {"not a scene", "- 1\n- 2\n", "inline.yaml:1:1: Scene: a scene (a map with mainCamera, gravity and entities), got a list"},
     {"unknown scene key", "entitys: []\n", "inline.yaml:1:1: Scene.entitys: unknown key; did you mean 'entities'?"},
     {"unknown component", "entities:\n  - components: { Prob: {} }\n",
