@@ -44,6 +44,9 @@ const Case kCases[] = {
     {"no-camera", "1:1: Scene.mainCamera: the entity with the Camera that draws the scene; none is named"},
     {"zero-scale", "7:22: Entity.scale: a scale without a zero axis, got [1, 0, 1]"},
     {"lines-not-whole", "9:34: Wall.NumberOfLines: a whole number of at least 1, got '3.5'"},
+    {"dummy-bone-without-body",
+     "9:7: ReplacedDummyStickman: every bone collider below a ragdoll stickman needs a Rigidbody on its entity or "
+     "above (the ragdoll moves the bones' bodies); 'Torso' has none"},
     {"mesh-typo",
      "9:27: MeshFilter.mesh: a built-in mesh (mesh/cube, mesh/plane, mesh/quad, mesh/sphere, mesh/capsule, "
      "mesh/cylinder, mesh/badge-0, mesh/badge-1, mesh/badge-2, mesh/badge-3, mesh/badge-4, mesh/badge-5, "
