@@ -16,6 +16,7 @@
 #include "host/render/renderer.h"
 #include "level/level_manager.h"
 #include "shapes/enemy_ghost.h"
+#include "stickmen/replaced_dummy_stickman.h"
 #include "stickmen/stickman_spawner.h"
 
 namespace game {
@@ -91,6 +92,9 @@ void registerBoardComponents() {
     // The wall steers each streak it spawns through the script on the streak's root.
     r.requireTemplateRoot<LineComboParticleScript>("Wall", "FriendlyLineComboParticleSystem");
     r.requireTemplateRoot<LineComboParticleScript>("Wall", "EnemyLineComboParticleSystem");
+    // A knocked-off dummy is thrown along the shot through the ReplacedDummyStickman on its root.
+    r.requireTemplateRoot<ReplacedDummyStickman>("Wall", "FriendlyReplacedDummyStickman");
+    r.requireTemplateRoot<ReplacedDummyStickman>("Wall", "EnemyReplacedDummyStickman");
     r.addComponentCheck<Cell>("cell parts", checkCellParts);
     r.addComponentCheck<LevelManager>("level enemy ghost", checkEnemyGhost);
     r.addSceneCheck("board scene", checkBoardScene);

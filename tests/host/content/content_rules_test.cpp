@@ -44,6 +44,9 @@ const Case kCases[] = {
     {"no-camera", "1:1: Scene.mainCamera: the entity with the Camera that draws the scene; none is named"},
     {"zero-scale", "7:22: Entity.scale: a scale without a zero axis, got [1, 0, 1]"},
     {"lines-not-whole", "9:34: Wall.NumberOfLines: a whole number of at least 1, got '3.5'"},
+    {"dummy-without-script",
+     "9:47: Wall.EnemyReplacedDummyStickman: a template whose root carries a ReplacedDummyStickman; "
+     "'templates/stickman' has none on its root 'Stickman'"},
     {"dummy-bone-without-body",
      "9:7: ReplacedDummyStickman: every bone collider below a ragdoll stickman needs a Rigidbody on its entity or "
      "above (the ragdoll moves the bones' bodies); 'Torso' has none"},
