@@ -323,15 +323,21 @@ void Loader::applyEntityKeys(Entity& e, const YAML::Node& node, EntityKind kind,
     }
     if (const YAML::Node n = node["scale"]; n.IsDefined()) {
         double s;
-        if (parseNumbers(n, 3, 3, xyz) || (parseDouble(n, s) && std::fabs(s) <= 3.4e38 &&
-                                           (xyz.assign(3, static_cast<float>(s)), true))) {
-            // A zero axis flattens the entity: nothing to see or touch, and no rotation to look along.
-            if (xyz[0] == 0 || xyz[1] == 0 || xyz[2] == 0)
-                error(n, "Entity.scale", "a scale without a zero axis, got " + (n.IsSequence() ? "[" + numberText(xyz[0]) + ", " + numberText(xyz[1]) + ", " + numberText(xyz[2]) + "]" : quoted(n)));
-            else
-                e.setLocalScale({xyz[0], xyz[1], xyz[2]});
-        } else {
+        bool read = parseNumbers(n, 3, 3, xyz);
+        if (!read && parseDouble(n, s) && std::fabs(s) <= 3.4e38) {
+            xyz.assign(3, static_cast<float>(s));
+            read = true;
+        }
+        if (!read) {
             error(n, "Entity.scale", "a vector [x, y, z] or one number, got " + quoted(n));
+        } else if (xyz[0] == 0 || xyz[1] == 0 || xyz[2] == 0) {
+            // A zero axis flattens the entity: nothing to see or touch, and no direction to look along.
+            const std::string got = n.IsSequence() ? "[" + numberText(xyz[0]) + ", " + numberText(xyz[1]) + ", " +
+                                                         numberText(xyz[2]) + "]"
+                                                   : quoted(n);
+            error(n, "Entity.scale", "a scale without a zero axis, got " + got);
+        } else {
+            e.setLocalScale({xyz[0], xyz[1], xyz[2]});
         }
     }
     if (const YAML::Node n = node["components"]; n.IsDefined() && !n.IsNull()) applyComponents(e, n, kind);
