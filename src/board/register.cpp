@@ -23,17 +23,23 @@ namespace game {
 
 namespace {
 
-host::Ref<host::Component> refTo(const host::Component& c) { return host::Ref<host::Component>(const_cast<host::Component&>(c)); }
+host::Ref<host::Component> refTo(const host::Component& c) {
+    return host::Ref<host::Component>(const_cast<host::Component&>(c));
+}
 
-std::string quoted(const host::Entity& e) { return "'" + e.name() + "'"; }
+std::string quoted(const host::Entity& e) {
+    return "'" + e.name() + "'";
+}
 
 /// What Cell's creation hook takes: its renderer, the badge (child 0) with a mesh filter and an animator whose
 /// controller has the "TurnOn" trigger, and the curtain (child 1).
 void checkCellParts(const Cell& cell, std::vector<host::SceneIssue>& issues) {
     const host::Entity& e = cell.entity();
     auto issue = [&](std::string what) { issues.push_back({refTo(cell), "", std::move(what)}); };
-    if (!e.find<host::Renderer>()) issue("a cell shows its colour with a renderer on its entity; " + quoted(e) + " has none");
-    const std::string parts = "a cell needs its badge (child 0, with a MeshFilter and an Animator) and its curtain (child 1); ";
+    if (!e.find<host::Renderer>())
+        issue("a cell shows its colour with a renderer on its entity; " + quoted(e) + " has none");
+    const std::string parts =
+        "a cell needs its badge (child 0, with a MeshFilter and an Animator) and its curtain (child 1); ";
     if (e.childCount() < 2) {
         issue(parts + quoted(e) + (e.childCount() == 0 ? " has no children" : " has one child"));
         return;
@@ -68,9 +74,9 @@ void checkBoardScene(const host::Scene& scene, std::vector<host::SceneIssue>& is
     if (cells.empty() && walls.empty()) return;
     for (const Cell* cell : cells)
         if (!cell->entity().getComponentInParent<Wall>())
-            issues.push_back({refTo(*cell), "",
-                              "a cell sits below the entity with its Wall; " + quoted(cell->entity()) +
-                                  " has no Wall above it"});
+            issues.push_back(
+                {refTo(*cell), "",
+                 "a cell sits below the entity with its Wall; " + quoted(cell->entity()) + " has no Wall above it"});
     const host::Entity* camera = scene.mainCamera().get();
     if (!camera || !camera->find<host::Camera>()) return;  // the main camera's own error says it all
     const std::string needs = "the main camera " + quoted(*camera) + " must carry ";

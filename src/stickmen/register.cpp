@@ -8,8 +8,8 @@
 #include "stickmen/ragdoll_colliders.h"
 #include "stickmen/replaced_dummy_stickman.h"
 #include "stickmen/shootable_stickman.h"
-#include "stickmen/stickmen_catcher.h"
 #include "stickmen/stickman_spawner.h"
+#include "stickmen/stickmen_catcher.h"
 
 namespace game {
 
@@ -23,7 +23,8 @@ void checkRagdollBodies(const Ragdoll& stickman, std::vector<host::SceneIssue>& 
         if (bone->attachedRigidbody()) continue;
         issues.push_back({host::Ref<host::Component>(const_cast<Ragdoll&>(stickman)), "",
                           "every bone collider below a ragdoll stickman needs a Rigidbody on its entity or above "
-                          "(the ragdoll moves the bones' bodies); '" + bone->entity().name() + "' has none"});
+                          "(the ragdoll moves the bones' bodies); '" +
+                              bone->entity().name() + "' has none"});
         return;  // one bone says it; the rest are the same mistake
     }
 }
@@ -35,9 +36,10 @@ void registerStickmenComponents() {
     host::registry().add<ShootableStickman>("ShootableStickman");
     host::registry().add<ReplacedDummyStickman>("ReplacedDummyStickman");
     host::registry().add<SpecialStickmenCatcher>("SpecialStickmenCatcher");
-    host::registry().addComponentCheck<ShootableStickman>("shot stickman bodies", checkRagdollBodies<ShootableStickman>);
+    host::registry().addComponentCheck<ShootableStickman>("shot stickman bodies",
+                                                          checkRagdollBodies<ShootableStickman>);
     host::registry().addComponentCheck<ReplacedDummyStickman>("dummy stickman bodies",
-                                                             checkRagdollBodies<ReplacedDummyStickman>);
+                                                              checkRagdollBodies<ReplacedDummyStickman>);
 }
 
 }  // namespace game

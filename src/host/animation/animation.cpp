@@ -6,6 +6,8 @@
 
 namespace host::animation {
 
-void registerComponents() { registry().add<Animator>("Animator"); }
+void registerComponents() {
+    registry().add<Animator>("Animator");
+}
 
 }  // namespace host::animation

@@ -26,19 +26,20 @@ std::unordered_map<std::string, AssetKind> hostKinds() {
             error = inFile(file, error);
             return std::shared_ptr<Asset>(m);
         });
-    add(Mesh::kAssetKind, "mesh/", [](const std::string& path, const YAML::Node&, const std::string&, std::string& error) {
-        auto m = Mesh::builtin(path);
-        if (!m) {
-            error = "a built-in mesh (";
-            auto names = Mesh::builtinNames();
-            for (std::size_t i = 0; i < names.size(); ++i) error += (i ? ", " : "") + names[i];
-            error += "), got '" + path.substr(0, 80) + "'";
-        }
-        return std::shared_ptr<Asset>(m);
-    });
+    add(Mesh::kAssetKind, "mesh/",
+        [](const std::string& path, const YAML::Node&, const std::string&, std::string& error) {
+            auto m = Mesh::builtin(path);
+            if (!m) {
+                error = "a built-in mesh (";
+                auto names = Mesh::builtinNames();
+                for (std::size_t i = 0; i < names.size(); ++i) error += (i ? ", " : "") + names[i];
+                error += "), got '" + path.substr(0, 80) + "'";
+            }
+            return std::shared_ptr<Asset>(m);
+        });
     add(AnimatorController::kAssetKind, "animations/",
-        [](const std::string& path, const YAML::Node& d, const std::string& file, std::string& error)
-            -> std::shared_ptr<Asset> {
+        [](const std::string& path, const YAML::Node& d, const std::string& file,
+           std::string& error) -> std::shared_ptr<Asset> {
             if (!d.IsDefined() || d.IsNull()) {
                 error = file.empty() ? "no controller file for '" + path + "'" : "no controller file " + file;
                 return nullptr;

@@ -11,7 +11,9 @@
 
 namespace host::content {
 
-std::string defaultContentDir() { return WALLCLASH_CONTENT_DIR; }
+std::string defaultContentDir() {
+    return WALLCLASH_CONTENT_DIR;
+}
 
 bool loadSceneText(const std::string& text, const std::string& display, Scene& scene, Errors& errors,
                    Library& library) {
@@ -99,13 +101,12 @@ int checkAll(const std::string& contentDir, std::ostream& out, const std::string
     // Scenes and templates share templates, so the same line may come from both: errorLines keeps one.
     const std::vector<std::string> lines = errorLines(errors);
     for (const std::string& line : lines) out << line << '\n';
-    const std::string where =
-        sceneFile.empty() ? library.displayName(contentDir) : library.displayName(sceneFile);
-    const std::string checked =
-        sceneFile.empty() ? std::to_string(scenes.size()) + " scene" + (scenes.size() == 1 ? "" : "s") + " and " +
-                                std::to_string(templates.size()) + " template" + (templates.size() == 1 ? "" : "s") +
-                                " in " + where
-                          : where;
+    const std::string where = sceneFile.empty() ? library.displayName(contentDir) : library.displayName(sceneFile);
+    const std::string checked = sceneFile.empty()
+                                    ? std::to_string(scenes.size()) + " scene" + (scenes.size() == 1 ? "" : "s") +
+                                          " and " + std::to_string(templates.size()) + " template" +
+                                          (templates.size() == 1 ? "" : "s") + " in " + where
+                                    : where;
     out << "checked " << checked << ": "
         << (lines.empty() ? "no errors" : std::to_string(lines.size()) + " error" + (lines.size() == 1 ? "" : "s"))
         << '\n';

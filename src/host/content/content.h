@@ -34,8 +34,7 @@ bool loadSceneFile(const std::string& path, Scene& scene, std::vector<std::strin
 /// The same with a library of the default content folder.
 bool loadSceneFile(const std::string& path, Scene& scene, std::vector<std::string>& errors);
 /// Builds scene text (shown in messages as `display`) into `scene`; false with `errors` on failure.
-bool loadSceneText(const std::string& text, const std::string& display, Scene& scene, Errors& errors,
-                   Library& library);
+bool loadSceneText(const std::string& text, const std::string& display, Scene& scene, Errors& errors, Library& library);
 /// Builds template text into a detached hierarchy; null with `errors` on failure.
 std::unique_ptr<Entity> loadTemplateText(const std::string& text, const std::string& display, Errors& errors,
                                          Library& library);

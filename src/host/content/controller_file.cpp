@@ -1,4 +1,5 @@
-// Controller files (content/animations/*.yaml) into host::AnimatorController; see asset_files.h. The format, every key optional unless marked:
+// Controller files (content/animations/*.yaml) into host::AnimatorController; see asset_files.h. The format, every key
+// optional unless marked:
 //
 //   additive: true                     # default for every track: keys are offsets from the rest pose
 //   parameters:

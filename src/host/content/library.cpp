@@ -1,12 +1,12 @@
 // Library: cached content of one content folder; see library.h.
 #include "host/content/library.h"
 
+#include <yaml-cpp/depthguard.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <unordered_set>
-
-#include <yaml-cpp/depthguard.h>
 
 #include "host/content/asset_kinds.h"
 #include "host/content/loader.h"
@@ -29,7 +29,8 @@ void checkKeys(const YAML::Node& node, const std::string& file, const std::strin
             continue;
         }
         if (!seen.insert(key.Scalar()).second)
-            errors.push_back(errorAt(file, key.Mark(), subject + "." + key.Scalar(), "duplicate key (already given above)"));
+            errors.push_back(
+                errorAt(file, key.Mark(), subject + "." + key.Scalar(), "duplicate key (already given above)"));
         else if (reportUnknown && std::find(known.begin(), known.end(), key.Scalar()) == known.end()) {
             std::string hint = closestName(key.Scalar(), known);
             errors.push_back(errorAt(file, key.Mark(), subject + "." + key.Scalar(),
@@ -113,7 +114,9 @@ std::string Library::shownPath(const fs::path& file) {
     return rel.generic_string();
 }
 
-fs::path Library::fileFor(std::string_view path) const { return dir_ / (withoutExtension(path) + ".yaml"); }
+fs::path Library::fileFor(std::string_view path) const {
+    return dir_ / (withoutExtension(path) + ".yaml");
+}
 
 std::string Library::checkPath(std::string_view path) {
     const std::string shown = "'" + std::string(path.substr(0, 80)) + "'";
@@ -161,7 +164,8 @@ YAML::Node parseYamlText(const std::string& text, const std::string& display, Er
 YAML::Node parseYamlFile(const fs::path& file, const std::string& display, Errors& errors) {
     std::ifstream in(file, std::ios::binary);
     if (!in || fs::is_directory(file)) {
-        errors.push_back(errorAt(display, YAML::Mark::null_mark(), "file", "a readable YAML file; it cannot be opened"));
+        errors.push_back(
+            errorAt(display, YAML::Mark::null_mark(), "file", "a readable YAML file; it cannot be opened"));
         return YAML::Node(YAML::NodeType::Undefined);
     }
     std::ostringstream text;
@@ -386,8 +390,10 @@ bool Library::loadPhysics(PhysicsConfig& out, Errors& errors) {
         } else {
             for (const YAML::Node& pair : n) {
                 int a = 0, b = 0;
-                const bool all = pair.IsSequence() && pair.size() == 2 && pair[1].IsScalar() && pair[1].Scalar() == "all";
-                if (!pair.IsSequence() || pair.size() != 2 || !layerNumber(pair[0], a) || (!all && !layerNumber(pair[1], b))) {
+                const bool all =
+                    pair.IsSequence() && pair.size() == 2 && pair[1].IsScalar() && pair[1].Scalar() == "all";
+                if (!pair.IsSequence() || pair.size() != 2 || !layerNumber(pair[0], a) ||
+                    (!all && !layerNumber(pair[1], b))) {
                     errors.push_back(errorAt(display, pair.Mark(), "physics.ignore",
                                              "a pair of layers [a, b] from 0 to 31 (b may be 'all')"));
                     continue;
@@ -414,7 +420,8 @@ bool Library::loadBuildList(std::vector<std::string>& scenes, Errors& errors) {
     scenes.clear();
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
-        errors.push_back(errorAt(display, YAML::Mark::null_mark(), "build", "a build list listing the scenes; no such file"));
+        errors.push_back(
+            errorAt(display, YAML::Mark::null_mark(), "build", "a build list listing the scenes; no such file"));
         return false;
     }
     YAML::Node doc = parseYamlFile(file, display, errors);
@@ -440,8 +447,8 @@ bool Library::loadBuildList(std::vector<std::string>& scenes, Errors& errors) {
             continue;
         }
         if (!fs::is_regular_file(fileFor(n.Scalar()), ec)) {
-            errors.push_back(errorAt(display, n.Mark(), "build.scenes",
-                                     "no scene file '" + displayName(fileFor(n.Scalar())) + "'"));
+            errors.push_back(
+                errorAt(display, n.Mark(), "build.scenes", "no scene file '" + displayName(fileFor(n.Scalar())) + "'"));
             continue;
         }
         scenes.push_back(withoutExtension(n.Scalar()));

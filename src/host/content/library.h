@@ -82,8 +82,8 @@ private:
     };
     struct AssetEntry {
         std::shared_ptr<Asset> asset;
-        std::string error;   // what the factory said, reported at each site that names the asset
-        Errors fileErrors;   // problems in the file that defines it
+        std::string error;  // what the factory said, reported at each site that names the asset
+        Errors fileErrors;  // problems in the file that defines it
     };
     void buildTemplate(const std::string& path, TemplateEntry& entry);
     struct DefinitionFile;  // a parsed materials.yaml (yaml-cpp stays out of this header)

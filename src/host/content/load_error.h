@@ -15,9 +15,9 @@ struct SourceMark {
 
 /// One problem found in a content file.
 struct LoadError {
-    std::string file;   ///< As shown to authors: relative to the content folder's parent, or as given.
-    int line = 1;       ///< 1-based.
-    int column = 1;     ///< 1-based.
+    std::string file;     ///< As shown to authors: relative to the content folder's parent, or as given.
+    int line = 1;         ///< 1-based.
+    int column = 1;       ///< 1-based.
     std::string subject;  ///< "Component.Field", "Component", "Entity.key" or "yaml".
     std::string message;  ///< What was expected (and what was found).
 

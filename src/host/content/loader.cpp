@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <unordered_set>
 
@@ -15,12 +15,12 @@ namespace host::content {
 
 namespace {
 
-const std::vector<std::string> kWrittenKeys{"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                            "components", "children"};
-const std::vector<std::string> kInstanceKeys{"template", "name",       "tag",       "layer",   "active", "position",
-                                             "rotation", "scale",      "components", "children", "overrides"};
-const std::vector<std::string> kOverrideKeys{"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                             "components", "children"};
+const std::vector<std::string> kWrittenKeys{"name",     "tag",   "layer",      "active",  "position",
+                                            "rotation", "scale", "components", "children"};
+const std::vector<std::string> kInstanceKeys{"template", "name",  "tag",        "layer",    "active",   "position",
+                                             "rotation", "scale", "components", "children", "overrides"};
+const std::vector<std::string> kOverrideKeys{"name",     "tag",   "layer",      "active",  "position",
+                                             "rotation", "scale", "components", "children"};
 const std::vector<std::string> kSceneKeys{"mainCamera", "gravity", "entities"};
 
 std::string joined(const std::vector<std::string>& names) {
@@ -53,9 +53,13 @@ bool parseNumber(const YAML::Node& n, T& out) {
     return ec == std::errc() && ptr == end && begin != end;
 }
 
-bool parseDouble(const YAML::Node& n, double& out) { return parseNumber(n, out) && std::isfinite(out); }
+bool parseDouble(const YAML::Node& n, double& out) {
+    return parseNumber(n, out) && std::isfinite(out);
+}
 
-bool parseInt(const YAML::Node& n, std::int64_t& out) { return parseNumber(n, out); }
+bool parseInt(const YAML::Node& n, std::int64_t& out) {
+    return parseNumber(n, out);
+}
 
 bool parseBool(const YAML::Node& n, bool& out) {
     if (!n.IsScalar()) return false;
@@ -101,31 +105,43 @@ std::string rangeText(const FieldOptions& o) {
     return {};
 }
 
-bool inRange(const FieldOptions& o, double v) { return o.admits(v); }
+bool inRange(const FieldOptions& o, double v) {
+    return o.admits(v);
+}
 
 std::string kindText(const FieldInfo& f) {
     switch (f.kind) {
-        case FieldKind::Bool: return "true or false";
-        case FieldKind::Int: return "a whole number" + rangeText(f.options);
-        case FieldKind::Float: return "a number" + rangeText(f.options);
-        case FieldKind::Vec3: return "a vector [x, y, z]";
-        case FieldKind::Color: return "a colour [r, g, b] or [r, g, b, a]";
-        case FieldKind::String: return "a string";
+        case FieldKind::Bool:
+            return "true or false";
+        case FieldKind::Int:
+            return "a whole number" + rangeText(f.options);
+        case FieldKind::Float:
+            return "a number" + rangeText(f.options);
+        case FieldKind::Vec3:
+            return "a vector [x, y, z]";
+        case FieldKind::Color:
+            return "a colour [r, g, b] or [r, g, b, a]";
+        case FieldKind::String:
+            return "a string";
         case FieldKind::Enum: {
             std::vector<std::string> names;
             for (auto& [n, v] : f.enumValues) names.push_back(n);
             return "one of " + joined(names);
         }
-        case FieldKind::EntityRef: return "an entity path";
-        case FieldKind::ComponentRef: return "the path of an entity with a " + f.targetName;
-        case FieldKind::Asset: return "a " + f.targetName + " path";
+        case FieldKind::EntityRef:
+            return "an entity path";
+        case FieldKind::ComponentRef:
+            return "the path of an entity with a " + f.targetName;
+        case FieldKind::Asset:
+            return "a " + f.targetName + " path";
     }
     return "a value";
 }
 
 }  // namespace
 
-Loader::Loader(Library& library, std::string file, Mode mode) : library_(library), file_(std::move(file)), mode_(mode) {}
+Loader::Loader(Library& library, std::string file, Mode mode)
+    : library_(library), file_(std::move(file)), mode_(mode) {}
 
 // 1. Keys and maps.
 
@@ -167,7 +183,8 @@ bool Loader::checkMap(const YAML::Node& node, const std::string& subject, const 
         if (reportUnknown && std::find(known.begin(), known.end(), key.Scalar()) == known.end()) {
             std::string hint = closestName(key.Scalar(), known);
             error(key, subject + "." + key.Scalar(),
-                  hint.empty() ? "unknown key; expected one of " + joined(known) : "unknown key; did you mean '" + hint + "'?");
+                  hint.empty() ? "unknown key; expected one of " + joined(known)
+                               : "unknown key; did you mean '" + hint + "'?");
         }
     }
     return ok;
@@ -224,8 +241,8 @@ Entity* Loader::buildEntity(const YAML::Node& node, Entity* parent, int depth) {
         if (!tmplNode.IsScalar()) {
             error(tmplNode, "Entity.template", "a template path, got " + quoted(tmplNode));
         } else {
-            tmpl = library_.loadTemplate(tmplNode.Scalar(), Site{file_, sourceMark(tmplNode.Mark()), "Entity.template"}, errors,
-                                         true);
+            tmpl = library_.loadTemplate(tmplNode.Scalar(), Site{file_, sourceMark(tmplNode.Mark()), "Entity.template"},
+                                         errors, true);
         }
         if (tmpl && tmpl->root) {
             if (depth + library_.templateHeight(*tmpl) >= kMaxNesting) {
@@ -258,7 +275,8 @@ Entity* Loader::buildEntity(const YAML::Node& node, Entity* parent, int depth) {
         const YAML::Node overrides = node["overrides"];
         if (overrides.IsDefined() && !overrides.IsNull()) {
             if (!overrides.IsMap()) {
-                error(overrides, "Entity.overrides", "a map from child path to the child's changes, got " + quoted(overrides));
+                error(overrides, "Entity.overrides",
+                      "a map from child path to the child's changes, got " + quoted(overrides));
             } else if (overridable) {
                 checkMap(overrides, "Entity.overrides", {}, false);
                 for (const auto& kv : overrides) {
@@ -332,9 +350,9 @@ void Loader::applyEntityKeys(Entity& e, const YAML::Node& node, EntityKind kind,
             error(n, "Entity.scale", "a vector [x, y, z] or one number, got " + quoted(n));
         } else if (xyz[0] == 0 || xyz[1] == 0 || xyz[2] == 0) {
             // A zero axis flattens the entity: nothing to see or touch, and no direction to look along.
-            const std::string got = n.IsSequence() ? "[" + numberText(xyz[0]) + ", " + numberText(xyz[1]) + ", " +
-                                                         numberText(xyz[2]) + "]"
-                                                   : quoted(n);
+            const std::string got =
+                n.IsSequence() ? "[" + numberText(xyz[0]) + ", " + numberText(xyz[1]) + ", " + numberText(xyz[2]) + "]"
+                               : quoted(n);
             error(n, "Entity.scale", "a scale without a zero axis, got " + got);
         } else {
             e.setLocalScale({xyz[0], xyz[1], xyz[2]});
@@ -514,9 +532,11 @@ std::optional<FieldValue> Loader::parseValue(const FieldInfo& f, const YAML::Nod
                 for (auto& [name, code] : f.enumValues)
                     if (name == v.Scalar()) return FieldValue{static_cast<std::int32_t>(code)};
             return fail();
-        case FieldKind::Asset: return parseAsset(f, v, subject);
+        case FieldKind::Asset:
+            return parseAsset(f, v, subject);
         case FieldKind::EntityRef:
-        case FieldKind::ComponentRef: break;  // resolved later
+        case FieldKind::ComponentRef:
+            break;  // resolved later
     }
     return fail();
 }
@@ -572,7 +592,8 @@ void Loader::resolvePending() {
             bool fits = p.field->list ? p.field->setList(*p.component, {FieldValue{target}})
                                       : p.field->set(*p.component, FieldValue{target});
             if (!fits) {
-                error(mark, p.subject, "entity '" + path.value_or("") + "' has no " + p.field->targetName + " component");
+                error(mark, p.subject,
+                      "entity '" + path.value_or("") + "' has no " + p.field->targetName + " component");
                 ok = false;
             }
             values.emplace_back(target);

@@ -75,8 +75,8 @@ private:
     Scene* scene_ = nullptr;
     std::unique_ptr<Entity> root_;  // template mode
     std::size_t built_ = 0;         // entities built so far, instances included
-    bool tooMany_ = false;  // stop building entities: a limit was reached
-    bool gaveUp_ = false;   // the error limit was reached and said
+    bool tooMany_ = false;          // stop building entities: a limit was reached
+    bool gaveUp_ = false;           // the error limit was reached and said
     std::vector<PendingRef> pending_;
     std::unordered_map<const Component*, YAML::Mark> componentMarks_;
     std::unordered_map<const Entity*, YAML::Mark> entityMarks_;

@@ -15,9 +15,13 @@ struct EntryError {
     std::string message;
 };
 
-[[noreturn]] void fail(const YAML::Node& at, std::string message) { throw EntryError{at.Mark(), std::move(message)}; }
+[[noreturn]] void fail(const YAML::Node& at, std::string message) {
+    throw EntryError{at.Mark(), std::move(message)};
+}
 
-std::string keyText(const YAML::Node& key) { return key.IsScalar() ? key.Scalar() : std::string("(not a name)"); }
+std::string keyText(const YAML::Node& key) {
+    return key.IsScalar() ? key.Scalar() : std::string("(not a name)");
+}
 
 void readFloats(const YAML::Node& n, float* out, std::size_t minCount, std::size_t maxCount, const std::string& what) {
     bool ok = n.IsSequence() && n.size() >= minCount && n.size() <= maxCount;
@@ -50,7 +54,8 @@ std::string readTexture(const YAML::Node& n, const std::string& key) {
 }
 
 void readSlot(const YAML::Node& n, Material& m, const std::string& property) {
-    if (!n.IsMap()) fail(n, "textures." + property + ": expected a texture slot { texture: NAME, scale: [x, y], offset: [x, y] }");
+    if (!n.IsMap())
+        fail(n, "textures." + property + ": expected a texture slot { texture: NAME, scale: [x, y], offset: [x, y] }");
     for (auto kv : n) {
         const std::string key = keyText(kv.first);
         float v[2] = {0, 0};

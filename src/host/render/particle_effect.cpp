@@ -72,17 +72,24 @@ void ParticleEffect::onFrame() {
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
     if (!particles_.empty()) return;
-    if (loop) play();
-    else finish();
+    if (loop)
+        play();
+    else
+        finish();
 }
 
 void ParticleEffect::finish() {
     playing_ = false;
     particles_.clear();
     switch (stopAction) {
-        case ParticleStopAction::Destroy: scene().destroy(entity()); break;
-        case ParticleStopAction::Disable: entity().setActive(false); break;
-        case ParticleStopAction::None: break;
+        case ParticleStopAction::Destroy:
+            scene().destroy(entity());
+            break;
+        case ParticleStopAction::Disable:
+            entity().setActive(false);
+            break;
+        case ParticleStopAction::None:
+            break;
     }
 }
 

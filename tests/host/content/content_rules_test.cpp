@@ -69,13 +69,12 @@ TEST_P(BrokenScene, GivesOneErrorAtItsLineAndNeverStarts) {
     EXPECT_EQ(world.scene().entityCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(ContentRules, BrokenScene, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                             std::string name = info.param.scene;
-                             for (char& ch : name)
-                                 if (ch == '-') ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(ContentRules, BrokenScene, ::testing::ValuesIn(kCases), [](const auto& info) {
+    std::string name = info.param.scene;
+    for (char& ch : name)
+        if (ch == '-') ch = '_';
+    return name;
+});
 
 TEST(ContentRules, TheRigWithItsCellLoadsAndPlays) {
     host::TestWorld world;
