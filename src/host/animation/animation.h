@@ -1,21 +1,10 @@
-// The animation module's entry point: registers its component and its content asset kind.
+// The animation module's entry point: registers its component. Controller files are read by host/content,
+// which makes them "animation" assets ("animations/<name>", from content/animations/<name>.yaml).
 #pragma once
-
-#include <yaml-cpp/yaml.h>
-
-#include <string>
-
-#include "host/animation/animator_controller.h"
 
 namespace host::animation {
 
-/// Registers Animator with the component registry and the "animation" asset kind ("animations/<name>",
-/// read from content/animations/<name>.yaml) with the content loader. Idempotent.
+/// Registers Animator with the component registry. Idempotent.
 void registerComponents();
-
-/// The asset factory behind the "animation" kind: the controller for content path `path` from its parsed
-/// file, named after that path. On failure returns null and sets `error` to
-/// "content/<path>.yaml:line:column: what was expected".
-AnimatorControllerRef makeControllerAsset(const std::string& path, const YAML::Node& definition, std::string& error);
 
 }  // namespace host::animation
