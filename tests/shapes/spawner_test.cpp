@@ -222,6 +222,7 @@ TEST(StatusBars, ZeroDelayShowsAFullBarEvenWhenPaused) {
     ClassicLevel level;
     ASSERT_TRUE(level.loaded);
     level.spawner().InitialEnemySpawnDelay = 0;
+    level.spawner().SpawnDelay = 0;
     level.spawner().InitialFriendlySpawnDelay = 5;
     level.start();
     level.world.step(2);
