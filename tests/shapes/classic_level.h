@@ -6,13 +6,17 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "board/cell.h"
 #include "board/wall.h"
 #include "game_components.h"
+#include "host/content/content.h"
+#include "host/content/library.h"
 #include "host/core/world.h"
 #include "host/ui/ui_image.h"
 #include "level/level_manager.h"
@@ -28,16 +32,50 @@ namespace shapestest {
 
 using testing_support::TraceEvent;
 
+/// A text replacement in the fixture's scene file: the first occurrence of `from` becomes `to`.
+struct Edit {
+    std::string from, to;
+};
+
+/// The fixture's scene file as text.
+inline std::string classicSceneText() {
+    std::ifstream in(testing_support::fixturePath("classic/scenes/classic.yaml"));
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 class ClassicLevel {
 public:
-    explicit ClassicLevel(std::uint64_t seed = 1) : world(1.0f / 60.0f, seed) {
+    /// The fixture as its build loads it, or, with edits, its scene text edited and loaded in its place.
+    explicit ClassicLevel(const std::vector<Edit>& edits = {}, std::uint64_t seed = 1) : world(1.0f / 60.0f, seed) {
         game::registerAllComponents();
         static int levels = 0;
         tracePath = ::testing::TempDir() + "classic_" + std::to_string(::getpid()) + "_" + std::to_string(++levels) +
                     ".jsonl";
         std::string error;
         EXPECT_TRUE(world.openTrace(tracePath, error)) << error;
-        loaded = testing_support::loadFixtureBuild(world, "classic");
+        if (edits.empty()) {
+            loaded = testing_support::loadFixtureBuild(world, "classic");
+            return;
+        }
+        std::string text = classicSceneText();
+        for (const Edit& e : edits) {
+            const std::size_t at = text.find(e.from);
+            EXPECT_NE(at, std::string::npos) << "the fixture no longer contains: " << e.from;
+            if (at != std::string::npos) text.replace(at, e.from.size(), e.to);
+        }
+        host::content::Library library(testing_support::fixturePath("classic"));
+        host::Scene& scene = world.resetScene("classic");
+        host::content::Errors errors;
+        const bool ok = host::content::loadSceneText(text, "classic", scene, errors, library);
+        loadErrors = host::content::errorLines(errors);
+        if (!ok) {
+            loaded = ::testing::AssertionFailure() << ::testing::PrintToString(loadErrors);
+            return;
+        }
+        scene.start();
+        loaded = ::testing::AssertionSuccess();
     }
 
     // ---- The parts ----
@@ -106,6 +144,7 @@ public:
     host::TestWorld world;
     std::string tracePath;
     ::testing::AssertionResult loaded = ::testing::AssertionFailure();
+    std::vector<std::string> loadErrors;
 };
 
 }  // namespace shapestest
