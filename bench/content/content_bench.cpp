@@ -79,7 +79,7 @@ void Spawn30EntityTemplate(benchmark::State& state) {
         benchmark::DoNotOptimize(e.get());
         state.PauseTiming();
         scene.destroy(e);
-        scene.processRemovals();
+        world.frame(1.0f / 60);  // the removal takes effect at the end of a frame
         state.ResumeTiming();
     }
     fs::remove_all(dir);

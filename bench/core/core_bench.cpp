@@ -35,7 +35,7 @@ void SpawnAndDestroy20EntityTemplate(benchmark::State& state) {
     for (auto _ : state) {
         host::Ref<host::Entity> e = scene.spawn(tmpl, {0, 0, 0}, host::Quat(1, 0, 0, 0));
         scene.destroy(e);
-        scene.processRemovals();
+        world.frame(1.0f / 60);  // the removal takes effect at the end of a frame
     }
 }
 BENCHMARK(SpawnAndDestroy20EntityTemplate)->Unit(benchmark::kMicrosecond);

@@ -61,8 +61,7 @@ void UiManager::ShowWinScreen() {
     // Shown on every frame after a win, counted once per scene.
     if (levelNumberRaised) return;
     levelNumberRaised = true;
-    host::Settings& settings = world().settings();
-    settings.setInt(kLevelNumberKey, settings.getInt(kLevelNumberKey, 0) + 1);
+    world().settings().setInt(kLevelNumberKey, StoredLevelNumber() + 1);
 }
 
 void UiManager::ShowLoseScreen() {
@@ -71,10 +70,18 @@ void UiManager::ShowLoseScreen() {
     traceScreens();
 }
 
-void UiManager::UpdateLevelCounter() {
+int UiManager::StoredLevelNumber() {
     host::Settings& settings = world().settings();
-    if (settings.getInt(kLevelNumberKey, 0) == 0) settings.setInt(kLevelNumberKey, 1);
-    LevelCounter->setText("LEVEL " + std::to_string(settings.getInt(kLevelNumberKey, 0)));
+    int stored = settings.getInt(kLevelNumberKey, 0);
+    if (stored >= 1) return stored;
+    // Levels count from 1; a smaller number (an edited or damaged file) is read as 1 and stored so.
+    if (settings.hasKey(kLevelNumberKey))
+        host::logError(std::string("settings: ") + kLevelNumberKey + " " + std::to_string(stored) +
+                       " is below 1; using 1");
+    settings.setInt(kLevelNumberKey, 1);
+    return 1;
 }
+
+void UiManager::UpdateLevelCounter() { LevelCounter->setText("LEVEL " + std::to_string(StoredLevelNumber())); }
 
 }  // namespace game

@@ -51,7 +51,9 @@ public:
     static void declare(host::Fields<UiManager>& f);
 
 private:
-    /// Stores 1 when no level number is stored yet, then writes the stored number into the label.
+    /// The stored level number; stores 1 when none is stored yet or the stored one is below 1 (logged).
+    int StoredLevelNumber();
+    /// Writes the stored level number into the label.
     void UpdateLevelCounter();
     void hideAll();
     /// Traces each screen whose active flag differs from the one last seen.

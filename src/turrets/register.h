@@ -1,4 +1,5 @@
-// Registration of the turret components (Turret) with the host's component registry.
+// Registration of the turret components (Turret, and TestLevelStart for fixture scenes) with the host's component
+// registry.
 #pragma once
 
 namespace game {

@@ -5,6 +5,8 @@
 #include "host/core/input.h"
 #include "host/core/math.h"
 #include "host/core/scene.h"
+#include "host/core/trace.h"
+#include "host/core/world.h"
 #include "host/render/line_renderer.h"
 #include "host/render/material.h"
 #include "host/render/renderer.h"
@@ -76,7 +78,8 @@ void Turret::ShapeSpawnTimerStatusBarLogic() {
     if (!ShotCooldownStatusBar) return;
     float rate = started ? ShootingRate : InitialDelay;
     host::UiImage& bar = *ShotCooldownStatusBar;
-    bar.setFillAmount(bar.fillAmount() + (1.0f / rate) * delta());
+    // A zero fill time is full at once (1 / 0 times a paused frame's zero delta would empty it instead).
+    bar.setFillAmount(rate > 0 ? bar.fillAmount() + (1.0f / rate) * delta() : 1.0f);
 }
 
 void Turret::LaserSight() {
@@ -98,6 +101,10 @@ void Turret::Aim() {
 void Turret::Shoot() {
     BarrelAnim->setTrigger("Shoot");
     ShotCooldownStatusBar->setFillAmount(0);
+    if (host::Trace& t = world().trace(); t.enabled())
+        t.event("turret_shot")
+            .field("side", Friendly ? "friendly" : "enemy")
+            .field("kind", ShootStickmen ? "stickman" : "barrel");
     if (!ShootStickmen) return;
     host::Vec3 muzzle = ShootPoint->position();
     host::Ref<host::Entity> shot = scene().spawn(ShootableStickman, muzzle, host::Quat(1, 0, 0, 0));

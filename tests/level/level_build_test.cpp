@@ -36,7 +36,7 @@ protected:
     }
     game::LevelManager& level() { return *find("Main Camera").find<game::LevelManager>(); }
     void click(const std::string& button) { ASSERT_TRUE(find("Canvas/" + button).find<host::UiButton>()->click()); }
-    std::string label() { return find("Canvas/Level").find<host::UiText>()->text(); }
+    std::string label() { return find("Canvas/Level").find<host::UiText>()->text; }
 
     host::TestWorld world;
 };

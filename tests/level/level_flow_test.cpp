@@ -90,7 +90,7 @@ protected:
     void press(const std::string& button) {
         ASSERT_TRUE(find("Canvas/" + button).find<host::UiButton>()->click()) << button;
     }
-    std::string label() { return find("Canvas/LevelLabel").find<host::UiText>()->text(); }
+    std::string label() { return find("Canvas/LevelLabel").find<host::UiText>()->text; }
     /// "S", "W", "L" for the one visible screen, "" for none, several letters if more than one shows.
     std::string screens() {
         std::string s;
@@ -192,6 +192,24 @@ TEST_F(LevelFlow, LabelShowsTheStoredNumberNotTheSceneIndex) {
     world.step(50);
     EXPECT_EQ(stored(), 5);
     EXPECT_EQ(label(), "LEVEL 4");  // the label shows the level being played until the next scene
+}
+
+TEST_F(LevelFlow, AStoredLevelNumberBelowOneIsReadAsOne) {
+    for (int storedBefore : {0, -3}) {
+        SCOPED_TRACE(storedBefore);
+        load(1, 0);
+        world.settings().setInt("LevelNumber", storedBefore);
+        world.clearLog();
+        world.step();
+        EXPECT_EQ(label(), "LEVEL 1");
+        EXPECT_EQ(stored(), 1);
+        ASSERT_EQ(world.errors().size(), 1u);
+        EXPECT_NE(world.errors()[0].find("LevelNumber " + std::to_string(storedBefore)), std::string::npos)
+            << world.errors()[0];
+        endLevel(true);
+        world.step();
+        EXPECT_EQ(stored(), 2);
+    }
 }
 
 TEST_F(LevelFlow, NextSceneFollowsBuildOrderAndWraps) {

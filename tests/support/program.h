@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -35,7 +36,14 @@ inline ProgramRun runCommand(std::vector<std::string> full, const std::string& s
                              std::vector<std::string> env = {}) {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
-    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    // A variable given in `env` replaces the inherited one (a shell in between would take the last of two).
+    auto overridden = [&](const char* inherited) {
+        for (const std::string& e : env)
+            if (std::strncmp(inherited, e.c_str(), e.find('=') + 1) == 0) return true;
+        return false;
+    };
+    for (char** e = environ; *e; ++e)
+        if (!overridden(*e)) envp.push_back(*e);
     envp.push_back(nullptr);
     std::vector<char*> argv;
     for (std::string& a : full) argv.push_back(a.data());

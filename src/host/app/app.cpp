@@ -28,7 +28,11 @@ namespace {
 /// The per-user settings file under SDL's preferences folder; empty when there is none.
 std::string defaultSettingsPath() {
     char* dir = SDL_GetPrefPath("WallClash", "wallclash");
-    if (!dir) return {};
+    if (!dir) {
+        logError(std::string("settings: no per-user folder (") + SDL_GetError() +
+                 "); progress will not be saved this run (--settings PATH names a file)");
+        return {};
+    }
     std::string path = std::string(dir) + "settings.txt";
     SDL_free(dir);
     return path;

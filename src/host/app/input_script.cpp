@@ -295,6 +295,8 @@ void InputFeed::setPaused(World& world, bool p, bool byFocus) {
     }
 }
 
+bool InputFeed::screenWaiting(World& world) const { return ui::returnButton(world.scene(), size_) != nullptr; }
+
 void InputFeed::apply(World& world, const std::vector<InputEvent>& events) {
     InputState& in = world.input();
     bool pointerWentDown = false, pointerWentUp = false;
@@ -302,7 +304,12 @@ void InputFeed::apply(World& world, const std::vector<InputEvent>& events) {
     for (const InputEvent& e : events) {
         switch (e.kind) {
             case InputKind::KeyDown:
-                if (e.key == Key::Escape) setPaused(world, !paused_);
+                if (paused_ && (e.key == Key::Escape || e.key == Key::Enter)) {
+                    setPaused(world, false);
+                    break;  // the key that resumes does nothing else
+                }
+                // Over a start, win or lose screen the game is already waiting: Escape has nothing to pause.
+                if (e.key == Key::Escape && !screenWaiting(world)) setPaused(world, true);
                 in.press(e.key);
                 break;
             case InputKind::KeyUp: in.release(e.key); break;
@@ -322,7 +329,9 @@ void InputFeed::apply(World& world, const std::vector<InputEvent>& events) {
                              e.name + "' to press in frame " + std::to_string(world.time().frameCount));
                 break;
             case InputKind::WindowSize: size_ = e.value; break;
-            case InputKind::Pause: setPaused(world, true, true); break;
+            case InputKind::Pause:
+                if (!screenWaiting(world)) setPaused(world, true, true);
+                break;
             case InputKind::Resume: setPaused(world, false); break;
         }
     }

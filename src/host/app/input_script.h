@@ -75,7 +75,8 @@ private:
 
 /// Turns a frame's input events into the world's InputState: keys held and pressed, the pointer, the on-screen
 /// joystick (a press in the lower half that no button takes), arrow keys and gamepad axes combined into the
-/// joystick axes, buttons clicked by name, and the pause (Escape, focus loss, a tap resumes; time scale 0).
+/// joystick axes, buttons clicked by name, and the pause: Escape and focus loss pause (time scale 0) unless a
+/// screen is waiting for the player (a shown button that Return presses); a tap, Return or Escape resumes.
 class InputFeed {
 public:
     /// Applies the events of this frame; call once per frame in the input step, even with no events.
@@ -83,6 +84,8 @@ public:
     bool paused() const { return paused_; }
     bool pausedByFocus() const { return pausedByFocus_; }
     void setPaused(World& world, bool paused, bool byFocus = false);
+    /// Whether a start, win or lose screen is shown: then the game already waits, and there is nothing to pause.
+    bool screenWaiting(World& world) const;
     const ui::VirtualJoystick& stick() const { return stick_; }
     /// Window size in pixels the pointer and the UI are laid out in.
     Vec2 windowSize() const { return size_; }

@@ -1,68 +1,216 @@
-// The `wallclash` command line, parsed with CLI11.
+// The `wallclash` command line, parsed with CLI11. Every value is taken as text and read here, so each bad value
+// gets one line in the same words: the option, what it expected, what it got.
 #include "host/app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#ifndef WALLCLASH_VERSION
+#define WALLCLASH_VERSION "unknown"
+#endif
 
 namespace host::app {
 
+const char* version() { return WALLCLASH_VERSION; }
+
 namespace {
-// CLI11's own range checks print the whole double range; these say what is wanted in plain words.
-CLI::Validator wholeNumberFrom(long long min) {
-    return CLI::Validator(
-        [min](std::string& v) -> std::string {
-            long long n = 0;
-            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-            if (ec != std::errc() || end != v.data() + v.size() || n < min || n > 2147483647)
-                return "expected a whole number of at least " + std::to_string(min) + ", got '" + v + "'";
-            return "";
-        },
-        "N>=" + std::to_string(min));
+
+constexpr const char* kControls = R"(Controls:
+  drag in the lower half of the window   the on-screen joystick
+  arrow keys, a gamepad's left stick     the joystick axes
+  W, A, S, D and Space                   read by the board fixture's test block
+  click or tap a button                  press it
+  Return                                 press the shown screen's main button (start, next, retry)
+  Escape                                 pause and resume (not while a start, win or lose screen waits)
+  F11                                    fullscreen on and off
+)";
+
+/// Help without CLI11's type syntax: each option shows the placeholder it was given ("--frames N").
+class PlainFormatter : public CLI::Formatter {
+public:
+    std::string make_option_opts(const CLI::Option* opt) const override {
+        if (!opt->get_option_text().empty()) return " " + opt->get_option_text();
+        if (opt->get_type_name().empty()) return "";  // a flag
+        return " PATH";  // every other valued option of this program takes a path
+    }
+    std::string make_usage(const CLI::App*, std::string name) const override {
+        return "Usage: " + name + " [options]\n";
+    }
+};
+
+/// One whole number within [min, max], or the message saying what was expected.
+template <class N>
+std::optional<std::string> readWhole(const std::string& text, N min, N max, N& out) {
+    N n{};
+    const char* end = text.data() + text.size();
+    auto [stop, ec] = std::from_chars(text.data(), end, n);
+    // from_chars reads no sign for unsigned types, so "-3" is refused rather than wrapped.
+    if (!text.empty() && ec == std::errc() && stop == end && n >= min && n <= max) {
+        out = n;
+        return std::nullopt;
+    }
+    if (max == std::numeric_limits<N>::max() && ec != std::errc::result_out_of_range)
+        return "expected a whole number of at least " + std::to_string(min) + ", got '" + text + "'";
+    return "expected a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", got '" + text +
+           "'";
 }
+
+std::optional<std::string> readWhole(const std::string& text, int min, int& out) {
+    // "at least 1" for the ordinary mistakes; the upper end is named only for numbers past it.
+    long long n = 0;
+    if (auto bad = readWhole<long long>(text, min, std::numeric_limits<long long>::max(), n)) return bad;
+    if (n > std::numeric_limits<int>::max())
+        return "expected a whole number from " + std::to_string(min) + " to " +
+               std::to_string(std::numeric_limits<int>::max()) + ", got '" + text + "'";
+    out = static_cast<int>(n);
+    return std::nullopt;
+}
+
+std::optional<std::string> readNumber(const std::string& text, float min, float max, float& out) {
+    float f = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, ec] = std::from_chars(text.data(), end, f);
+    if (!text.empty() && ec == std::errc() && stop == end && std::isfinite(f) && f >= min && f <= max) {
+        out = f;
+        return std::nullopt;
+    }
+    char range[64];
+    std::snprintf(range, sizeof range, "%g to %g", static_cast<double>(min), static_cast<double>(max));
+    return std::string("expected a number from ") + range + ", got '" + text + "'";
+}
+
+std::optional<std::string> readWindowSize(const std::string& text, Options& o) {
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 64 ||
+        h < 64 || w > 16384 || h > 16384)
+        return "expected WIDTHxHEIGHT in pixels, each from 64 to 16384, got '" + text + "'";
+    o.windowWidth = w;
+    o.windowHeight = h;
+    o.windowSizeGiven = true;
+    return std::nullopt;
+}
+
+/// The screenshot's name and folder are checked now, so a long run does not end in a write that cannot work.
+std::optional<std::string> readScreenshotPath(const std::string& text, std::string& out) {
+    std::filesystem::path path(text);
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ext != ".png" || path.stem().empty()) return "expected a file name ending in .png, got '" + text + "'";
+    std::filesystem::path folder = path.parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+        return "the folder '" + folder.string() + "' does not exist";
+    if (access(folder.empty() ? "." : folder.c_str(), W_OK) != 0)
+        return "the folder '" + (folder.empty() ? std::string(".") : folder.string()) + "' is not writable";
+    out = text;
+    return std::nullopt;
+}
+
+/// The option name a CLI11 message starts with ("--frames: 1 required TEXT missing").
+std::string optionNamed(const std::string& message) { return message.substr(0, message.find(':')); }
+
 }  // namespace
 
-std::optional<int> parseOptions(int argc, char** argv, Options& o) {
+std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream& out, std::ostream& err) {
     CLI::App cli{"Wall Clash: paint the wall, drop stickmen, storm the enemy turret."};
-    cli.add_flag("--headless", o.headless, "Run without a window and print what happened");
-    int frames = 0;
-    auto* framesOpt = cli.add_option("--frames", frames, "Stop after N frames")->check(wholeNumberFrom(1));
-    cli.add_option("--seed", o.seed, "Seed of the random generator");
-    cli.add_option("--fps", o.fps, "Headless frames per second (each frame advances 1/F s)")
-        ->check(CLI::Range(1.0f, 1000.0f));
-    cli.add_option("--settings", o.settingsPath, "Settings file to read and write");
-    cli.add_option("--scene", o.scene, "Build index of the scene to open")->check(wholeNumberFrom(0));
-    cli.add_option("--scene-file", o.sceneFile, "Open a scene file outside the build");
+    cli.formatter(std::make_shared<PlainFormatter>());
+    cli.get_formatter()->column_width(24);
+    cli.footer(kControls);
+    cli.allow_extras();  // reported below in our own words
+    cli.set_help_flag("-h,--help", "Print this help and exit");
+    cli.set_version_flag("--version", std::string("wallclash ") + version(), "Print the version and exit");
+
+    // Each valued option reads into text; its reader turns the text into the value or says what it expected.
+    struct Valued {
+        CLI::Option* option;
+        std::string text;
+        std::function<std::optional<std::string>(const std::string&)> read;
+    };
+    std::vector<std::unique_ptr<Valued>> valued;
+    auto add = [&](const char* name, const char* placeholder, const char* help, auto read) {
+        auto v = std::make_unique<Valued>();
+        v->read = read;
+        v->option = cli.add_option(name, v->text, help)
+                        ->option_text(placeholder)
+                        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        valued.push_back(std::move(v));
+    };
+
+    // Paths are kept as given; what they name is checked where it is opened.
+    auto keep = [](std::string& target) {
+        return [&target](const std::string& t) {
+            target = t;
+            return std::optional<std::string>();
+        };
+    };
+
+    cli.add_flag("--headless", o.headless, "Run without a window and print a summary (default when no display)");
+    add("--frames", "N", "Stop after N frames (default 600 headless, no limit in a window)", [&](const std::string& t) {
+        int n = 0;
+        auto bad = readWhole(t, 1, n);
+        if (!bad) o.frames = n;
+        return bad;
+    });
+    add("--seed", "S", "Seed of the random generator (default 1)", [&](const std::string& t) {
+        return readWhole<std::uint64_t>(t, 0, std::numeric_limits<std::uint64_t>::max(), o.seed);
+    });
+    add("--fps", "F", "Headless frame rate: each frame advances 1/F s of game time (default 60)",
+        [&](const std::string& t) { return readNumber(t, 1, 1000, o.fps); });
+    add("--settings", "PATH", "Settings file to read and write (default settings.txt in the user's data folder)", keep(o.settingsPath));
+    add("--scene", "N", "Build index of the scene to open (default 0)",
+        [&](const std::string& t) { return readWhole(t, 0, o.scene); });
+    add("--scene-file", "PATH", "Open a scene file outside the build (a test fixture)", keep(o.sceneFile));
     cli.add_flag("--check", o.check, "Check every scene and template, print every error, exit 1 if any");
-    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (use with --frames)");
-    std::string window;
-    auto* windowOpt = cli.add_option("--window", window, "Window size WIDTHxHEIGHT (default 540x960)");
-    cli.add_option("--content", o.contentDir, "Content folder (default: the game's own)");
-    cli.add_option("--trace", o.tracePath, "Write every game event as one JSON line to PATH");
-    cli.add_option("--input", o.inputPath, "Play the input script PATH (keys, axes, taps, drags, buttons by frame)");
-    cli.add_option("--record", o.recordPath, "Record the window's input as a script to PATH");
+    add("--screenshot", "PATH", "Write a PNG of the last frame (default after 60 frames; needs a window)",
+        [&](const std::string& t) { return readScreenshotPath(t, o.screenshot); });
+    add("--window", "WxH", "Window size in pixels (default 540x960, or the size it had last time)",
+        [&](const std::string& t) { return readWindowSize(t, o); });
+    add("--content", "PATH", "Content folder (default: the game's own content/)", keep(o.contentDir));
+    add("--trace", "PATH", "Write every game event as one JSON line to PATH", keep(o.tracePath));
+    add("--input", "PATH", "Play the input script PATH (keys, axes, taps, drags, buttons by frame)", keep(o.inputPath));
+    add("--record", "PATH", "Record the window's input as a script to PATH", keep(o.recordPath));
+
+    auto fail = [&](const std::string& message) {
+        err << "wallclash: " << message << "\n";
+        return 2;
+    };
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        std::printf("%s", cli.help().c_str());
+        out << cli.help();
         return 0;
+    } catch (const CLI::CallForVersion& v) {
+        out << v.what() << "\n";
+        return 0;
+    } catch (const CLI::ArgumentMismatch& e) {  // an option given last with no value after it
+        std::string name = optionNamed(e.what());
+        for (const auto& v : valued)
+            if (v->option->check_lname(name.substr(std::min<std::size_t>(2, name.size()))))
+                return fail(name + ": expected a value (" + v->option->get_option_text() + ")");
+        return fail(e.what());
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "wallclash: %s\n", e.what());
-        return 2;
+        return fail(e.what());
     }
-    if (framesOpt->count()) o.frames = frames;
-    if (windowOpt->count()) {
-        int w = 0, h = 0;
-        char x = 0, extra = 0;
-        if (std::sscanf(window.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 64 ||
-            h < 64 || w > 16384 || h > 16384) {
-            std::fprintf(stderr, "wallclash: --window: expected WIDTHxHEIGHT, each 64..16384, got '%s'\n",
-                         window.c_str());
-            return 2;
-        }
-        o.windowWidth = w;
-        o.windowHeight = h;
-        o.windowSizeGiven = true;
+    for (const std::string& extra : cli.remaining()) {
+        if (extra.size() > 1 && extra[0] == '-') return fail("unknown option '" + extra + "' (wallclash --help lists them)");
+        return fail("unexpected argument '" + extra + "' (wallclash --help lists the options)");
+    }
+    for (const auto& v : valued) {
+        if (v->option->count() == 0) continue;
+        const std::string name = v->option->get_name();
+        if (v->option->count() > 1) return fail(name + ": given more than once");
+        if (v->text.empty()) return fail(name + ": expected a value (" + v->option->get_option_text() + ")");
+        if (auto bad = v->read(v->text)) return fail(name + ": " + *bad);
     }
     return std::nullopt;
 }

@@ -1,7 +1,8 @@
-// The `wallclash` command line.
+// The `wallclash` command line: the options, their defaults and how bad values are reported.
 #pragma once
 
 #include <cstdint>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -26,8 +27,13 @@ struct Options {
     std::string recordPath;       ///< Record the window's input as a script here.
 };
 
-/// Parses the command line. Returns an exit code when the program should stop now (help, bad arguments:
-/// a one-line reason is printed), or nothing to go on.
-std::optional<int> parseOptions(int argc, char** argv, Options& out);
+/// The program's version, as `--version` prints it.
+const char* version();
+
+/// Parses the command line. Returns an exit code when the program should stop now: 0 after --help or --version
+/// (printed to `out`), 2 for a bad argument (one line naming the option, what it expected and what it got, to
+/// `err`); nothing to go on.
+std::optional<int> parseOptions(int argc, char** argv, Options& options, std::ostream& out = std::cout,
+                                std::ostream& err = std::cerr);
 
 }  // namespace host::app

@@ -1,25 +1,26 @@
-// Window: SDL2 window, GL context, input polling, drawing, pause and screenshots; see window.h.
+// Window: SDL2 window, GL context, event polling, the frame's drawing, pacing and screenshots; see window.h.
 //
 // Index: setup | input | drawing | main loop | screenshots
 #include "host/app/window.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
-#include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/app/input_map.h"
+#include "host/app/window_setup.h"
 #include "host/core/log.h"
 #include "host/render/gl_renderer.h"
-#include "host/ui/ui_layer.h"
+#include "host/ui/joystick.h"
+#include "host/ui/ui_renderer.h"
 
 #ifndef WALLCLASH_CONTENT_DIR
 #define WALLCLASH_CONTENT_DIR ""
@@ -36,12 +37,11 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
     SDL_GameController* pad = nullptr;
-    ImGuiContext* imgui = nullptr;
-    bool imguiGl = false;
     std::unique_ptr<render::GlRenderer> renderer;
-    std::unique_ptr<ui::FontCache> fonts;
+    std::unique_ptr<ui::UiRenderer> ui;
     std::int64_t touchFinger = -1;
     bool fullscreen = false;
+    bool vsyncClaimed = false;
     int width = 0, height = 0;  // drawable pixels
 
     Vec2 size() const { return {static_cast<float>(width), static_cast<float>(height)}; }
@@ -69,14 +69,24 @@ bool Window::displayAvailable() {
     return ok;
 }
 
-Window::Window(World& world, const Options& o) : impl_(std::make_unique<Impl>()), world_(world), options_(o) {
+Window::Window(World& world, const Options& o)
+    : impl_(std::make_unique<Impl>()), world_(world), options_(o) {
     Impl& w = *impl_;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
         throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
-    int width = o.windowWidth, height = o.windowHeight;
-    if (!o.windowSizeGiven && world.settings().hasKey(kWidthKey) && world.settings().hasKey(kHeightKey)) {
-        width = std::clamp(world.settings().getInt(kWidthKey), 64, 16384);
-        height = std::clamp(world.settings().getInt(kHeightKey), 64, 16384);
+    // A size given on the command line is taken as it is; a remembered one may come from another display.
+    WindowRect place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                     o.windowWidth, o.windowHeight};
+    if (!o.windowSizeGiven) {
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+            usable = {0, 0, 1280, 1024};
+        int wantW = o.windowWidth, wantH = o.windowHeight;
+        if (world.settings().hasKey(kWidthKey) && world.settings().hasKey(kHeightKey)) {
+            wantW = world.settings().getInt(kWidthKey);
+            wantH = world.settings().getInt(kHeightKey);
+        }
+        place = fitToDisplay(wantW, wantH, {usable.x, usable.y, usable.w, usable.h});
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -84,8 +94,18 @@ Window::Window(World& world, const Options& o) : impl_(std::make_unique<Impl>())
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    w.window = SDL_CreateWindow("Wall Clash", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    w.window = SDL_CreateWindow("Wall Clash", place.x, place.y, place.width, place.height, flags);
     if (!w.window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(w.window, std::min(kMinWindowWidth, place.width), std::min(kMinWindowHeight, place.height));
+    {
+        const int iconSize = 64;
+        std::vector<std::uint8_t> icon = iconPixels(iconSize);
+        if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), iconSize, iconSize, 32, iconSize * 4,
+                                                                SDL_PIXELFORMAT_RGBA32)) {
+            SDL_SetWindowIcon(w.window, s);  // SDL copies the pixels
+            SDL_FreeSurface(s);
+        }
+    }
     w.gl = SDL_GL_CreateContext(w.window);
     bool es = false;
     if (!w.gl) {  // phones and some drivers only offer OpenGL ES 3.0
@@ -97,18 +117,12 @@ Window::Window(World& world, const Options& o) : impl_(std::make_unique<Impl>())
     }
     if (!w.gl) throw std::runtime_error(std::string("cannot create an OpenGL 3.3 or ES 3.0 context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(w.window, w.gl);
-    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);  // adaptive vsync, else plain vsync
+    w.vsyncClaimed = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;  // adaptive, else plain
     SDL_GL_GetDrawableSize(w.window, &w.width, &w.height);
 
     std::string root = o.contentDir.empty() ? WALLCLASH_CONTENT_DIR : o.contentDir;
     w.renderer = std::make_unique<render::GlRenderer>(root);
-    IMGUI_CHECKVERSION();
-    w.imgui = ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;  // the game keeps no ImGui window layout
-    w.fonts = std::make_unique<ui::FontCache>();
-    if (!ImGui_ImplOpenGL3_Init(es ? "#version 300 es" : "#version 330 core"))
-        throw std::runtime_error("cannot set up the UI renderer");
-    w.imguiGl = true;
+    w.ui = std::make_unique<ui::UiRenderer>(es);
     for (int i = 0; i < SDL_NumJoysticks() && !w.pad; ++i)
         if (SDL_IsGameController(i)) w.pad = SDL_GameControllerOpen(i);
     world.setFrameDriver(this);
@@ -124,9 +138,7 @@ Window::~Window() {
         world_.settings().setInt(kHeightKey, wh);
     }
     w.renderer.reset();
-    if (w.imguiGl) ImGui_ImplOpenGL3_Shutdown();
-    w.fonts.reset();
-    if (w.imgui) ImGui::DestroyContext(w.imgui);
+    w.ui.reset();
     if (w.pad) SDL_GameControllerClose(w.pad);
     if (w.gl) SDL_GL_DeleteContext(w.gl);
     if (w.window) SDL_DestroyWindow(w.window);
@@ -141,6 +153,15 @@ bool Window::recordInput(const std::string& path, std::string& error) {
 }
 
 int Window::lastDrawCalls() const { return impl_->renderer->lastFrame().drawCalls; }
+
+double Window::refreshRate() const {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(impl_->window, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
+}
 
 // ---- input
 
@@ -239,36 +260,9 @@ void Window::pollInput(World& world) {
 void Window::render(World& world) {
     Impl& w = *impl_;
     w.renderer->render(world.scene(), w.width, w.height);
-
-    if (w.fonts->rebuildIfNeeded()) {
-        ImGui_ImplOpenGL3_DestroyFontsTexture();
-        ImGui_ImplOpenGL3_CreateFontsTexture();
-    }
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(static_cast<float>(w.width), static_cast<float>(w.height));
-    io.DeltaTime = std::max(world.time().unscaledDelta, 1e-4f);
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui::NewFrame();
-    ImDrawList& dl = *ImGui::GetBackgroundDrawList();
-    ui::drawUi(world.scene(), dl, *w.fonts, w.size());
-    ui::drawJoystick(dl, feed_.stick());
-    if (feed_.paused()) {
-        float s = std::min(w.width / 1080.f, w.height / 1920.f);
-        dl.AddRectFilled({0, 0}, io.DisplaySize, IM_COL32(0, 0, 0, 150));
-        auto centred = [&](const char* text, float px, float y) {
-            ImFont* f = w.fonts->font(px);
-            if (!f) return;
-            ImVec2 sz = f->CalcTextSizeA(px, 1e9f, 0, text);
-            dl.AddText(f, px, {std::round((w.width - sz.x) / 2), std::round(y)}, IM_COL32(255, 255, 255, 255), text);
-        };
-        centred("Paused", 140 * s, w.height * 0.4f);
-        centred(feed_.pausedByFocus() ? "Tap to continue" : "Tap or press Escape to continue", 56 * s, w.height * 0.4f + 200 * s);
-    }
-    ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-
+    w.ui->draw(world.scene(), w.size(), world.time().unscaledDelta, feed_.stick(), feed_.paused());
     if (captureThisFrame_) {
-        captured_ = writeFramebufferPng(options_.screenshot, w.width, w.height);
+        captured_ = writePng(options_.screenshot, w.width, w.height, render::readBackPixels(w.width, w.height));
         captureThisFrame_ = false;
     }
     SDL_GL_SwapWindow(w.window);
@@ -280,16 +274,23 @@ int Window::run() {
     const bool shooting = !options_.screenshot.empty();
     const int frames = options_.frames.value_or(shooting ? 60 : 0);
     // Screenshots, recordings and replays run at the fixed headless delta, so the same seed and input give the
-    // same game.
+    // same game. Screenshots run as fast as they can; played frames are held to the display's rate: without
+    // vsync the loop would spin a core.
     const bool fixed = shooting || recorder_.enabled() || player_;
     const float fixedDelta = fixed ? 1.0f / options_.fps : 0.0f;
-    Uint64 last = SDL_GetPerformanceCounter();
+    // A working vsync sets the pace itself; the pacer then aims a little higher so it never adds a wait.
+    FramePacer pacer(refreshRate() * (impl_->vsyncClaimed ? 1.02 : 1.0));
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
+    double last = now();
     int ran = 0;
     while (!world_.quitRequested && (frames == 0 || ran < frames)) {
-        Uint64 now = SDL_GetPerformanceCounter();
-        float real = static_cast<float>((now - last) / freq);
-        last = now;
+        if (!shooting)
+            if (double wait = pacer.wait(now()); wait > 0)
+                std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        double t = now();
+        float real = static_cast<float>(t - last);
+        last = t;
         if (shooting && ran == frames - 1) captureThisFrame_ = true;
         world_.frame(fixedDelta > 0 ? fixedDelta : std::min(real, 0.25f));
         ++ran;
@@ -304,18 +305,9 @@ int Window::run() {
 
 // ---- screenshots
 
-bool writeFramebufferPng(const std::string& path, int width, int height) {
-    std::vector<unsigned char> px(static_cast<std::size_t>(width) * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    // GL rows go bottom-up; PNG rows top-down. Alpha is forced opaque so viewers show what the window showed.
-    std::vector<unsigned char> flipped(px.size());
-    const std::size_t row = static_cast<std::size_t>(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::copy_n(&px[static_cast<std::size_t>(height - 1 - y) * row], row, &flipped[static_cast<std::size_t>(y) * row]);
-    for (std::size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
-    if (!stbi_write_png(path.c_str(), width, height, 4, flipped.data(), static_cast<int>(row))) {
+bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba) {
+    if (rgba.size() != static_cast<std::size_t>(width) * height * 4 ||
+        !stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
         logError("screenshot: cannot write " + path);
         return false;
     }

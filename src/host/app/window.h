@@ -1,6 +1,6 @@
-// Window: the SDL2 window with its GL context; drives a World's input (frame step 1) and drawing (step 6):
-// the 3D scene, then the UI, the on-screen joystick and the pause screen. Escape or losing focus pauses
-// (time scale 0) until the player resumes.
+// Window: the SDL2 window with its GL context; drives a World's input (frame step 1: SDL's events become input events for the InputFeed, as a script's do) and
+// drawing (step 6): the 3D scene with the GL renderer, then the UI layer with its pause overlay. Frames are held
+// to the display's refresh rate when the driver gives no vsync.
 #pragma once
 
 #include <memory>
@@ -17,8 +17,9 @@ class Window : public FrameDriver {
 public:
     /// Whether SDL can open a window here (a display is there).
     static bool displayAvailable();
-    /// Opens the window (size from options, else the remembered size, else 540 x 960) and sets itself as the
-    /// world's frame driver. Throws std::runtime_error with the reason when the window or GL cannot be had.
+    /// Opens the window (size from options, else the remembered size fitted to the display, else 540 x 960)
+    /// and sets itself as the world's frame driver. Throws std::runtime_error with the reason when the window
+    /// or GL cannot be had.
     Window(World& world, const Options& options);
     ~Window() override;
     Window(const Window&) = delete;
@@ -40,6 +41,9 @@ public:
     int lastDrawCalls() const;
 
 private:
+    /// Frames per second the display shows (60 when it does not say).
+    double refreshRate() const;
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     World& world_;
@@ -50,12 +54,12 @@ private:
     std::vector<InputEvent> frameInput_;
     Vec2 lastPad_{0, 0};
     Vec2 lastSize_{0, 0};
+    bool resized_ = false;  // the player resized the window (its size is then remembered)
     bool captureThisFrame_ = false;
     bool captured_ = false;
-    bool resized_ = false;
 };
 
-/// Writes the current GL framebuffer (width x height, bottom-up rows) as a PNG; false with a log line on failure.
-bool writeFramebufferPng(const std::string& path, int width, int height);
+/// Writes RGBA pixels (rows top down) as a PNG; false with a log line on failure.
+bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba);
 
 }  // namespace host::app

@@ -42,6 +42,11 @@ void Entity::refreshActiveInHierarchy(bool parentActive) {
     for (auto& c : children_) c->refreshActiveInHierarchy(activeInHierarchy_);
 }
 
+void Entity::refreshDestroyed(bool parentDestroyed) {
+    destroyed_ = destroyRequested_ || parentDestroyed;
+    for (auto& c : children_) c->refreshDestroyed(destroyed_);
+}
+
 Ref<Entity> Entity::child(std::size_t index) const {
     return index < children_.size() ? Ref<Entity>(*children_[index]) : Ref<Entity>();
 }
@@ -106,6 +111,8 @@ void Entity::setParent(Ref<Entity> newParentRef, bool keepWorldPose) {
         localScale_ = Vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z);
     }
     refreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+    // What leaves a destroyed entity before the removal stays; what joins one goes with it.
+    refreshDestroyed(parent_ && parent_->destroyed_);
     if (!wasActive && activeInHierarchy_) scene_->onBecameActive(*this);
 }
 

@@ -152,6 +152,7 @@ private:
         for (auto& ch : children_) ch->collect<T>(includeInactive, out);
     }
     void refreshActiveInHierarchy(bool parentActive);
+    void refreshDestroyed(bool parentDestroyed);
     /// Joins scene with the whole subtree; returns the number of entities that joined.
     std::size_t attachTo(Scene* scene);
 
@@ -160,7 +161,8 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
-    bool destroyed_ = false;
+    bool destroyed_ = false;         // goes at the end of the frame: destroyed itself or under a destroyed entity
+    bool destroyRequested_ = false;  // destroy() was called on this entity itself
     std::uint64_t id_;
     Entity* parent_ = nullptr;  // the parent owns this entity
     Scene* scene_ = nullptr;

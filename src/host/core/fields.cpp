@@ -18,12 +18,12 @@ std::string detail::readableTypeName(const std::type_info& t) {
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
-void detail::throwMissing(const char* mangledTypeName) {
+void detail::throwMissing(const std::type_info& target) {
     int status = 0;
-    char* raw = abi::__cxa_demangle(mangledTypeName, nullptr, nullptr, &status);
-    std::string name = status == 0 && raw ? raw : mangledTypeName;
+    char* raw = abi::__cxa_demangle(target.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && raw ? raw : target.name();
     std::free(raw);
-    throw MissingReference("reference to a " + name + " that is absent");
+    throw MissingReference("reference to a " + name + " that is absent", &target);
 }
 
 const FieldInfo* TypeInfo::field(std::string_view n) const {

@@ -78,6 +78,8 @@ struct FieldInfo {
     FieldOptions options;
     /// Component references: the referenced type's name; assets: the asset kind ("material").
     std::string targetName;
+    /// Entity and component references: the type the Ref holds (what a failed dereference reports).
+    const std::type_info* refTarget = nullptr;
     /// Enumerations: the names authors write and their values.
     std::vector<std::pair<std::string, int>> enumValues;
 
@@ -181,6 +183,7 @@ void describe(FieldInfo& info) {
     else if constexpr (std::is_same_v<V, std::string>) info.kind = FieldKind::String;
     else if constexpr (IsRef<V>::value) {
         using T = typename IsRef<V>::Target;
+        info.refTarget = &typeid(T);
         if constexpr (std::is_same_v<T, Entity>) {
             info.kind = FieldKind::EntityRef;
             info.targetName = "Entity";
@@ -208,6 +211,11 @@ bool valueIsSet(const V& v) {
 ///   HOST_FIELD(f, Speed, host::atLeast(0));  is  f.field("Speed", &Shape::Speed, host::atLeast(0));
 #define HOST_FIELD(fields, member, ...) \
     (fields).field(#member, &std::remove_reference_t<decltype(fields)>::Owner::member __VA_OPT__(, ) __VA_ARGS__)
+
+/// The same for a private member `name_` behind a public accessor `name()`, which may not share the name:
+///   HOST_PRIVATE_FIELD(f, mass, host::above(0));  is  f.field("mass", &Rigidbody::mass_, host::above(0));
+#define HOST_PRIVATE_FIELD(fields, name, ...) \
+    (fields).field(#name, &std::remove_reference_t<decltype(fields)>::Owner::name##_ __VA_OPT__(, ) __VA_ARGS__)
 
 /// The builder a component's `declare` receives.
 template <class C>
@@ -257,6 +265,23 @@ public:
         }
         type_.fields.push_back(std::move(info));
         return *this;
+    }
+
+    /// A member of a base class (a collider's centre), declared for the derived type.
+    template <class V, class B>
+        requires(std::is_base_of_v<B, C> && !std::is_same_v<B, C>)
+    Fields& field(std::string name, V B::*member, FieldOptions options = {}) {
+        return field(std::move(name), static_cast<V C::*>(member), options);
+    }
+
+    /// An enumeration or a list of them, so HOST_FIELD declares those too; see enumeration().
+    template <class E>
+    Fields& field(std::string name, E C::*member, std::initializer_list<std::pair<const char*, E>> values) {
+        return enumeration(std::move(name), member, values);
+    }
+    template <class E>
+    Fields& field(std::string name, std::vector<E> C::*member, std::initializer_list<std::pair<const char*, E>> values) {
+        return enumeration(std::move(name), member, values);
     }
 
     /// An enumeration, written by name in content; E is an enum or an integer code.

@@ -38,8 +38,9 @@ Quat eulerDegrees(Vec3 degrees);
 Quat eulerDegrees(float x, float y, float z);
 /// Euler angles in degrees (0..360) of q, the inverse of eulerDegrees.
 Vec3 toEulerDegrees(Quat q);
-/// Rounds to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
-int roundHalfToEven(float value);
+/// Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4). Defined for every
+/// float: NaN, infinities and values too large to have a fraction come back unchanged.
+float roundHalfToEven(float value);
 /// Clamps value into [0, 1].
 float clamp01(float value);
 

@@ -17,7 +17,13 @@ class Component;
 /// Thrown when an absent Ref is dereferenced.
 class MissingReference : public std::runtime_error {
 public:
-    explicit MissingReference(const std::string& what) : std::runtime_error(what) {}
+    explicit MissingReference(const std::string& what, const std::type_info* target = nullptr)
+        : std::runtime_error(what), target_(target) {}
+    /// The type the absent Ref was declared to hold; null when the absence is not a Ref's.
+    const std::type_info* target() const { return target_; }
+
+private:
+    const std::type_info* target_;
 };
 
 namespace detail {
@@ -52,7 +58,7 @@ private:
     Anchor* anchor_;
 };
 
-[[noreturn]] void throwMissing(const char* mangledTypeName);
+[[noreturn]] void throwMissing(const std::type_info& target);
 
 Anchor* anchorOf(const Entity& e);
 Anchor* anchorOf(const Component& c);
@@ -135,7 +141,7 @@ public:
 private:
     T& checked() const {
         T* p = get();
-        if (!p) detail::throwMissing(typeid(T).name());
+        if (!p) detail::throwMissing(typeid(T));
         return *p;
     }
 };

@@ -12,6 +12,7 @@ namespace host {
 Scene::Scene(World& world, std::string name) : world_(world), name_(std::move(name)) {}
 
 Scene::~Scene() {
+    reportRepeats(nullptr);
     // Tasks first (they belong to components), then the entities, then the systems the components used.
     tasks_.clear();
     while (!roots_.empty()) roots_.pop_back();
@@ -184,14 +185,11 @@ void Scene::runFrameTicks() {
 }
 
 void Scene::destroy(Entity& entity) {
-    if (entity.scene_ != this || entity.destroyed_) return;
-    markDestroyed(entity);
+    // One under a destroyed parent is still recorded, so that it goes even if it leaves that parent.
+    if (entity.scene_ != this || entity.destroyRequested_) return;
+    entity.destroyRequested_ = true;
+    entity.refreshDestroyed(true);
     pendingDestroy_.push_back(&entity);
-}
-
-void Scene::markDestroyed(Entity& e) {
-    e.destroyed_ = true;
-    for (auto& c : e.children_) markDestroyed(*c);
 }
 
 std::unique_ptr<Entity> Scene::detach(Entity& e) {
@@ -215,6 +213,7 @@ void Scene::processRemovals() {
         struct Gather {
             static std::size_t run(Entity& x, std::unordered_set<Component*>& out) {
                 std::size_t n = 1;
+                x.destroyRequested_ = true;  // a destructor that destroys it again must not queue it twice
                 for (auto& c : x.components_) out.insert(c.get());
                 for (auto& ch : x.children_) n += run(*ch, out);
                 return n;
@@ -224,10 +223,15 @@ void Scene::processRemovals() {
         for (Entity* e : batch) {
             bool ancestorGoes = false;
             for (Entity* p = e->parent_; p; p = p->parent_)
-                if (p->destroyed_ && inBatch.count(p)) ancestorGoes = true;
+                if (inBatch.count(p)) ancestorGoes = true;
             if (ancestorGoes) continue;
             entityCount_ -= Gather::run(*e, dying);
             doomed.push_back(detach(*e));
+        }
+        if (!hookFailures_.empty()) {
+            std::unordered_set<std::uint64_t> ids;
+            for (Component* c : dying) ids.insert(c->id());
+            reportRepeats(&ids);
         }
         auto gone = [&](Component* c) { return c && dying.count(c); };
         for (auto& c : components_)
@@ -245,19 +249,90 @@ void Scene::processRemovals() {
     }
 }
 
-void Scene::reportHookFailure(Component& c, const char* hook, std::exception_ptr error) {
-    std::string what;
+namespace {
+
+// "T.Field" for the declared reference field of c that the failed dereference found absent; "T.A or T.B" when
+// several absent fields hold that type. Fields whose target was removed come before ones never set.
+std::string describeMissing(Component& c, const MissingReference& e) {
+    const TypeInfo* type = e.target() ? registry().find(std::type_index(typeid(c))) : nullptr;
+    if (!type) return std::string("missing reference: ") + e.what();
+    std::vector<std::string> removed, unset;
+    std::string targetName;
+    for (const FieldInfo& f : type->fields) {
+        if (!f.refTarget || *f.refTarget != *e.target()) continue;
+        std::size_t index = 0;
+        f.visitRefs(c, [&](RefBase& r) {
+            if (!r.present()) {
+                std::string name = type->name + "." + f.name + (f.list ? "[" + std::to_string(index) + "]" : "");
+                (r.anchor() ? removed : unset).push_back(std::move(name));
+                targetName = f.targetName;
+            }
+            ++index;
+        });
+    }
+    const std::vector<std::string>& names = removed.empty() ? unset : removed;
+    if (names.empty()) return std::string("missing reference: ") + e.what();
+    std::string joined;
+    for (const std::string& n : names) joined += (joined.empty() ? "" : " or ") + n;
+    return "missing reference " + joined +
+           (removed.empty() ? " (never set)" : " (the " + targetName + " it pointed at was removed)");
+}
+
+std::string describeFailure(Component& c, std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const MissingReference& e) {
-        what = std::string("missing reference: ") + e.what();
+        return describeMissing(c, e);
     } catch (const std::exception& e) {
-        what = e.what();
+        return e.what();
     } catch (...) {
-        what = "unknown exception";
+        return "unknown exception";
     }
+}
+
+std::string timesText(long n) { return n == 1 ? "1 more time" : std::to_string(n) + " more times"; }
+
+}  // namespace
+
+void Scene::reportHookFailure(Component& c, const char* hook, std::exception_ptr error) {
     std::string entityName = c.owner_ ? c.owner_->name() : std::string("?");
-    logError(c.typeName() + "." + hook + " on entity '" + entityName + "': " + what);
+    std::string label = c.typeName() + "." + hook + " on entity '" + entityName + "'";
+    if (Scene* scene = c.owner_ ? c.owner_->scene_ : nullptr)
+        scene->countHookFailure(c, hook, std::move(label), error);
+    else
+        logError(label + ": " + describeFailure(c, error));
+}
+
+void Scene::countHookFailure(Component& c, const char* hook, std::string label, std::exception_ptr error) {
+    const Time& t = world_.time();
+    auto [it, first] = hookFailures_.try_emplace({c.id(), hook});
+    HookFailures& f = it->second;
+    if (first) {
+        f.label = std::move(label);
+        f.reportedAtGameTime = t.time;
+        f.reportedAtRealTime = t.realTime;
+        logError(f.label + ": " + describeFailure(c, error));
+        return;
+    }
+    ++f.unreported;
+    if (t.time - f.reportedAtGameTime >= kRepeatReportSeconds ||
+        t.realTime - f.reportedAtRealTime >= kRepeatReportSeconds) {
+        logError(f.label + " failed " + timesText(f.unreported));
+        f.unreported = 0;
+        f.reportedAtGameTime = t.time;
+        f.reportedAtRealTime = t.realTime;
+    }
+}
+
+void Scene::reportRepeats(const std::unordered_set<std::uint64_t>* componentIds) {
+    for (auto it = hookFailures_.begin(); it != hookFailures_.end();) {
+        if (componentIds && !componentIds->count(it->first.first)) {
+            ++it;
+            continue;
+        }
+        if (it->second.unreported > 0) logError(it->second.label + " failed " + timesText(it->second.unreported));
+        it = hookFailures_.erase(it);
+    }
 }
 
 Entity* Scene::findPath(std::string_view path) const {

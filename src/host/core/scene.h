@@ -3,11 +3,13 @@
 #pragma once
 
 #include <exception>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "host/core/entity.h"
@@ -91,14 +93,8 @@ public:
         return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
     }
 
-    // Frame steps, called by World in the fixed frame order.
-    void runFirstFrameHooks();
-    void runPhysicsStep(float fixedDelta);
-    void runFrameTicks();
-    void processRemovals();
-
     /// Calls one hook of a component; an exception is logged as one line naming component and entity, and the
-    /// frame goes on.
+    /// frame goes on. A hook that keeps failing is logged once, then counted (see reportHookFailure).
     template <class F>
     static void invoke(Component& c, const char* hook, F&& f) {
         try {
@@ -107,15 +103,32 @@ public:
             reportHookFailure(c, hook, std::current_exception());
         }
     }
+    /// Logs the first failure of each component's hook; repeats are counted and logged as "... failed N more
+    /// times" every kRepeatReportSeconds of game or real time, when the component goes and when the scene ends.
     static void reportHookFailure(Component& c, const char* hook, std::exception_ptr error);
+    /// Seconds between two lines counting the repeats of one failing hook.
+    static constexpr double kRepeatReportSeconds = 5.0;
 
 private:
     friend class Entity;
+    friend class World;  // the only caller of the frame steps, in the fixed frame order
+    void runFirstFrameHooks();
+    void runPhysicsStep(float fixedDelta);
+    void runFrameTicks();
+    void processRemovals();
     void registerComponent(Component& c);
     void createComponent(Component& c);
     void onBecameActive(Entity& e);
-    void markDestroyed(Entity& e);
     std::unique_ptr<Entity> detach(Entity& e);
+    void countHookFailure(Component& c, const char* hook, std::string label, std::exception_ptr error);
+    /// Logs the repeats not yet reported of every failing hook whose component is in `componentIds` (all when null).
+    void reportRepeats(const std::unordered_set<std::uint64_t>* componentIds);
+
+    struct HookFailures {
+        std::string label;  // "Type.hook on entity 'Name'"
+        long unreported = 0;
+        double reportedAtGameTime = 0, reportedAtRealTime = 0;
+    };
 
     World& world_;
     std::string name_;
@@ -126,6 +139,7 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
     std::vector<SceneSystem*> systemOrder_;
     TaskScheduler tasks_;
+    std::map<std::pair<std::uint64_t, std::string>, HookFailures> hookFailures_;  // by component id and hook
     Ref<Entity> mainCamera_;
     std::size_t entityCount_ = 0;
     bool started_ = false;

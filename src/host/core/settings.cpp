@@ -41,7 +41,9 @@ std::string folderOf(const std::string& path) {
 }
 
 // Parses "key=value" lines. Every line, the last included, ends in a newline: a file cut short is corrupt.
-bool parse(const std::string& text, std::map<std::string, int>& out, std::string& problem) {
+// A key given again replaces the earlier value; `repeats` describes each such key.
+bool parse(const std::string& text, std::map<std::string, int>& out, std::string& problem, std::string& repeats) {
+    std::map<std::string, int, std::less<>> firstLine;
     std::size_t pos = 0;
     int lineNo = 0;
     while (pos < text.size()) {
@@ -66,32 +68,49 @@ bool parse(const std::string& text, std::map<std::string, int>& out, std::string
             problem = "line " + std::to_string(lineNo) + " has no integer value";
             return false;
         }
-        out[std::string(line.substr(0, eq))] = value;
+        std::string key(line.substr(0, eq));
+        auto [first, isNew] = firstLine.try_emplace(key, lineNo);
+        if (!isNew)
+            repeats += (repeats.empty() ? "" : ", ") + ("key '" + key + "' twice (lines " +
+                                                        std::to_string(first->second) + " and " +
+                                                        std::to_string(lineNo) + ")");
+        out[key] = value;
     }
     return true;
 }
+
+bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
 }  // namespace
 
 Settings::Settings(std::string path) : path_(std::move(path)) { load(); }
 
 void Settings::load() {
+    std::string folder = folderOf(path_);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        logError("settings: the folder '" + folder + "' cannot be written (" + std::strerror(errno) +
+                 "); progress will not be saved");
+        saveFailureReported_ = true;  // every save would fail the same way
+    }
     std::ifstream in(path_, std::ios::binary);
     if (!in) return;  // no file yet: defaults
     std::stringstream buffer;
     buffer << in.rdbuf();
-    std::string problem;
+    std::string problem, repeats;
     std::map<std::string, int> parsed;
-    if (parse(buffer.str(), parsed, problem)) {
+    if (parse(buffer.str(), parsed, problem, repeats)) {
         values_ = std::move(parsed);
+        if (!repeats.empty()) logError("settings: '" + path_ + "' gives " + repeats + "; the last one is used");
         return;
     }
+    // A kept copy is never replaced: each corrupt file gets the first free name.
     std::string aside = path_ + ".corrupt";
+    for (int n = 1; exists(aside); ++n) aside = path_ + ".corrupt." + std::to_string(n);
     if (std::rename(path_.c_str(), aside.c_str()) == 0)
         logError("settings: '" + path_ + "' is corrupt (" + problem + "); kept as '" + aside + "', using defaults");
     else
-        logError("settings: '" + path_ + "' is corrupt (" + problem + ") and could not be kept aside (" +
-                 std::strerror(errno) + "); using defaults");
+        logError("settings: '" + path_ + "' is corrupt (" + problem + ") and could not be kept aside as '" + aside +
+                 "' (" + std::strerror(errno) + "); using defaults");
 }
 
 int Settings::getInt(const std::string& key, int fallback) const {
@@ -106,20 +125,25 @@ bool Settings::setInt(const std::string& key, int value) {
     return saved;
 }
 
-bool Settings::save() const {
+bool Settings::save() {
     if (path_.empty()) return true;
     SettingsFileOps& ops = settingsFileOps();
     std::string text;
     for (auto& [k, v] : values_) text += k + "=" + std::to_string(v) + "\n";
     std::string tmp = path_ + ".tmp";
 
+    // A store that cannot write says so once; it speaks again only after a save has worked.
+    auto report = [&](const std::string& line) {
+        if (!saveFailureReported_) logError(line);
+        saveFailureReported_ = true;
+        return false;
+    };
     auto fail = [&](const char* step, int fd) {
         int err = errno;
         if (fd >= 0) ops.close(fd);
         ::unlink(tmp.c_str());
-        logError("settings: could not save '" + path_ + "' (" + step + ": " + std::strerror(err) +
-                 "); the previous file is unchanged");
-        return false;
+        return report("settings: could not save '" + path_ + "' (" + step + ": " + std::strerror(err) + "); " +
+                      (exists(path_) ? "the previous file is unchanged" : "nothing was saved"));
     };
 
     int fd = ops.openForWrite(tmp.c_str());
@@ -139,18 +163,15 @@ bool Settings::save() const {
     if (ops.rename(tmp.c_str(), path_.c_str()) != 0) return fail("rename", -1);
     // The rename is only durable once the folder's entry is on disk.
     int dir = ops.openDirectory(folderOf(path_).c_str());
-    if (dir < 0) {
-        logError("settings: saved '" + path_ + "' but could not open its folder to sync it (" +
-                 std::strerror(errno) + ")");
-        return false;
-    }
+    if (dir < 0)
+        return report("settings: saved '" + path_ + "' but could not open its folder to sync it (" +
+                      std::strerror(errno) + ")");
     bool synced = ops.fsync(dir) == 0;
     int err = errno;
     bool closed = ops.close(dir) == 0;
-    if (!synced || !closed) {
-        logError("settings: saved '" + path_ + "' but could not sync its folder (" + std::strerror(err) + ")");
-        return false;
-    }
+    if (!synced || !closed)
+        return report("settings: saved '" + path_ + "' but could not sync its folder (" + std::strerror(err) + ")");
+    saveFailureReported_ = false;
     return true;
 }
 

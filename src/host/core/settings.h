@@ -10,15 +10,17 @@ namespace host {
 
 class Settings {
 public:
-    /// Reads path if it exists. An unreadable or corrupt file is kept aside as "<path>.corrupt", one error
-    /// line is logged, and the store starts from defaults.
+    /// Reads path if it exists. A corrupt file is kept aside under the first free name of "<path>.corrupt",
+    /// "<path>.corrupt.1", ..., one error line names it, and the store starts from defaults. A key given twice
+    /// is logged once and the later value is used; a folder that cannot be written is logged once.
     explicit Settings(std::string path);
     /// A store that keeps values in memory only (tests, headless runs without a settings folder).
     Settings() = default;
 
     int getInt(const std::string& key, int fallback = 0) const;
     bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
-    /// Stores and writes through. A failed write logs one error line and leaves the old file intact.
+    /// Stores and writes through. A failed write leaves the old file intact and returns false; the first
+    /// failure logs one line, later ones stay quiet until a write succeeds again.
     bool setInt(const std::string& key, int value);
     const std::string& path() const { return path_; }
     /// Called after every setInt with the key, the value and whether the write succeeded (the world's trace).
@@ -27,10 +29,11 @@ public:
 
 private:
     void load();
-    bool save() const;
+    bool save();
     std::string path_;
     std::map<std::string, int> values_;
     WriteObserver observer_;
+    bool saveFailureReported_ = false;
 };
 
 /// The file operations a save makes, replaceable so tests can fail or cut off a write at any point.

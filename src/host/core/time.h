@@ -12,7 +12,7 @@ struct Time {
     float fixedDelta = 0.02f;
     /// 0 pauses the game, 1 is normal speed.
     float timeScale = 1;
-    /// Scaled seconds since the scene started.
+    /// Scaled seconds since the active scene started (0 again at every scene load).
     double time = 0;
     /// Unscaled seconds since the program started.
     double realTime = 0;

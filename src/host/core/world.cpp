@@ -2,6 +2,7 @@
 #include "host/core/world.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace host {
 
@@ -35,9 +36,12 @@ bool World::openTrace(const std::string& path, std::string& error) {
 }
 
 Scene& World::resetScene(std::string name) {
+    // The frame is still walking the old scene's components; game code asks for a load instead.
+    if (inFrame_) throw std::logic_error("resetScene inside a frame: call loadScene, which runs at the frame's end");
     scene_.reset();  // the old scene ends completely before the new one exists
     scene_ = std::make_unique<Scene>(*this, std::move(name));
     physicsAccumulator_ = 0;
+    time_.time = 0;  // a scene's game time counts from its start
     return *scene_;
 }
 
@@ -119,7 +123,10 @@ TestWorld::TestWorld(float delta, std::uint64_t seed) : World(seed), frameDelta(
     });
 }
 
-TestWorld::~TestWorld() { setErrorSink(std::move(previousSink_)); }
+TestWorld::~TestWorld() {
+    resetScene();  // the scene's last lines (counted hook failures) still reach the captured log
+    setErrorSink(std::move(previousSink_));
+}
 
 void TestWorld::step(int frames) {
     for (int i = 0; i < frames; ++i) frame(frameDelta);

@@ -69,8 +69,8 @@ public:
 
     /// The active scene (an empty one before any load).
     Scene& scene() { return *scene_; }
-    /// Replaces the active scene at once with an empty one, ending the old one completely. Not for use inside
-    /// a frame; game code calls loadScene.
+    /// Replaces the active scene at once with an empty one, ending the old one completely, and starts the scene's
+    /// game time at 0. Throws std::logic_error inside a frame (game code calls loadScene).
     Scene& resetScene(std::string name = "Scene");
 
     // Scenes of the build.

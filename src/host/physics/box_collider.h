@@ -10,10 +10,9 @@ public:
     /// Full edge lengths in the entity's local space, metres (scaled by the entity's world scale).
     Vec3 size{1, 1, 1};
 
-    /// Authored: center, size, isTrigger, enabled.
     static void declare(Fields<BoxCollider>& f) {
         declareCommon(f);
-        f.field("size", &BoxCollider::size);
+        HOST_FIELD(f, size);  // each edge greater than 0: a scene check, see registerComponents
     }
 };
 

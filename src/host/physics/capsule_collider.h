@@ -11,17 +11,16 @@ public:
 
     /// Metres, scaled by the larger of the two world-scale axes across the capsule.
     float radius = 0.5f;
-    /// Full length, caps included, metres; never shorter than two radii.
+    /// Full length, caps included, metres; a length under two radii makes a sphere.
     float height = 2.0f;
     /// The local axis the capsule lies along.
     Axis direction = Axis::Y;
 
-    /// Authored: center, radius, height, direction (X, Y or Z), isTrigger, enabled.
     static void declare(Fields<CapsuleCollider>& f) {
         declareCommon(f);
-        f.field("radius", &CapsuleCollider::radius, atLeast(0))
-            .field("height", &CapsuleCollider::height, atLeast(0))
-            .enumeration("direction", &CapsuleCollider::direction, {{"X", Axis::X}, {"Y", Axis::Y}, {"Z", Axis::Z}});
+        HOST_FIELD(f, radius, above(0));
+        HOST_FIELD(f, height, above(0));
+        HOST_FIELD(f, direction, {{"X", Axis::X}, {"Y", Axis::Y}, {"Z", Axis::Z}});
     }
 };
 

@@ -6,11 +6,6 @@
 
 namespace host {
 
-Collider::Collider() = default;
-Collider::Collider(const Collider& o)
-    : Component(o), center(o.center), isTrigger_(o.isTrigger_), enabled_(o.enabled_) {}
-Collider::~Collider() = default;
-
 void Collider::onCreate() {
     if (!state_) state_.reset(new physics::detail::ColliderState(PhysicsWorld::of(scene()).impl(), *this));
 }

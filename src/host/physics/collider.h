@@ -12,10 +12,6 @@ class Rigidbody;
 
 class Collider : public Component {
 public:
-    Collider();
-    Collider(const Collider& other);
-    ~Collider() override;
-
     void onCreate() override;
 
     /// Offset of the shape's centre from the entity's origin, in the entity's local (scaled) space.
@@ -35,12 +31,12 @@ public:
     physics::detail::ColliderState* state() const { return state_.get(); }
 
 protected:
-    /// Declares the fields every collider has: center, isTrigger, enabled.
+    /// Declares the fields every collider has.
     template <class C>
     static void declareCommon(Fields<C>& f) {
-        f.template field<Vec3>("center", &Collider::center)
-            .template field<bool>("isTrigger", &Collider::isTrigger_)
-            .template field<bool>("enabled", &Collider::enabled_);
+        HOST_FIELD(f, center);
+        HOST_PRIVATE_FIELD(f, isTrigger);
+        HOST_PRIVATE_FIELD(f, enabled);
     }
 
 private:

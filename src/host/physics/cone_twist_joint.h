@@ -8,21 +8,21 @@ namespace host {
 
 class ConeTwistJoint : public Joint {
 public:
-    /// Swing limits, degrees, about the two axes perpendicular to `axis` (swing1 about `swingAxis`).
+    /// Degrees the twist axis may tip towards `swingAxis`.
     float swingSpan1 = 45;
+    /// Degrees the twist axis may tip towards the third axis of the frame (`axis` cross `swingAxis`).
     float swingSpan2 = 45;
     /// Twist limit about `axis`, degrees either way.
     float twistSpan = 20;
     /// Second axis of the joint frame, own entity's local space; made perpendicular to `axis`.
     Vec3 swingAxis{0, 1, 0};
 
-    /// Authored: connectedBody, anchor, axis, enableCollision, swingAxis, swingSpan1, swingSpan2, twistSpan.
     static void declare(Fields<ConeTwistJoint>& f) {
         declareCommon(f);
-        f.field("swingAxis", &ConeTwistJoint::swingAxis)
-            .field("swingSpan1", &ConeTwistJoint::swingSpan1, between(0, 180))
-            .field("swingSpan2", &ConeTwistJoint::swingSpan2, between(0, 180))
-            .field("twistSpan", &ConeTwistJoint::twistSpan, between(0, 180));
+        HOST_FIELD(f, swingAxis);
+        HOST_FIELD(f, swingSpan1, between(0, 180));
+        HOST_FIELD(f, swingSpan2, between(0, 180));
+        HOST_FIELD(f, twistSpan, between(0, 180));
     }
 };
 

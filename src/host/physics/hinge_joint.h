@@ -13,12 +13,11 @@ public:
     float minAngle = 0;
     float maxAngle = 0;
 
-    /// Authored: connectedBody, anchor, axis, enableCollision, useLimits, minAngle, maxAngle.
     static void declare(Fields<HingeJoint>& f) {
         declareCommon(f);
-        f.field("useLimits", &HingeJoint::useLimits)
-            .field("minAngle", &HingeJoint::minAngle, between(-180, 180))
-            .field("maxAngle", &HingeJoint::maxAngle, between(-180, 180));
+        HOST_FIELD(f, useLimits);
+        HOST_FIELD(f, minAngle, between(-180, 180));
+        HOST_FIELD(f, maxAngle, between(-180, 180));
     }
 };
 

@@ -13,10 +13,6 @@ class Rigidbody;
 
 class Joint : public Component {
 public:
-    Joint();
-    Joint(const Joint& other);
-    ~Joint() override;
-
     void onCreate() override;
 
     /// The other body; absent ties the body to a fixed point in the world.
@@ -32,12 +28,13 @@ public:
     physics::detail::JointState* state() const { return state_.get(); }
 
 protected:
+    /// Declares the fields every joint has.
     template <class C>
     static void declareCommon(Fields<C>& f) {
-        f.template field<Ref<Rigidbody>>("connectedBody", &Joint::connectedBody, optional)
-            .template field<Vec3>("anchor", &Joint::anchor)
-            .template field<Vec3>("axis", &Joint::axis)
-            .template field<bool>("enableCollision", &Joint::enableCollision);
+        HOST_FIELD(f, connectedBody, optional);
+        HOST_FIELD(f, anchor);
+        HOST_FIELD(f, axis);
+        HOST_FIELD(f, enableCollision);
     }
 
 private:

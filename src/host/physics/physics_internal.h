@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -113,9 +112,14 @@ struct BodyState {
     bool written = false;
 
     std::size_t index = 0;
-    /// Forces and torque impulses given while a switch to dynamic waits for the next step; replayed once the
-    /// body is dynamic (with the velocities kept meanwhile), so "go limp, then push" in one frame keeps its push.
-    std::vector<std::function<void()>> deferred;
+    /// Pushes given since the last step, applied after any rebuild just before the next step (a rebuild clears
+    /// Bullet's forces): forces and torques act over that step; a torque impulse given while a switch to
+    /// dynamic waits needs the inertia the rebuild finds. Accelerations are scaled by the mass of that step.
+    struct Pushes {
+        Vec3 force{0}, acceleration{0}, torque{0}, angularAcceleration{0}, torqueImpulse{0};
+        bool any = false;
+    } pushes;
+    void applyPushes();
 
     /// The body just became dynamic: it takes the motion its owner kept meanwhile.
     void takePendingMotion() { owner.takePendingMotion(); }
@@ -159,6 +163,11 @@ struct TouchingPair {
     bool trigger = false;
     Vec3 point{0};
     Vec3 normalOnA{0, 1, 0};  // from b towards a
+    /// Receivers (components of either side) that have not had the begin yet: they had not started when it
+    /// came. Each gets it at the first step it has started while the pair still touches.
+    std::vector<std::uint64_t> waiting;
+    /// The highest receiver id seen while the pair touched; a higher one was made since and gets the begin too.
+    std::uint64_t heardUpTo = 0;
     bool operator<(const TouchingPair& o) const { return idA != o.idA ? idA < o.idA : idB < o.idB; }
     bool sameKey(const TouchingPair& o) const { return idA == o.idA && idB == o.idB; }
 };
@@ -196,7 +205,7 @@ struct PhysicsWorld::Impl {
     void syncJoint(physics::detail::JointState& j);
     void rebuildBody(physics::detail::BodyState& b);
     void gather(std::vector<physics::detail::TouchingPair>& out) const;
-    void deliver(const std::vector<physics::detail::TouchingPair>& current);
+    void deliver(std::vector<physics::detail::TouchingPair>& current);
 
     void detachCollider(physics::detail::ColliderState& c);
     void removeBodyFromWorld(physics::detail::BodyState& b);

@@ -137,8 +137,8 @@ BodyState::BodyState(PhysicsWorld::Impl& w, Rigidbody& o) : world(w), owner(o) {
     body->setUserPointer(&info);
     Entity& e = o.entity();
     body->setCenterOfMassTransform(transformOf(e.position(), e.rotation()));
-    body->setLinearVelocity(toBt(o.velocity_));
-    body->setAngularVelocity(toBt(o.angularVelocity_));
+    body->setLinearVelocity(toBt(o.velocity_.value));
+    body->setAngularVelocity(toBt(o.angularVelocity_.value));
     body->setActivationState(DISABLE_DEACTIVATION);
     index = world.bodies.size();
     world.bodies.push_back(this);
@@ -175,6 +175,17 @@ void BodyState::writeEntityPose() {
     writtenPosition = e.position();
     writtenRotation = e.rotation();
     written = true;
+}
+
+void BodyState::applyPushes() {
+    btRigidBody& r = *body;
+    if (pushes.force != Vec3(0) || pushes.acceleration != Vec3(0))
+        r.applyCentralForce(toBt(pushes.force) + toBt(pushes.acceleration) / r.getInvMass());
+    if (pushes.torque != Vec3(0)) r.applyTorque(toBt(pushes.torque));
+    if (pushes.angularAcceleration != Vec3(0))
+        r.applyTorque(r.getInvInertiaTensorWorld().inverse() * (toBt(pushes.angularAcceleration) * r.getAngularFactor()));
+    if (pushes.torqueImpulse != Vec3(0)) r.applyTorqueImpulse(toBt(pushes.torqueImpulse));
+    pushes = {};
 }
 
 JointState::JointState(PhysicsWorld::Impl& w, Joint& o) : world(w), owner(o) {
@@ -467,7 +478,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
         body.setMassProps(0, btVector3(0, 0, 0));
     } else {
         body.setCollisionFlags(flags);
-        float m = std::max(b.mass, 1e-6f);
+        float m = b.mass;
         btVector3 inertia(0, 0, 0);
         if (b.solids.empty()) {
             float i = 0.1f * m;
@@ -519,6 +530,7 @@ void PhysicsWorld::Impl::syncBody(BodyState& b) {
     Entity& e = o.entity();
     bool active = e.activeInHierarchy();
     if (!active) {
+        b.pushes = {};
         removeBodyFromWorld(b);
         b.active = false;
         return;
@@ -532,11 +544,10 @@ void PhysicsWorld::Impl::syncBody(BodyState& b) {
     bool switchPending = !o.isKinematic() && b.body->getInvMass() == 0;
     if (changed) rebuildBody(b);
     if (switchPending && !b.kinematic) b.takePendingMotion();
-    if (!b.kinematic && !b.deferred.empty()) {
-        auto replay = std::move(b.deferred);
-        b.deferred.clear();
-        for (auto& op : replay) op();
-    }
+    if (b.kinematic)
+        b.pushes = {};  // only its transform moves it
+    else if (b.pushes.any)
+        b.applyPushes();
     if (b.kinematic) {
         // Bullet derives the kinematic velocity from the move since the last step.
         b.body->setWorldTransform(b.bodyPoseFromEntity());
@@ -586,15 +597,16 @@ void PhysicsWorld::Impl::syncJoint(JointState& j) {
     btTransform inA = btTransform(btQuaternion::getIdentity(), toBt(-a->com)) * j.frameA;
     btTransform inB = b ? btTransform(btQuaternion::getIdentity(), toBt(-b->com)) * j.frameB : j.frameB;
     if (auto* cone = dynamic_cast<ConeTwistJoint*>(&o)) {
-        std::unique_ptr<btConeTwistConstraint> c =
-            b ? std::make_unique<btConeTwistConstraint>(*a->body, *b->body, inA, inB)
-              : std::make_unique<btConeTwistConstraint>(*a->body, inA);
+        // Bullet's one-body cone twist puts the world side at the origin, so the world side is a fixed body
+        // with the frame fixed when the joint was first made (the hinge does the same).
+        btRigidBody& other = b ? *b->body : btTypedConstraint::getFixedBody();
+        auto c = std::make_unique<btConeTwistConstraint>(*a->body, other, inA, inB);
         c->setLimit(glm::radians(cone->swingSpan1), glm::radians(cone->swingSpan2), glm::radians(cone->twistSpan));
         j.constraint = std::move(c);
     } else {
         auto& hinge = static_cast<HingeJoint&>(o);
-        std::unique_ptr<btHingeConstraint> c = b ? std::make_unique<btHingeConstraint>(*a->body, *b->body, inA, inB)
-                                                 : std::make_unique<btHingeConstraint>(*a->body, inA);
+        btRigidBody& other = b ? *b->body : btTypedConstraint::getFixedBody();
+        auto c = std::make_unique<btHingeConstraint>(*a->body, other, inA, inB);
         if (hinge.useLimits) c->setLimit(glm::radians(hinge.minAngle), glm::radians(hinge.maxAngle));
         j.constraint = std::move(c);
     }
@@ -668,23 +680,49 @@ void PhysicsWorld::Impl::gather(std::vector<TouchingPair>& out) const {
 
 namespace {
 
-/// The components that hear about a collider's events: those on its entity and, when its body sits higher up,
-/// those on the body's entity.
+/// The entities whose components hear about a collider's events: its own and, when its body sits higher up, the
+/// body's.
 template <class F>
-void forEachReceiver(ColliderState& c, F&& f) {
-    auto visit = [&](Entity& e) {
+void forEachReceiverEntity(ColliderState& c, F&& f) {
+    Entity& own = c.owner.entity();
+    f(own);
+    if (c.body && &c.body->owner.entity() != &own) f(c.body->owner.entity());
+}
+
+/// Whether some receiver of the pair may still be owed its begin: one is waiting, or one was made since.
+bool owesABegin(const TouchingPair& p) {
+    if (!p.waiting.empty()) return true;
+    bool newer = false;
+    auto check = [&](Entity& e) {
+        const auto& list = e.components();  // in creation order, so the last has the highest id
+        if (!list.empty() && list.back()->id() > p.heardUpTo) newer = true;
+    };
+    forEachReceiverEntity(*p.a, check);
+    forEachReceiverEntity(*p.b, check);
+    return newer;
+}
+
+/// Calls f(component, begins) for every started receiver of one side of a pair; `begins` is true for those that
+/// have not had the pair's begin yet (all of them on a new pair). Receivers that have not started wait.
+template <class F>
+void forEachReceiver(ColliderState& c, TouchingPair& p, bool newPair, std::uint64_t heardUpTo, F&& f) {
+    forEachReceiverEntity(c, [&](Entity& e) {
         const auto& list = e.components();
         for (std::size_t i = 0; i < list.size(); ++i) {
+            if (!e.activeInHierarchy()) return;
             Component& comp = *list[i];
-            if (e.activeInHierarchy() && comp.started()) f(comp);
+            std::uint64_t id = comp.id();
+            p.heardUpTo = std::max(p.heardUpTo, id);
+            auto waiting = std::find(p.waiting.begin(), p.waiting.end(), id);
+            bool owed = newPair || id > heardUpTo || waiting != p.waiting.end();
+            if (!comp.started()) {
+                if (owed && waiting == p.waiting.end()) p.waiting.push_back(id);
+                continue;
+            }
+            if (waiting != p.waiting.end()) p.waiting.erase(waiting);
+            f(comp, owed);
         }
-    };
-    Entity& own = c.owner.entity();
-    visit(own);
-    if (c.body) {
-        Entity& bodyEntity = c.body->owner.entity();
-        if (&bodyEntity != &own) visit(bodyEntity);
-    }
+    });
 }
 
 Contact contactFor(ColliderState& self, ColliderState& other, Vec3 point, Vec3 normal) {
@@ -704,34 +742,52 @@ Contact contactFor(ColliderState& self, ColliderState& other, Vec3 point, Vec3 n
 
 }  // namespace
 
-void PhysicsWorld::Impl::deliver(const std::vector<TouchingPair>& current) {
-    std::vector<const TouchingPair*> begins, stays, collisions;
-    for (const TouchingPair& p : current) {
-        bool known = std::binary_search(previous.begin(), previous.end(), p);
+void PhysicsWorld::Impl::deliver(std::vector<TouchingPair>& current) {
+    // Begins of new trigger pairs first, then the continuing ones (stays, and begins owed to late receivers),
+    // then collisions.
+    struct Delivery {
+        TouchingPair* pair;
+        bool known;
+        std::uint64_t heardUpTo;
+    };
+    std::vector<Delivery> begins, stays, collisions;
+    for (TouchingPair& p : current) {
+        auto it = std::lower_bound(previous.begin(), previous.end(), p);
+        bool known = it != previous.end() && it->sameKey(p);
+        if (known) {
+            p.waiting = std::move(it->waiting);
+            p.heardUpTo = it->heardUpTo;
+        }
+        Delivery d{&p, known, p.heardUpTo};
         if (p.trigger)
-            (known ? stays : begins).push_back(&p);
-        else if (!known)
-            collisions.push_back(&p);
+            (known ? stays : begins).push_back(d);
+        else if (!known || owesABegin(p))
+            collisions.push_back(d);
     }
-    for (const TouchingPair* p : begins) {
-        Collider& a = p->a->owner;
-        Collider& b = p->b->owner;
-        forEachReceiver(*p->a, [&](Component& c) { Scene::invoke(c, "onOverlapBegin", [&] { c.onOverlapBegin(b); }); });
-        forEachReceiver(*p->b, [&](Component& c) { Scene::invoke(c, "onOverlapBegin", [&] { c.onOverlapBegin(a); }); });
-    }
-    for (const TouchingPair* p : stays) {
-        Collider& a = p->a->owner;
-        Collider& b = p->b->owner;
-        forEachReceiver(*p->a, [&](Component& c) { Scene::invoke(c, "onOverlapStay", [&] { c.onOverlapStay(b); }); });
-        forEachReceiver(*p->b, [&](Component& c) { Scene::invoke(c, "onOverlapStay", [&] { c.onOverlapStay(a); }); });
-    }
-    for (const TouchingPair* p : collisions) {
-        Contact forA = contactFor(*p->a, *p->b, p->point, p->normalOnA);
-        Contact forB = contactFor(*p->b, *p->a, p->point, -p->normalOnA);
-        forEachReceiver(*p->a,
-                        [&](Component& c) { Scene::invoke(c, "onCollisionBegin", [&] { c.onCollisionBegin(forA); }); });
-        forEachReceiver(*p->b,
-                        [&](Component& c) { Scene::invoke(c, "onCollisionBegin", [&] { c.onCollisionBegin(forB); }); });
+    auto overlaps = [](const Delivery& d, ColliderState& self, Collider& other) {
+        forEachReceiver(self, *d.pair, !d.known, d.heardUpTo, [&](Component& c, bool begins) {
+            if (begins)
+                Scene::invoke(c, "onOverlapBegin", [&] { c.onOverlapBegin(other); });
+            else
+                Scene::invoke(c, "onOverlapStay", [&] { c.onOverlapStay(other); });
+        });
+    };
+    for (const auto* list : {&begins, &stays})
+        for (const Delivery& d : *list) {
+            overlaps(d, *d.pair->a, d.pair->b->owner);
+            overlaps(d, *d.pair->b, d.pair->a->owner);
+        }
+    for (const Delivery& d : collisions) {
+        TouchingPair& p = *d.pair;
+        Contact forA = contactFor(*p.a, *p.b, p.point, p.normalOnA);
+        Contact forB = contactFor(*p.b, *p.a, p.point, -p.normalOnA);
+        auto hit = [](const Contact& contact) {
+            return [&contact](Component& c, bool begins) {
+                if (begins) Scene::invoke(c, "onCollisionBegin", [&] { c.onCollisionBegin(contact); });
+            };
+        };
+        forEachReceiver(*p.a, p, !d.known, d.heardUpTo, hit(forA));
+        forEachReceiver(*p.b, p, !d.known, d.heardUpTo, hit(forB));
     }
 }
 

@@ -1,7 +1,7 @@
 // Rigidbody: authored values, velocities and forces; the Bullet body lives in the world's BodyState.
 #include "host/physics/rigidbody.h"
 
-#include <algorithm>
+#include <sstream>
 
 #include "host/core/log.h"
 #include "host/physics/physics_internal.h"
@@ -11,48 +11,43 @@ namespace host {
 using physics::detail::toBt;
 using physics::detail::toGlm;
 
-Rigidbody::Rigidbody() = default;
-Rigidbody::Rigidbody(const Rigidbody& o)
-    : Component(o),
-      mass_(o.mass_),
-      drag_(o.drag_),
-      angularDrag_(o.angularDrag_),
-      useGravity_(o.useGravity_),
-      isKinematic_(o.isKinematic_),
-      constraints_(o.constraints_),
-      constraintList_(o.constraintList_),
-      velocity_(o.velocity_),
-      angularVelocity_(o.angularVelocity_) {}
-Rigidbody::~Rigidbody() = default;
-
 void Rigidbody::declare(Fields<Rigidbody>& f) {
-    f.field("mass", &Rigidbody::mass_, atLeast(0))
-        .field("drag", &Rigidbody::drag_, atLeast(0))
-        .field("angularDrag", &Rigidbody::angularDrag_, atLeast(0))
-        .field("useGravity", &Rigidbody::useGravity_)
-        .field("isKinematic", &Rigidbody::isKinematic_)
-        .enumeration("constraints", &Rigidbody::constraintList_,
-                     {{"positionX", Constraints::FreezePositionX},
-                      {"positionY", Constraints::FreezePositionY},
-                      {"positionZ", Constraints::FreezePositionZ},
-                      {"rotationX", Constraints::FreezeRotationX},
-                      {"rotationY", Constraints::FreezeRotationY},
-                      {"rotationZ", Constraints::FreezeRotationZ},
-                      {"position", Constraints::FreezePosition},
-                      {"rotation", Constraints::FreezeRotation},
-                      {"all", Constraints::FreezeAll}});
+    HOST_PRIVATE_FIELD(f, mass, massRange);
+    HOST_PRIVATE_FIELD(f, drag, dragRange);
+    HOST_PRIVATE_FIELD(f, angularDrag, dragRange);
+    HOST_PRIVATE_FIELD(f, useGravity);
+    HOST_PRIVATE_FIELD(f, isKinematic);
+    HOST_PRIVATE_FIELD(f, constraints, {{"positionX", Constraints::FreezePositionX},
+                                        {"positionY", Constraints::FreezePositionY},
+                                        {"positionZ", Constraints::FreezePositionZ},
+                                        {"rotationX", Constraints::FreezeRotationX},
+                                        {"rotationY", Constraints::FreezeRotationY},
+                                        {"rotationZ", Constraints::FreezeRotationZ},
+                                        {"position", Constraints::FreezePosition},
+                                        {"rotation", Constraints::FreezeRotation},
+                                        {"all", Constraints::FreezeAll}});
 }
 
+namespace {
+/// Whether a value set from code keeps to its field's range; logs one line when it does not.
+bool keepsTo(const FieldOptions& range, float value, const char* setter, const Rigidbody& body) {
+    if (range.admits(value)) return true;
+    std::ostringstream line;
+    line << "Rigidbody." << setter << "(" << value << ") on '" << body.entity().name()
+         << "': out of range, the old value is kept";
+    logError(line.str());
+    return false;
+}
+}  // namespace
+
 void Rigidbody::onCreate() {
-    for (Constraints c : constraintList_) constraints_ = constraints_ | c;
-    constraintList_.clear();
     if (!state_) state_.reset(new physics::detail::BodyState(PhysicsWorld::of(scene()).impl(), *this));
 }
 
 // While a switch to dynamic waits for the next step, velocities live in velocity_ / angularVelocity_ (so they
 // read back as set) and are handed to the body when the switch takes effect.
 Vec3 Rigidbody::velocity() const {
-    return state_ && !switchToDynamicPending() ? toGlm(state_->body->getLinearVelocity()) : velocity_;
+    return state_ && !switchToDynamicPending() ? toGlm(state_->body->getLinearVelocity()) : velocity_.value;
 }
 
 bool Rigidbody::switchToDynamicPending() const {
@@ -60,17 +55,17 @@ bool Rigidbody::switchToDynamicPending() const {
 }
 
 void Rigidbody::setVelocity(Vec3 v) {
-    velocity_ = v;
+    velocity_.value = v;
     if (state_ && !switchToDynamicPending())
         state_->body->setLinearVelocity(toBt(v) * state_->body->getLinearFactor());
 }
 
 Vec3 Rigidbody::angularVelocity() const {
-    return state_ && !switchToDynamicPending() ? toGlm(state_->body->getAngularVelocity()) : angularVelocity_;
+    return state_ && !switchToDynamicPending() ? toGlm(state_->body->getAngularVelocity()) : angularVelocity_.value;
 }
 
 void Rigidbody::setAngularVelocity(Vec3 w) {
-    angularVelocity_ = w;
+    angularVelocity_.value = w;
     if (state_ && !switchToDynamicPending())
         state_->body->setAngularVelocity(toBt(w) * state_->body->getAngularFactor());
 }
@@ -78,21 +73,36 @@ void Rigidbody::setAngularVelocity(Vec3 w) {
 void Rigidbody::setKinematic(bool kinematic) {
     if (state_ && isKinematic_ && !kinematic) {
         // Going limp: start from the body's current motion until the switch takes effect.
-        velocity_ = toGlm(state_->body->getLinearVelocity());
-        angularVelocity_ = toGlm(state_->body->getAngularVelocity());
+        velocity_.value = toGlm(state_->body->getLinearVelocity());
+        angularVelocity_.value = toGlm(state_->body->getAngularVelocity());
     }
     isKinematic_ = kinematic;
 }
 
 void Rigidbody::takePendingMotion() {
-    state_->body->setLinearVelocity(toBt(velocity_) * state_->body->getLinearFactor());
-    state_->body->setAngularVelocity(toBt(angularVelocity_) * state_->body->getAngularFactor());
+    state_->body->setLinearVelocity(toBt(velocity_.value) * state_->body->getLinearFactor());
+    state_->body->setAngularVelocity(toBt(angularVelocity_.value) * state_->body->getAngularFactor());
 }
 void Rigidbody::setUseGravity(bool use) { useGravity_ = use; }
-void Rigidbody::setMass(float kg) { mass_ = std::max(kg, 1e-6f); }
-void Rigidbody::setDrag(float drag) { drag_ = std::max(drag, 0.0f); }
-void Rigidbody::setAngularDrag(float drag) { angularDrag_ = std::max(drag, 0.0f); }
-void Rigidbody::setConstraints(Constraints c) { constraints_ = c; }
+void Rigidbody::setMass(float kg) {
+    if (keepsTo(massRange, kg, "setMass", *this)) mass_ = kg;
+}
+void Rigidbody::setDrag(float drag) {
+    if (keepsTo(dragRange, drag, "setDrag", *this)) drag_ = drag;
+}
+void Rigidbody::setAngularDrag(float drag) {
+    if (keepsTo(dragRange, drag, "setAngularDrag", *this)) angularDrag_ = drag;
+}
+
+Constraints Rigidbody::constraints() const {
+    Constraints all = Constraints::None;
+    for (Constraints c : constraints_) all = all | c;
+    return all;
+}
+void Rigidbody::setConstraints(Constraints c) {
+    constraints_.clear();
+    if (c != Constraints::None) constraints_.push_back(c);
+}
 
 Vec3 Rigidbody::worldCenterOfMass() const {
     if (state_) return toGlm(state_->body->getCenterOfMassPosition());
@@ -100,44 +110,45 @@ Vec3 Rigidbody::worldCenterOfMass() const {
 }
 
 void Rigidbody::addForce(Vec3 force, ForceMode mode) {
+    if (isKinematic_) return;  // only its transform moves it
     if (!state_ || switchToDynamicPending()) {
-        if (mode == ForceMode::Impulse) velocity_ += force / std::max(mass_, 1e-6f);
-        if (mode == ForceMode::VelocityChange) velocity_ += force;
-        if (state_ && (mode == ForceMode::Force || mode == ForceMode::Acceleration))
-            state_->deferred.push_back([this, force, mode] { addForce(force, mode); });
-        return;
+        if (mode == ForceMode::Impulse) velocity_.value += force / mass_;
+        if (mode == ForceMode::VelocityChange) velocity_.value += force;
     }
+    if (!state_) return;
+    auto& p = state_->pushes;
     btRigidBody& b = *state_->body;
-    if (b.getInvMass() == 0) return;  // kinematic: only its transform moves it
     switch (mode) {
-        case ForceMode::Force: b.applyCentralForce(toBt(force)); break;
-        case ForceMode::Acceleration: b.applyCentralForce(toBt(force) / b.getInvMass()); break;
-        case ForceMode::Impulse: b.applyCentralImpulse(toBt(force)); break;
+        case ForceMode::Force: p.force += force, p.any = true; break;
+        case ForceMode::Acceleration: p.acceleration += force, p.any = true; break;
+        case ForceMode::Impulse:
+            if (!switchToDynamicPending()) b.applyCentralImpulse(toBt(force));
+            break;
         case ForceMode::VelocityChange:
-            b.setLinearVelocity(b.getLinearVelocity() + toBt(force) * b.getLinearFactor());
+            if (!switchToDynamicPending()) b.setLinearVelocity(b.getLinearVelocity() + toBt(force) * b.getLinearFactor());
             break;
     }
 }
 
 void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
-    if (!state_) return;
-    if (switchToDynamicPending()) {
-        if (mode == ForceMode::VelocityChange)
-            angularVelocity_ += torque;
-        else  // the inertia is known once the body is dynamic
-            state_->deferred.push_back([this, torque, mode] { addTorque(torque, mode); });
-        return;
-    }
+    if (isKinematic_ || !state_) return;
+    auto& p = state_->pushes;
     btRigidBody& b = *state_->body;
-    if (b.getInvMass() == 0) return;
+    bool pending = switchToDynamicPending();
     switch (mode) {
-        case ForceMode::Force: b.applyTorque(toBt(torque)); break;
-        case ForceMode::Acceleration:
-            b.applyTorque(b.getInvInertiaTensorWorld().inverse() * toBt(torque) * b.getAngularFactor());
+        case ForceMode::Force: p.torque += torque, p.any = true; break;
+        case ForceMode::Acceleration: p.angularAcceleration += torque, p.any = true; break;
+        case ForceMode::Impulse:
+            if (pending)  // the inertia is known once the body is dynamic
+                p.torqueImpulse += torque, p.any = true;
+            else
+                b.applyTorqueImpulse(toBt(torque));
             break;
-        case ForceMode::Impulse: b.applyTorqueImpulse(toBt(torque)); break;
         case ForceMode::VelocityChange:
-            b.setAngularVelocity(b.getAngularVelocity() + toBt(torque) * b.getAngularFactor());
+            if (pending)
+                angularVelocity_.value += torque;
+            else
+                b.setAngularVelocity(b.getAngularVelocity() + toBt(torque) * b.getAngularFactor());
             break;
     }
 }

@@ -41,14 +41,10 @@ constexpr bool hasAny(Constraints set, Constraints flags) {
 
 class Rigidbody : public Component {
 public:
-    Rigidbody();
-    Rigidbody(const Rigidbody& other);
-    ~Rigidbody() override;
-
-    /// Authored: mass (kg, > 0), drag, angularDrag (per second), useGravity, isKinematic and
-    /// constraints (a list of names, checked at load: positionX, positionY, positionZ, rotationX, rotationY, rotationZ,
-    /// position, rotation, all).
     static void declare(Fields<Rigidbody>& f);
+    /// The ranges content and setters keep to.
+    static inline const FieldOptions massRange = above(0);
+    static inline const FieldOptions dragRange = atLeast(0);
 
     void onCreate() override;
 
@@ -66,15 +62,16 @@ public:
     void setKinematic(bool kinematic);
     bool useGravity() const { return useGravity_; }
     void setUseGravity(bool use);
-    /// Kilograms.
+    /// Kilograms. A value out of massRange is refused with one log line, keeping the old one.
     float mass() const { return mass_; }
     void setMass(float kg);
-    /// Linear drag per second (0: none).
+    /// Linear drag per second (0: none); out of dragRange: refused as for mass.
     float drag() const { return drag_; }
     void setDrag(float drag);
     float angularDrag() const { return angularDrag_; }
     void setAngularDrag(float drag);
-    Constraints constraints() const { return constraints_; }
+    /// The frozen axes: every authored name combined.
+    Constraints constraints() const;
     void setConstraints(Constraints c);
 
     /// World position of the centre of mass (the entity's position until the body has solid colliders).
@@ -104,11 +101,10 @@ private:
     float angularDrag_ = 0.05f;
     bool useGravity_ = true;
     bool isKinematic_ = false;
-    Constraints constraints_ = Constraints::None;
-    std::vector<Constraints> constraintList_;  // as authored; combined into constraints_ on creation
-    // Values set before the body joined a world, handed over when it does.
-    Vec3 velocity_{0};
-    Vec3 angularVelocity_{0};
+    std::vector<Constraints> constraints_;
+    // Velocities set before the body joined a world or while a switch to dynamic waits, handed over then.
+    physics::detail::RunTime<Vec3> velocity_;
+    physics::detail::RunTime<Vec3> angularVelocity_;
     physics::detail::StateHandle<physics::detail::BodyState> state_;
 };
 

@@ -10,10 +10,9 @@ public:
     /// Metres, scaled by the largest axis of the entity's world scale.
     float radius = 0.5f;
 
-    /// Authored: center, radius, isTrigger, enabled.
     static void declare(Fields<SphereCollider>& f) {
         declareCommon(f);
-        f.field("radius", &SphereCollider::radius, atLeast(0));
+        HOST_FIELD(f, radius, above(0));
     }
 };
 

@@ -1,11 +1,12 @@
 // GlRenderer: shaders, mesh and texture uploads, and the opaque, transparent and dynamic passes.
 //
-// Index: shaders | textures | meshes | passes
+// Index: shaders | textures | meshes | passes | read-back
 #include "host/render/gl_renderer.h"
 
 #include <epoxy/gl.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -341,6 +342,23 @@ void GlRenderer::render(Scene& scene, int width, int height) {
     glDisable(GL_BLEND);
     glBindVertexArray(0);
     glUseProgram(0);
+}
+
+// ---- read-back
+
+std::vector<unsigned char> readBackPixels(int width, int height) {
+    const std::size_t row = static_cast<std::size_t>(std::max(width, 0)) * 4;
+    std::vector<unsigned char> px(row * static_cast<std::size_t>(std::max(height, 0)));
+    if (px.empty()) return px;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    // GL rows go bottom-up; images top-down. Alpha is forced opaque so viewers show what the window showed.
+    std::vector<unsigned char> flipped(px.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&px[static_cast<std::size_t>(height - 1 - y) * row], row, &flipped[static_cast<std::size_t>(y) * row]);
+    for (std::size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    return flipped;
 }
 
 }  // namespace host::render

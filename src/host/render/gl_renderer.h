@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "host/core/scene.h"
 #include "host/render/draw_list.h"
@@ -33,5 +34,9 @@ private:
     std::unique_ptr<Impl> impl_;
     FrameStats stats_;
 };
+
+/// The back buffer of the current GL framebuffer (width x height pixels) as RGBA rows, top row first, alpha
+/// opaque: what the window is about to show. Needs a current GL context.
+std::vector<unsigned char> readBackPixels(int width, int height);
 
 }  // namespace host::render

@@ -7,10 +7,10 @@
 namespace host {
 
 void Canvas::declare(Fields<Canvas>& f) {
-    f.field("referenceWidth", &Canvas::referenceWidth, atLeast(1))
-        .field("referenceHeight", &Canvas::referenceHeight, atLeast(1))
-        .field("match", &Canvas::match, between(0, 1))
-        .field("sortOrder", &Canvas::sortOrder);
+    HOST_FIELD(f, referenceWidth, atLeast(1));
+    HOST_FIELD(f, referenceHeight, atLeast(1));
+    HOST_FIELD(f, match, between(0, 1));
+    HOST_FIELD(f, sortOrder);
 }
 
 float Canvas::scaleFor(float w, float h) const {

@@ -9,10 +9,11 @@
 namespace host {
 
 void UiButton::declare(Fields<UiButton>& f) {
-    f.field("target", &UiButton::target)
-        .field("component", &UiButton::component)
-        .field("method", &UiButton::method)
-        .field("interactable", &UiButton::interactable);
+    HOST_FIELD(f, target);
+    HOST_FIELD(f, component);
+    HOST_FIELD(f, method);
+    HOST_FIELD(f, interactable);
+    HOST_FIELD(f, pressOnReturn);
 }
 
 Component* UiButton::receiver() const {
@@ -54,6 +55,11 @@ void UiButton::onFrame() {
         return;
     }
     Vec2 size = ui::viewport(scene()).size;
+    if (pressOnReturn && in.keyPressed(Key::Enter) && ui::takeReturnPress(scene(), *this)) {
+        pressed_ = false;
+        click();
+        return;
+    }
     auto rect = ui::layoutRect(entity(), size);
     bool inside = rect && rect->contains(in.pointer);
     if (in.pointerPressed) pressed_ = inside;

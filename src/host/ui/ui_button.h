@@ -1,5 +1,6 @@
 // UiButton: calls a declared method ("StartLevel") of a component on its target entity when clicked: pressed
-// and released inside its rect. The entity's UiImage, if any, is its face and is tinted while pressed.
+// and released inside its rect, or Return pressed while it is the screen's main button (pressOnReturn). The
+// entity's UiImage, if any, is its face and is tinted while pressed.
 #pragma once
 
 #include <string>
@@ -19,6 +20,9 @@ public:
     std::string method;
     /// Only interactable buttons take clicks.
     bool interactable = true;
+    /// The screen's main button: Return presses it while it is shown (the topmost one when several are), and
+    /// while it is shown the screen waits for the player, so Escape and focus loss do not pause over it.
+    bool pressOnReturn = false;
 
     /// Calls the method now; false (with one log line) when no such component or method is found.
     bool click();

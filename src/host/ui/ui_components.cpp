@@ -9,14 +9,14 @@
 namespace host {
 
 void UiRect::declare(Fields<UiRect>& f) {
-    f.field("anchorX", &UiRect::anchorX)
-        .field("anchorY", &UiRect::anchorY)
-        .field("x", &UiRect::x)
-        .field("y", &UiRect::y)
-        .field("width", &UiRect::width, atLeast(0))
-        .field("height", &UiRect::height, atLeast(0))
-        .field("pivotX", &UiRect::pivotX)
-        .field("pivotY", &UiRect::pivotY);
+    HOST_FIELD(f, anchorX);
+    HOST_FIELD(f, anchorY);
+    HOST_FIELD(f, x);
+    HOST_FIELD(f, y);
+    HOST_FIELD(f, width, atLeast(0));
+    HOST_FIELD(f, height, atLeast(0));
+    HOST_FIELD(f, pivotX);
+    HOST_FIELD(f, pivotY);
 }
 
 void UiImage::setFillAmount(float amount) {
@@ -24,29 +24,30 @@ void UiImage::setFillAmount(float amount) {
 }
 
 void UiImage::declare(Fields<UiImage>& f) {
-    f.field("color", &UiImage::color)
-        .field("rounding", &UiImage::rounding, atLeast(0))
-        .field("fillAmount", &UiImage::fillAmount_, between(0, 1))
-        .enumeration("fillMethod", &UiImage::fillMethod,
-                     {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical},
-                      {"Radial", FillMethod::Radial}})
-        .field("fillFromEnd", &UiImage::fillFromEnd);
+    HOST_FIELD(f, color);
+    HOST_FIELD(f, rounding, atLeast(0));
+    // Private so it stays within 0..1, hence under another member name than the macro could write.
+    f.field("fillAmount", &UiImage::fillAmount_, between(0, 1));
+    f.enumeration("fillMethod", &UiImage::fillMethod,
+                  {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical},
+                   {"Radial", FillMethod::Radial}});
+    HOST_FIELD(f, fillFromEnd);
 }
 
 void UiText::declare(Fields<UiText>& f) {
-    f.field("text", &UiText::text_)
-        .field("fontSize", &UiText::fontSize, atLeast(1))
-        .field("color", &UiText::color)
-        .enumeration("align", &UiText::align,
-                     {{"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Right", TextAlign::Right}})
-        .field("outline", &UiText::outline, atLeast(0))
-        .field("outlineColor", &UiText::outlineColor);
+    HOST_FIELD(f, text);
+    HOST_FIELD(f, fontSize, atLeast(1));
+    HOST_FIELD(f, color);
+    f.enumeration("align", &UiText::align,
+                  {{"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Right", TextAlign::Right}});
+    HOST_FIELD(f, outline, atLeast(0));
+    HOST_FIELD(f, outlineColor);
 }
 
 void UiWorldAnchor::declare(Fields<UiWorldAnchor>& f) {
-    f.field("target", &UiWorldAnchor::target, optional)
-        .field("offset", &UiWorldAnchor::offset)
-        .field("hideBehindCamera", &UiWorldAnchor::hideBehindCamera);
+    HOST_FIELD(f, target, optional);
+    HOST_FIELD(f, offset);
+    HOST_FIELD(f, hideBehindCamera);
 }
 
 }  // namespace host

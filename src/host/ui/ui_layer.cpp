@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "host/core/world.h"
 #include "host/render/camera.h"
 #include "host/render/draw_list.h"
 #include "host/ui/canvas.h"
@@ -30,6 +31,7 @@ namespace {
 struct ViewportSystem : SceneSystem {
     explicit ViewportSystem(Scene&) {}
     UiViewport viewport;
+    long returnTakenInFrame = -1;  // the frame whose Return press a button has taken
 };
 }  // namespace
 
@@ -106,6 +108,43 @@ bool pressButton(Scene& scene, std::string_view name) {
         return b->click();
     }
     return false;
+}
+
+namespace {
+/// Active canvases in draw order, top-level ones only (a nested canvas is drawn with its parent).
+std::vector<const Canvas*> canvasesInDrawOrder(Scene& scene) {
+    std::vector<const Canvas*> canvases;
+    for (Component* c : scene.components())
+        if (auto* cv = dynamic_cast<Canvas*>(c); cv && cv->entity().activeInHierarchy()) {
+            const Entity* parent = cv->entity().parentPtr();
+            if (!parent || !canvasOf(*parent)) canvases.push_back(cv);
+        }
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    return canvases;
+}
+
+void findReturnButton(const Entity& e, Vec2 size, UiButton*& found) {
+    if (!e.activeInHierarchy() || e.destroyed()) return;
+    if (UiButton* b = e.find<UiButton>(); b && b->pressOnReturn && b->interactable &&
+                                                                   layoutRect(e, size))
+        found = b;
+    for (const auto& child : e.children()) findReturnButton(*child, size, found);
+}
+}  // namespace
+
+UiButton* returnButton(Scene& scene, Vec2 size) {
+    UiButton* found = nullptr;
+    for (const Canvas* c : canvasesInDrawOrder(scene)) findReturnButton(c->entity(), size, found);
+    return found;
+}
+
+bool takeReturnPress(Scene& scene, const UiButton& button) {
+    ViewportSystem& state = scene.system<ViewportSystem>();
+    const long frame = button.world().time().frameCount;
+    if (state.returnTakenInFrame == frame || returnButton(scene, state.viewport.size) != &button) return false;
+    state.returnTakenInFrame = frame;
+    return true;
 }
 
 // ---- fonts
@@ -208,12 +247,12 @@ void drawImage(ImDrawList& dl, const UiImage& img, ScreenRect r, float s) {
 }
 
 void drawText(ImDrawList& dl, FontCache& fonts, const UiText& t, ScreenRect r, float s) {
-    if (t.text().empty()) return;
+    if (t.text.empty()) return;
     float px = t.fontSize * s;
     ImFont* font = fonts.font(px);
     if (!font) return;
     std::vector<std::string> lines;
-    std::stringstream in(t.text());
+    std::stringstream in(t.text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     float lineH = px * 1.15f, y = r.y + (r.height - lineH * static_cast<float>(lines.size())) / 2;
     float outline = t.outline * s;
@@ -250,17 +289,8 @@ void drawEntity(ImDrawList& dl, FontCache& fonts, const Entity& e, const Canvas&
 }  // namespace
 
 void drawUi(Scene& scene, ImDrawList& dl, FontCache& fonts, Vec2 size) {
-    std::vector<const Canvas*> canvases;
-    for (Component* c : scene.components())
-        if (auto* cv = dynamic_cast<Canvas*>(c); cv && cv->entity().activeInHierarchy()) canvases.push_back(cv);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-    for (const Canvas* c : canvases) {
-        // A canvas nested in another is drawn with its parent.
-        const Entity* parent = c->entity().parentPtr();
-        if (parent && canvasOf(*parent)) continue;
+    for (const Canvas* c : canvasesInDrawOrder(scene))
         drawEntity(dl, fonts, c->entity(), *c, size, c->scaleFor(size.x, size.y));
-    }
 }
 
 void drawJoystick(ImDrawList& dl, const VirtualJoystick& stick) {

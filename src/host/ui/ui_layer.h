@@ -13,6 +13,10 @@
 struct ImDrawList;
 struct ImFont;
 
+namespace host {
+class UiButton;
+}
+
 namespace host::ui {
 
 /// The window the UI is laid out for: the window sets it every frame; headless runs keep the reference size.
@@ -33,6 +37,13 @@ bool buttonAt(Scene& scene, Vec2 point, Vec2 windowSize);
 /// Clicks the first active, interactable UiButton on an entity named `name` (input scripts, tests); false when
 /// there is none or its click finds no receiver.
 bool pressButton(Scene& scene, std::string_view name);
+/// The button Return presses now: among the shown, interactable buttons marked pressOnReturn, the one drawn last
+/// (highest canvas sort order, then last in the hierarchy); null when there is none. While there is one, a
+/// screen is waiting for the player (start, win, lose), and the window does not pause over it.
+UiButton* returnButton(Scene& scene, Vec2 windowSize);
+/// Whether this frame's Return goes to `button`: true once per frame, for the returnButton only, so a screen
+/// that Return opens does not take the same press.
+bool takeReturnPress(Scene& scene, const UiButton& button);
 
 /// Fonts by pixel size: asks for sizes while drawing, and rebuilds its atlas between frames when new sizes were
 /// asked for, so every text is rasterised at the size it is shown at.

@@ -12,6 +12,8 @@ enum class TextAlign { Left, Center, Right };
 
 class UiText : public Component {
 public:
+    /// The text shown; a line break starts a new line.
+    std::string text;
     /// Font size in reference pixels.
     float fontSize = 64;
     Color color{1, 1, 1, 1};
@@ -20,13 +22,10 @@ public:
     float outline = 0;
     Color outlineColor{0, 0, 0, 1};
 
-    const std::string& text() const { return text_; }
-    void setText(std::string text) { text_ = std::move(text); }
+    /// The same as assigning `text`, for game code that reads better as a call.
+    void setText(std::string value) { text = std::move(value); }
 
     static void declare(Fields<UiText>& f);
-
-private:
-    std::string text_;
 };
 
 }  // namespace host

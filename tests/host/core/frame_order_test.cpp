@@ -160,4 +160,31 @@ TEST(HookFailure, MissingReferenceIsLoggedOnceAndTheFrameGoesOn) {
     EXPECT_NE(world.errors()[0].find("missing reference"), std::string::npos) << world.errors()[0];
 }
 
+// The frame's steps belong to the world: game code cannot run them out of order.
+template <class S>
+concept RunsFrameSteps = requires(S& s) { s.processRemovals(); } || requires(S& s) { s.runFrameTicks(); } ||
+                         requires(S& s) { s.runFirstFrameHooks(); } || requires(S& s) { s.runPhysicsStep(0.02f); };
+static_assert(!RunsFrameSteps<host::Scene>);
+
+class SceneResetter : public host::Component {
+public:
+    void onFrame() override { world().resetScene("Other"); }
+};
+
+TEST(FrameOrder, ResettingTheSceneInsideAFrameIsRefused) {
+    Journal j;
+    TestWorld world;
+    host::Scene& scene = world.resetScene("Kept");
+    scene.createEntity("resetter").addComponent<SceneResetter>();
+    scene.createEntity("after").addComponent<Recorder>().journal = &j;
+    scene.start();
+    world.step(2);
+    EXPECT_EQ(&world.scene(), &scene);
+    EXPECT_EQ(world.scene().name(), "Kept");
+    EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "r:frame"), 2);
+    ASSERT_FALSE(world.errors().empty());
+    EXPECT_NE(world.errors()[0].find("SceneResetter.onFrame on entity 'resetter'"), std::string::npos);
+    EXPECT_NE(world.errors()[0].find("inside a frame"), std::string::npos) << world.errors()[0];
+}
+
 }  // namespace

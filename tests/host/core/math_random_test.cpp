@@ -1,6 +1,8 @@
 // The game's math rules and the random ranges.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <set>
 
 #include "host/core/math.h"
@@ -53,10 +55,18 @@ TEST(Math, RotationsFollowTheGamesAxes) {
     EXPECT_NEAR(turned.x, turned.z, 1e-5f);
 }
 
-TEST(Math, RoundHalfToEven) {
-    std::pair<float, int> cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {3.5f, 4}, {-0.5f, 0}, {-1.5f, -2},
-                                     {2.4f, 2}, {2.6f, 3}, {0.0f, 0}};
-    for (auto [in, out] : cases) EXPECT_EQ(host::roundHalfToEven(in), out) << in;
+TEST(Math, RoundHalfToEvenIsDefinedForEveryFloat) {
+    const float inf = std::numeric_limits<float>::infinity();
+    std::pair<float, float> cases[] = {{0.5f, 0},   {1.5f, 2},   {2.5f, 2},     {3.5f, 4},     {-0.5f, -0.0f},
+                                       {-1.5f, -2}, {-2.5f, -2}, {2.4f, 2},     {2.6f, 3},     {0.0f, 0},
+                                       {inf, inf},  {-inf, -inf}, {1e30f, 1e30f}, {-1e30f, -1e30f},
+                                       {8388609.0f, 8388609.0f} /* above 2^23 every float is whole */};
+    for (auto [in, out] : cases) {
+        float got = host::roundHalfToEven(in);
+        EXPECT_EQ(got, out) << in;
+        EXPECT_EQ(std::signbit(got), std::signbit(out)) << in;
+    }
+    EXPECT_TRUE(std::isnan(host::roundHalfToEven(std::numeric_limits<float>::quiet_NaN())));
 }
 
 TEST(Random, IntegerRangeNeverYieldsMaxAndFloatRangeReachesBothEnds) {

@@ -158,4 +158,39 @@ TEST_F(RefSpawn, ComponentQueriesMatchSubclassesAndSkipInactive) {
     EXPECT_EQ(on.root().get(), &root);
 }
 
+// Moving entities across a destroyed parent before the removal takes effect: what is still under a destroyed
+// entity (or was destroyed itself) goes at the end of the frame; what left it stays and can be destroyed later.
+TEST_F(RefSpawn, ReparentingBeforeTheRemovalDecidesWhatGoes) {
+    TestWorld world;
+    host::Scene& scene = world.resetScene();
+    Entity& parent = scene.createEntity("parent");
+    Entity& leaver = scene.createEntity("leaver", &parent);
+    Entity& grandchild = scene.createEntity("grandchild", &leaver);
+    Entity& doomedLeaver = scene.createEntity("doomedLeaver", &parent);
+    Entity& joiner = scene.createEntity("joiner");
+    scene.start();
+    world.step();
+    Ref<Entity> parentRef(parent), leaverRef(leaver), grandchildRef(grandchild), doomedRef(doomedLeaver),
+        joinerRef(joiner);
+
+    scene.destroy(parent);
+    scene.destroy(doomedLeaver);  // destroyed itself as well: leaving the parent does not save it
+    leaver.setParent(nullptr);
+    doomedLeaver.setParent(nullptr);
+    joiner.setParent(parentRef);
+    EXPECT_FALSE(leaver.destroyed());
+    EXPECT_FALSE(grandchild.destroyed());
+    EXPECT_TRUE(doomedLeaver.destroyed());
+    EXPECT_TRUE(joiner.destroyed());
+    world.step();
+    EXPECT_FALSE(parentRef || doomedRef || joinerRef);
+    ASSERT_TRUE(leaverRef && grandchildRef);
+
+    scene.destroy(leaver);  // a later destroy takes effect
+    EXPECT_TRUE(grandchild.destroyed());
+    world.step();
+    EXPECT_FALSE(leaverRef || grandchildRef);
+    EXPECT_EQ(scene.entityCount(), 0u);
+}
+
 }  // namespace

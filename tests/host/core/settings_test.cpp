@@ -121,4 +121,65 @@ TEST_F(SettingsStore, CorruptFileIsKeptAsideAndDefaultsAreUsed) {
     }
 }
 
+TEST_F(SettingsStore, EachCorruptFileIsKeptUnderItsOwnName) {
+    const char* corrupt[] = {"first=\n", "second\n", "third=x\n"};
+    const std::string kept[] = {file() + ".corrupt", file() + ".corrupt.1", file() + ".corrupt.2"};
+    for (int i = 0; i < 3; ++i) {
+        std::ofstream(file(), std::ios::binary) << corrupt[i];
+        errors.clear();
+        host::Settings s(file());
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("kept as '" + kept[i] + "'"), std::string::npos) << errors[0];
+    }
+    for (int i = 0; i < 3; ++i) {
+        std::ifstream in(kept[i], std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), corrupt[i]) << kept[i];
+    }
+}
+
+// What a store says about trouble: each kind once, and only what is true.
+TEST_F(SettingsStore, TroubleIsReportedOnceAndTruthfully) {
+    struct Case {
+        const char* name;
+        const char* fileBefore;  // null: no file yet
+        bool folderMissing;
+        bool failWrites;
+        std::vector<std::string> expectedParts;  // one per expected line
+        bool unchangedClaim;                     // whether a line says the previous file is unchanged
+    } cases[] = {
+        {"write fails, old file", "LevelNumber=1\n", false, true, {"could not save"}, true},
+        {"write fails, no file", nullptr, false, true, {"could not save"}, false},
+        {"folder missing", nullptr, true, false, {"folder"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::settingsFileOps() = host::SettingsFileOps::posix();
+        fs::remove(file());
+        if (c.fileBefore) std::ofstream(file(), std::ios::binary) << c.fileBefore;
+        std::string path = c.folderMissing ? (dir / "absent" / "settings.txt").string() : file();
+        if (c.failWrites) host::settingsFileOps().openForWrite = [](const char*) { return errno = EACCES, -1; };
+        errors.clear();
+        host::Settings s(path);
+        bool writes = !c.failWrites && !c.folderMissing;
+        EXPECT_EQ(s.setInt("LevelNumber", 7), writes);
+        EXPECT_EQ(s.setInt("LevelNumber", 8), writes);  // a second failure adds no line
+        EXPECT_EQ(s.getInt("LevelNumber"), 8);
+        ASSERT_EQ(errors.size(), c.expectedParts.size());
+        for (std::size_t i = 0; i < errors.size(); ++i) {
+            EXPECT_NE(errors[i].find(c.expectedParts[i]), std::string::npos) << errors[i];
+            EXPECT_EQ(errors[i].find("previous file is unchanged") != std::string::npos, c.unchangedClaim)
+                << errors[i];
+        }
+    }
+}
+
+TEST_F(SettingsStore, ALaterKeyWinsOverAnEarlierOne) {
+    std::ofstream(file(), std::ios::binary) << "LevelNumber=1\nOther=2\nLevelNumber=3\n";
+    host::Settings s(file());
+    EXPECT_EQ(s.getInt("LevelNumber"), 3);
+    EXPECT_EQ(s.getInt("Other"), 2);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("lines 1 and 3"), std::string::npos) << errors[0];
+}
+
 }  // namespace

@@ -132,4 +132,50 @@ TEST(Tasks, SceneLoadEndsTheOldScenesTasksBeforeTheNewSceneStarts) {
     EXPECT_FALSE(world.loadScene(2));  // outside the build
 }
 
+// Scene 0 runs for 10 s and then asks for scene 1, whose component waits 5 s from its creation hook.
+class WaitAfterLoad : public host::SceneSource {
+public:
+    struct Sleeper : host::Component {
+        std::vector<double>* woke = nullptr;  // scene times at which the wait ended; owned by the test
+        void onCreate() override { startTask(sleep()); }
+        host::Task sleep() {
+            co_await wait(5.0f);
+            woke->push_back(time().time);
+        }
+    };
+    struct LoadLater : host::Component {
+        void onFrame() override {
+            if (time().time >= 10.0) world().loadScene(1);
+        }
+    };
+    std::vector<double>* woke;
+    explicit WaitAfterLoad(std::vector<double>* w) : woke(w) {}
+    int sceneCount() const override { return 2; }
+    bool build(int index, host::Scene& scene) override {
+        if (index == 0)
+            scene.createEntity("loader").addComponent<LoadLater>();
+        else
+            scene.createEntity("sleeper").addComponent<Sleeper>().woke = woke;
+        return true;
+    }
+};
+
+TEST(Tasks, WaitsInASceneLoadedLaterCountFromThatScenesStart) {
+    std::vector<double> woke;
+    TestWorld world(0.1f);
+    world.setSceneSource(std::make_unique<WaitAfterLoad>(&woke));
+    ASSERT_TRUE(world.loadScene(0));
+    world.step(99);
+    EXPECT_EQ(world.activeSceneIndex(), 0);
+    world.step();  // 10 s: the load runs at the end of this frame
+    ASSERT_EQ(world.activeSceneIndex(), 1);
+    EXPECT_EQ(world.time().time, 0.0);
+    world.step(49);
+    EXPECT_TRUE(woke.empty());
+    world.step();
+    ASSERT_EQ(woke.size(), 1u);
+    EXPECT_NEAR(woke[0], 5.0, 1e-4);
+    EXPECT_NEAR(world.time().time, 5.0, 1e-4);
+}
+
 }  // namespace

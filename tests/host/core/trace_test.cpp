@@ -102,12 +102,13 @@ TEST(Trace, TheWorldTracesSceneLoadsSettingsWritesAndErrorLinesAtOnce) {
         EXPECT_EQ(readFile(path),
                   "{\"frame\":0,\"t\":0,\"event\":\"scene\",\"index\":0,\"name\":\"first\"}\n"
                   "{\"frame\":1,\"t\":0.0167,\"event\":\"settings\",\"key\":\"LevelNumber\",\"value\":4,\"saved\":true}\n"
-                  "{\"frame\":1,\"t\":0.0167,\"event\":\"error\",\"line\":\"scene 1: broken \\\"on purpose\\\"\"}\n");
+                  // The failed load has already begun the new scene, whose clock starts at 0.
+                  "{\"frame\":1,\"t\":0,\"event\":\"error\",\"line\":\"scene 1: broken \\\"on purpose\\\"\"}\n");
         EXPECT_EQ(world.errors().size(), 1u) << "the line still reaches the log";
         logError("after the load");
     }
-    EXPECT_THAT(readFile(path), ::testing::EndsWith("{\"frame\":1,\"t\":0.0167,\"event\":\"scene_failed\",\"index\":1}\n"
-                                                    "{\"frame\":1,\"t\":0.0167,\"event\":\"error\",\"line\":\"after "
+    EXPECT_THAT(readFile(path), ::testing::EndsWith("{\"frame\":1,\"t\":0,\"event\":\"scene_failed\",\"index\":1}\n"
+                                                    "{\"frame\":1,\"t\":0,\"event\":\"error\",\"line\":\"after "
                                                     "the load\"}\n"));
     // Once its world has gone, error lines no longer reach the trace.
     logError("after the world");

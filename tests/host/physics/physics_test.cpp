@@ -6,81 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "host/core/world.h"
-#include "host/physics/physics.h"
+#include "physics_fixture.h"
 
 namespace host {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-/// Writes "<step> <entity> <event> <other>" for every event it hears.
-struct Recorder : Component {
-    std::vector<std::string>* log = nullptr;
-    bool destroyOnBegin = false;
-    Contact last;
-    std::string line(const char* what, const std::string& other) const {
-        return std::to_string(scene().findSystem<PhysicsWorld>()->stepCount()) + " " + entity().name() + " " + what +
-               " " + other;
-    }
-    void onOverlapBegin(Collider& other) override {
-        log->push_back(line("begin", other.entity().name()));
-        if (destroyOnBegin) scene().destroy(entity());
-    }
-    void onOverlapStay(Collider& other) override { log->push_back(line("stay", other.entity().name())); }
-    void onCollisionBegin(const Contact& c) override {
-        last = c;
-        log->push_back(line("hit", c.otherParty->name()));
-    }
-};
-
-struct PhysicsTest : ::testing::Test {
-    // One physics step per frame.
-    TestWorld world{0.02f};
-    Scene* scene = nullptr;
-    std::vector<std::string> log;
-
-    void SetUp() override {
-        physics::registerComponents();
-        scene = &world.resetScene("physics");
-    }
-
-    Entity& make(const std::string& name, Vec3 at, Entity* parent = nullptr) {
-        Entity& e = scene->createEntity(name, parent);
-        e.setLocalPosition(at);  // relative to the parent, when there is one
-        return e;
-    }
-    Recorder& record(Entity& e) {
-        auto& r = e.addComponent<Recorder>();
-        r.log = &log;
-        return r;
-    }
-    BoxCollider& box(Entity& e, Vec3 size, bool trigger = false) {
-        auto& c = e.addComponent<BoxCollider>();
-        c.size = size;
-        c.setTrigger(trigger);
-        return c;
-    }
-    Rigidbody& body(Entity& e, bool kinematic = false, bool gravity = true, float mass = 1) {
-        auto& b = e.addComponent<Rigidbody>();
-        b.setKinematic(kinematic);
-        b.setUseGravity(gravity);
-        b.setMass(mass);
-        return b;
-    }
-    Entity& ground() {
-        Entity& g = make("Ground", {0, -0.5f, 0});
-        box(g, {20, 1, 20});
-        return g;
-    }
-    /// Counts lines of the log containing text.
-    int count(const std::string& text) const {
-        int n = 0;
-        for (auto& l : log) n += l.find(text) != std::string::npos;
-        return n;
-    }
-};
+using namespace physics_test;
 
 // A sphere crossing a static trigger box along x, for each kind of mover.
 struct CrossingCase {
@@ -396,6 +329,40 @@ TEST_F(PhysicsTest, SpawnedCopiesGetTheirOwnBodies) {
     world.step(2);  // the removal takes effect; the other body goes on
     EXPECT_FALSE(a);
     EXPECT_NEAR(b->position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsTest, ACopyTakesAuthoredStateOnly) {
+    Entity& proto = make("Proto", {0, 5, 0});
+    box(proto, {1, 1, 1}, true);
+    Rigidbody& rb = body(proto, false, false, 3);
+    rb.setConstraints(Constraints::FreezeRotation);
+    scene->start();
+    world.step();
+    rb.setVelocity({4, 0, 0});
+    world.step();
+    Ref<Entity> copy = scene->spawn(proto, {0, 0, 0}, Quat(1, 0, 0, 0));
+    Rigidbody& c = *copy->find<Rigidbody>();
+    EXPECT_FLOAT_EQ(c.mass(), 3);
+    EXPECT_EQ(c.constraints(), Constraints::FreezeRotation);
+    EXPECT_TRUE(copy->find<Collider>()->isTrigger());
+    EXPECT_NE(c.state(), rb.state());
+    EXPECT_EQ(c.velocity(), Vec3(0));  // the original's motion is not authored state
+    world.step();
+    EXPECT_EQ(copy->position(), Vec3(0));
+}
+
+TEST_F(PhysicsTest, ASetterRefusesAValueOutOfItsFieldsRange) {
+    Entity& e = make("Ball", {0, 0, 0});
+    Rigidbody& rb = body(e, false, false, 2);
+    scene->start();
+    rb.setMass(0);
+    rb.setDrag(-1);
+    EXPECT_FLOAT_EQ(rb.mass(), 2);
+    EXPECT_FLOAT_EQ(rb.drag(), 0);
+    ASSERT_EQ(world.errors().size(), 2u);
+    EXPECT_NE(world.errors()[0].find("Rigidbody.setMass(0) on 'Ball'"), std::string::npos) << world.errors()[0];
+    world.step();  // and the body goes on
+    EXPECT_NEAR(e.position().y, 0, 1e-6f);
 }
 
 }  // namespace

@@ -161,3 +161,102 @@ TEST(UiButton, SceneCheckReportsAButtonBoundToAMethodNobodyDeclares) {
     EXPECT_EQ(issues[0].field, "method");
     EXPECT_NE(issues[0].message.find("declares the method 'StartNextScene'"), std::string::npos);
 }
+
+namespace {
+
+/// Start and Next screens on one canvas, each with a main button; StartLevel swaps the first for the second.
+class Flow : public Component {
+public:
+    Ref<Entity> start, next;
+    std::vector<std::string> calls;
+    void StartLevel() {
+        calls.push_back("StartLevel");
+        start->setActive(false);
+        next->setActive(true);
+    }
+    void StartNextScene() { calls.push_back("StartNextScene"); }
+    void Overlay() { calls.push_back("Overlay"); }
+    static void declare(Fields<Flow>& f) {
+        f.method("StartLevel", &Flow::StartLevel).method("StartNextScene", &Flow::StartNextScene).method("Overlay", &Flow::Overlay);
+    }
+};
+
+struct ReturnScene {
+    TestWorld world;
+    Flow* flow = nullptr;
+    Entity* canvas = nullptr;
+    ReturnScene() {
+        ui::registerComponents();
+        registry().add<Flow>("Flow");
+        Scene& scene = world.resetScene();
+        Entity& manager = scene.createEntity("Manager");
+        flow = &manager.addComponent<Flow>();
+        canvas = &scene.createEntity("Canvas");
+        canvas->addComponent<Canvas>();
+        Entity& start = screen("Start", "StartLevel", manager);
+        Entity& next = screen("Next", "StartNextScene", manager);
+        flow->start = Ref<Entity>(start);
+        flow->next = Ref<Entity>(next);
+        scene.start();
+        world.step();
+        next.setActive(false);  // hidden after its button has started, as a game hides its end screens
+        world.step();
+    }
+    Entity& screen(const char* name, const char* method, Entity& manager, Entity* parent = nullptr) {
+        Entity& s = world.scene().createEntity(name, parent ? parent : canvas);
+        auto& b = world.scene().createEntity(std::string(name) + " Button", &s).addComponent<UiButton>();
+        b.target = Ref<Entity>(manager);
+        b.method = method;
+        b.pressOnReturn = true;
+        return s;
+    }
+    void pressReturn() {
+        world.input().press(Key::Enter);
+        world.step();
+        world.input().release(Key::Enter);
+        world.step();
+    }
+};
+
+}  // namespace
+
+TEST(UiButton, ReturnPressesTheShownScreensMainButtonOncePerPress) {
+    ReturnScene s;
+    EXPECT_NE(ui::returnButton(s.world.scene(), {540, 960}), nullptr);
+    s.pressReturn();
+    // The Next screen opened by this press does not take the same press.
+    EXPECT_EQ(s.flow->calls, (std::vector<std::string>{"StartLevel"}));
+    s.pressReturn();
+    EXPECT_EQ(s.flow->calls, (std::vector<std::string>{"StartLevel", "StartNextScene"}));
+
+    // Held down, Return presses once.
+    s.world.input().press(Key::Enter);
+    s.world.step(5);
+    s.world.input().release(Key::Enter);
+    EXPECT_EQ(s.flow->calls.size(), 3u);
+}
+
+TEST(UiButton, ReturnSkipsHiddenDisabledAndUnmarkedButtonsAndPrefersTheTopCanvas) {
+    ReturnScene s;
+    UiButton* startButton = s.flow->start->child(0)->find<UiButton>();
+    startButton->interactable = false;
+    EXPECT_EQ(ui::returnButton(s.world.scene(), {540, 960}), nullptr);
+    s.pressReturn();
+    startButton->interactable = true;
+    startButton->pressOnReturn = false;
+    s.pressReturn();
+    EXPECT_TRUE(s.flow->calls.empty()) << "a disabled or unmarked button is not the main button";
+
+    // An overlay canvas drawn above (higher sort order) holds the main button while it is shown.
+    startButton->pressOnReturn = true;
+    Entity& top = s.world.scene().createEntity("Top Canvas");
+    top.addComponent<Canvas>().sortOrder = 5;
+    Entity& manager = s.flow->entity();
+    Entity& overlay = s.screen("Overlay", "Overlay", manager, &top);
+    s.pressReturn();
+    EXPECT_EQ(s.flow->calls, (std::vector<std::string>{"Overlay"}));
+    overlay.setActive(false);
+    s.pressReturn();
+    EXPECT_EQ(s.flow->calls, (std::vector<std::string>{"Overlay", "StartLevel"}));
+    EXPECT_TRUE(s.world.errors().empty());
+}

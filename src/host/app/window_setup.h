@@ -1,0 +1,41 @@
+// What the window opens with, as pure functions testable without a display: its size fitted to the display,
+// its position, its icon's pixels, and the pace of frames when the driver gives no vsync.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace host::app {
+
+struct WindowRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+/// The smallest window the game's portrait layout is made for.
+inline constexpr int kMinWindowWidth = 270, kMinWindowHeight = 480;
+/// Room kept above the window for the window manager's title bar, pixels.
+inline constexpr int kTitleBarRoom = 48;
+
+/// A remembered size fitted to a display's usable area: scaled down as a whole until it fits below a title bar
+/// (so a portrait window stays portrait), then raised to the minimum size where the area allows; centred.
+WindowRect fitToDisplay(int width, int height, WindowRect usable);
+
+/// The window icon: a 3 x 3 wall of cells in the two sides' colours, `size` x `size` RGBA pixels, rows top down.
+std::vector<std::uint8_t> iconPixels(int size);
+
+/// Holds a loop to at most `hz` frames per second: the wait before each frame keeps frame starts one period
+/// apart on average; a frame that ran more than a period late starts the count again instead of rushing.
+class FramePacer {
+public:
+    explicit FramePacer(double hz) : period_(1.0 / hz) {}
+    /// Seconds to wait at time `now` (seconds, any steady clock) before starting the next frame.
+    double wait(double now);
+    double period() const { return period_; }
+
+private:
+    double period_;
+    double next_ = 0;
+    bool started_ = false;
+};
+
+}  // namespace host::app

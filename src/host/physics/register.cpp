@@ -1,0 +1,29 @@
+// Registration of the physics components, and the content rule no single field states: a box's edges.
+#include <sstream>
+
+#include "host/core/scene.h"
+#include "host/physics/physics.h"
+
+namespace host::physics {
+
+void registerComponents() {
+    registry().add<Rigidbody>("Rigidbody");
+    registry().add<BoxCollider>("BoxCollider");
+    registry().add<SphereCollider>("SphereCollider");
+    registry().add<CapsuleCollider>("CapsuleCollider");
+    registry().add<HingeJoint>("HingeJoint");
+    registry().add<ConeTwistJoint>("ConeTwistJoint");
+    // A box with an edge of zero or less has no inside: refused when the scene loads, like a bad radius.
+    registry().addSceneCheck("box sizes", [](const Scene& scene, std::vector<SceneIssue>& issues) {
+        for (Component* c : scene.components()) {
+            auto* box = dynamic_cast<BoxCollider*>(c);
+            if (!box || (box->size.x > 0 && box->size.y > 0 && box->size.z > 0)) continue;
+            std::ostringstream what;
+            what << "a vector [x, y, z] of edges greater than 0, got [" << box->size.x << ", " << box->size.y << ", "
+                 << box->size.z << "]";
+            issues.push_back({Ref<Component>(*box), "size", what.str()});
+        }
+    });
+}
+
+}  // namespace host::physics

@@ -1,0 +1,79 @@
+// UiRenderer: one ImGui frame per window frame: canvases, the stick, the pause overlay; see ui_renderer.h.
+#include "host/ui/ui_renderer.h"
+
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "host/ui/ui_layer.h"
+
+namespace host::ui {
+
+struct UiRenderer::Impl {
+    ImGuiContext* context = nullptr;
+    bool backend = false;
+    std::unique_ptr<FontCache> fonts;
+};
+
+UiRenderer::UiRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
+    IMGUI_CHECKVERSION();
+    impl_->context = ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;  // the game keeps no ImGui window layout
+    try {
+        impl_->fonts = std::make_unique<FontCache>();
+        if (!ImGui_ImplOpenGL3_Init(gles ? "#version 300 es" : "#version 330 core"))
+            throw std::runtime_error("cannot set up the UI renderer");
+        impl_->backend = true;
+    } catch (...) {
+        impl_->fonts.reset();
+        ImGui::DestroyContext(impl_->context);
+        throw;
+    }
+}
+
+UiRenderer::~UiRenderer() {
+    if (impl_->backend) ImGui_ImplOpenGL3_Shutdown();
+    impl_->fonts.reset();
+    ImGui::DestroyContext(impl_->context);
+}
+
+namespace {
+
+void drawPauseOverlay(ImDrawList& dl, FontCache& fonts, Vec2 size) {
+    float s = std::min(size.x / 1080.f, size.y / 1920.f);
+    dl.AddRectFilled({0, 0}, {size.x, size.y}, IM_COL32(0, 0, 0, 150));
+    auto centred = [&](const char* text, float px, float y) {
+        ImFont* f = fonts.font(px);
+        if (!f) return;
+        ImVec2 sz = f->CalcTextSizeA(px, 1e9f, 0, text);
+        dl.AddText(f, px, {std::round((size.x - sz.x) / 2), std::round(y)}, IM_COL32(255, 255, 255, 255), text);
+    };
+    centred("Paused", 140 * s, size.y * 0.4f);
+    centred("Tap, Return or Escape to continue", 56 * s, size.y * 0.4f + 200 * s);
+}
+
+}  // namespace
+
+void UiRenderer::draw(Scene& scene, Vec2 size, float unscaledDelta, const VirtualJoystick& stick, bool paused) {
+    // New font sizes asked for last frame are rasterised between frames, then uploaded again.
+    if (impl_->fonts->rebuildIfNeeded()) {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(size.x, size.y);
+    io.DeltaTime = std::max(unscaledDelta, 1e-4f);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+    drawUi(scene, dl, *impl_->fonts, size);
+    drawJoystick(dl, stick);
+    if (paused) drawPauseOverlay(dl, *impl_->fonts, size);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace host::ui

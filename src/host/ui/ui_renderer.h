@@ -1,0 +1,32 @@
+// UiRenderer: the window's UI pass, drawn with Dear ImGui over the 3D frame: the scene's canvases, the on-screen
+// stick and the pause overlay. Owns the ImGui context, the font atlas and ImGui's OpenGL backend, so nothing
+// outside this folder touches ImGui. Needs a current GL context for its whole life.
+#pragma once
+
+#include <memory>
+
+#include "host/core/math.h"
+#include "host/core/scene.h"
+#include "host/ui/joystick.h"
+
+namespace host::ui {
+
+class UiRenderer {
+public:
+    /// Sets up ImGui and its OpenGL 3.3 (or, with gles, ES 3.0) backend and finds the font; throws
+    /// std::runtime_error with the reason when either fails.
+    explicit UiRenderer(bool gles);
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    /// Draws one frame's UI into the current framebuffer of `size` drawable pixels; `unscaledDelta` is the
+    /// real time since the last frame, in seconds. `paused` adds the pause overlay on top.
+    void draw(Scene& scene, Vec2 size, float unscaledDelta, const VirtualJoystick& stick, bool paused);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace host::ui

@@ -1,0 +1,163 @@
+// The pause rules without a display: input events (what the window makes of SDL's) go through the InputFeed in
+// frame step 1 of real headless frames, and the test watches game time, the time scale and what the game's
+// components see.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "host/app/input_script.h"
+#include "host/core/world.h"
+#include "host/ui/canvas.h"
+#include "host/ui/register.h"
+#include "host/ui/ui_button.h"
+
+using namespace host;
+
+namespace {
+
+/// Counts what the game sees: Space presses and the button's method calls.
+class Player : public Component {
+public:
+    int spaces = 0, starts = 0;
+    void onFrame() override { spaces += input().keyPressed(Key::Space); }
+    void StartLevel() {
+        ++starts;
+        screen->setActive(false);
+    }
+    Ref<Entity> screen;
+    static void declare(Fields<Player>& f) { f.method("StartLevel", &Player::StartLevel); }
+};
+
+/// Feeds queued input events through the feed each frame, as the window does with what it polled.
+class EventDriver : public FrameDriver {
+public:
+    void pollInput(World& world) override {
+        feed.apply(world, queue);
+        queue.clear();
+    }
+    void render(World&) override {}
+    app::InputFeed feed;
+    std::vector<app::InputEvent> queue;
+};
+
+using app::InputEvent;
+using app::InputKind;
+
+InputEvent key(Key k, InputKind kind = InputKind::KeyDown) {
+    InputEvent e;
+    e.kind = kind;
+    e.key = k;
+    return e;
+}
+/// What the window sends when it loses focus.
+InputEvent focusLost() {
+    InputEvent e;
+    e.kind = InputKind::Pause;
+    return e;
+}
+InputEvent pointer(InputKind kind, float x, float y) {
+    InputEvent e;
+    e.kind = kind;
+    e.value = {x, y};
+    return e;
+}
+
+struct PauseWorld {
+    TestWorld world;
+    EventDriver driver;
+    Player* player = nullptr;
+    Entity* startScreen = nullptr;
+    UiButton* startButton = nullptr;
+    /// With `startScreenShown`, a start screen whose main button calls Player.StartLevel covers the game.
+    explicit PauseWorld(bool startScreenShown) {
+        ui::registerComponents();
+        registry().add<Player>("Player");
+        Scene& scene = world.resetScene();
+        Entity& p = scene.createEntity("Player");
+        player = &p.addComponent<Player>();
+        Entity& canvas = scene.createEntity("Canvas");
+        canvas.addComponent<Canvas>();
+        startScreen = &scene.createEntity("Start Screen", &canvas);
+        startButton = &startScreen->addComponent<UiButton>();
+        startButton->target = Ref<Entity>(p);
+        startButton->method = "StartLevel";
+        startButton->pressOnReturn = true;
+        startScreen->setActive(startScreenShown);
+        player->screen = Ref<Entity>(*startScreen);
+        world.setFrameDriver(&driver);
+        scene.start();
+        world.step();
+    }
+    ~PauseWorld() { world.setFrameDriver(nullptr); }
+    /// One frame with these events, then `more` frames without.
+    void frame(std::initializer_list<InputEvent> events, int more = 0) {
+        driver.queue.insert(driver.queue.end(), events);
+        world.step(1 + more);
+    }
+    bool paused() const { return driver.feed.paused(); }
+};
+
+}  // namespace
+
+TEST(Pause, EscapeStopsGameTimeAndInputUntilEscapeAgain) {
+    PauseWorld w(false);
+    w.world.time().timeScale = 0.5f;  // a slowed game comes back at its own speed
+    w.frame({key(Key::Escape)});
+    ASSERT_TRUE(w.paused());
+    EXPECT_EQ(w.world.time().timeScale, 0);
+    const double t = w.world.time().time;
+    w.frame({key(Key::Space)}, 10);
+    EXPECT_EQ(w.world.time().time, t) << "game time runs on while paused";
+    EXPECT_EQ(w.player->spaces, 0) << "the game saw a key press while paused";
+
+    w.frame({key(Key::Escape, InputKind::KeyUp), key(Key::Space, InputKind::KeyUp)});
+    w.frame({key(Key::Escape)}, 3);
+    EXPECT_FALSE(w.paused());
+    EXPECT_EQ(w.world.time().timeScale, 0.5f);
+    EXPECT_GT(w.world.time().time, t);
+    w.frame({key(Key::Space)});
+    EXPECT_EQ(w.player->spaces, 1);
+}
+
+TEST(Pause, FocusLossPausesAndATapOrReturnResumes) {
+    PauseWorld w(false);
+    struct Case {
+        const char* name;
+        std::vector<InputEvent> resume;
+    } cases[] = {
+        {"tap", {pointer(InputKind::PointerDown, 270, 800), pointer(InputKind::PointerUp, 270, 800)}},
+        {"Return", {key(Key::Enter)}},
+        {"Escape", {key(Key::Escape)}},
+    };
+    for (const Case& c : cases) {
+        w.frame({focusLost()}, 2);
+        ASSERT_TRUE(w.paused()) << c.name;
+        EXPECT_EQ(w.world.time().timeScale, 0) << c.name;
+        w.driver.queue.insert(w.driver.queue.end(), c.resume.begin(), c.resume.end());
+        w.world.step();
+        EXPECT_FALSE(w.paused()) << c.name;
+        EXPECT_EQ(w.world.time().timeScale, 1) << c.name;
+        EXPECT_FALSE(w.world.input().pointerReleased) << c.name << ": the resuming tap reached the game";
+        EXPECT_FALSE(w.driver.feed.stick().active()) << c.name;
+        w.frame({key(Key::Enter, InputKind::KeyUp), key(Key::Escape, InputKind::KeyUp)});
+    }
+}
+
+TEST(Pause, AShownStartScreenIsNotCoveredByThePauseScreenAndReturnStartsTheLevel) {
+    PauseWorld w(true);
+    w.frame({key(Key::Escape)});
+    w.frame({key(Key::Escape, InputKind::KeyUp), focusLost()});
+    EXPECT_FALSE(w.paused()) << "the pause screen stacked on the start screen";
+
+    w.frame({key(Key::Enter)});
+    EXPECT_EQ(w.player->starts, 1);
+    EXPECT_FALSE(w.startScreen->activeInHierarchy());
+
+    // With the start screen gone the game runs, and Escape pauses it; Return then resumes and starts nothing.
+    w.frame({key(Key::Enter, InputKind::KeyUp), key(Key::Escape)});
+    EXPECT_TRUE(w.paused());
+    w.startScreen->setActive(true);
+    w.frame({key(Key::Escape, InputKind::KeyUp), key(Key::Enter)});
+    EXPECT_FALSE(w.paused());
+    EXPECT_EQ(w.player->starts, 1);
+}

@@ -1,0 +1,90 @@
+// The turret's load errors: each broken rule of a turret's content is reported at the turret's component in the
+// file, as FILE:LINE:COLUMN: Turret.Field: ..., and the scene does not start; a classic turret needs no shot
+// template or timers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "turret_level.h"
+
+using turrettest::LevelText;
+using turrettest::TurretLevel;
+
+namespace {
+
+/// Where the loader places issues about the turret's component: its key in the scene text.
+const std::string kAt = "inline.yaml:6:7: ";
+
+struct ErrorCase {
+    const char* what;
+    void (*edit)(LevelText&);
+    std::string expected;  // empty: the scene loads
+};
+
+const ErrorCase kCases[] = {
+    {"laser_with_two_points", [](LevelText& l) { l.laserPoints = "[[0, 0, 0], [0, 0, 0]]"; },
+     kAt + "Turret.lineRenderer: the laser sight 'Laser' needs three points (muzzle, target, past the target); "
+           "found 2"},
+    {"laser_with_four_points", [](LevelText& l) { l.laserPoints = "[[0, 0, 0], [0, 0, 0], [0, 0, 0], [1, 1, 1]]"; },
+     kAt + "Turret.lineRenderer: the laser sight 'Laser' needs three points (muzzle, target, past the target); "
+           "found 4"},
+    {"barrel_without_Shoot", [](LevelText& l) { l.barrelController = "animations/no-shoot"; },
+     kAt + "Turret.BarrelAnim: the barrel's animator on 'Turret' must play a controller with a trigger \"Shoot\"; "
+           "'animations/no-shoot' has none"},
+    {"barrel_without_controller", [](LevelText& l) { l.barrelController = "~"; },
+     kAt + "Turret.BarrelAnim: the barrel's animator on 'Turret' must play a controller with a trigger \"Shoot\"; "
+           "it has no controller"},
+    {"no_level_manager_on_the_main_camera", [](LevelText& l) { l.mainCamera = "Mark"; },
+     kAt + "Turret.levelManager: the turret on 'Turret' reads the level's flags and side materials from a "
+           "LevelManager on the main camera; the main camera 'Mark' has none"},
+    {"shot_template_unset", [](LevelText& l) { l.turret["ShootableStickman"] = ""; },
+     kAt + "Turret.ShootableStickman: a required reference with ShootStickmen (a template path) on 'Turret', not "
+           "set"},
+    {"shot_template_without_ShootableStickman", [](LevelText& l) { l.turret["ShootableStickman"] = "templates/plain"; },
+     kAt + "Turret.ShootableStickman: the root of 'templates/plain' must carry a ShootableStickman"},
+    {"shot_template_without_Renderer",
+     [](LevelText& l) { l.turret["ShootableStickman"] = "templates/shot-without-renderer"; },
+     kAt + "Turret.ShootableStickman: the ShootableStickman on the root of 'templates/shot-without-renderer' must "
+           "have its Renderer set (it takes the side material)"},
+    {"zero_rate", [](LevelText& l) { l.turret["ShootingRate"] = "0"; },
+     kAt + "Turret.ShootingRate: with ShootStickmen a number greater than 0 (seconds between timed shots) on "
+           "'Turret'; got 0"},
+    {"negative_initial_delay", [](LevelText& l) { l.turret["InitialDelay"] = "-0.5"; },
+     kAt + "Turret.InitialDelay: with ShootStickmen a number of at least 0 (seconds before the first timed shot) on "
+           "'Turret'; got -0.5"},
+    {"target_unset", [](LevelText& l) { l.turret["Target"] = ""; },
+     kAt + "Turret.Target: a required reference (an entity path) on 'Turret', not set"},
+    {"cooldown_bar_unset", [](LevelText& l) { l.turret["ShotCooldownStatusBar"] = ""; },
+     kAt + "Turret.ShotCooldownStatusBar: a required reference (the path of an entity with a UiImage) on 'Turret', not "
+           "set"},
+    // The classic variant fires no shot stickmen and runs no timers.
+    {"classic_turret_without_shot_or_timers",
+     [](LevelText& l) {
+         l.turret["ShootStickmen"] = "false";
+         l.turret["ShootableStickman"] = "";
+         l.turret["ShootingRate"] = "0";
+         l.turret["InitialDelay"] = "-1";
+     },
+     ""},
+};
+
+class TurretLoadErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(TurretLoadErrors, ReportsTheBrokenRuleAtTheTurret) {
+    const ErrorCase& c = GetParam();
+    LevelText text;
+    c.edit(text);
+    TurretLevel t(text);
+    if (c.expected.empty()) {
+        EXPECT_TRUE(t.loaded);
+        EXPECT_TRUE(t.errorLines.empty()) << t.errorLines.front();
+        return;
+    }
+    EXPECT_FALSE(t.loaded);
+    EXPECT_EQ(t.errorLines, std::vector<std::string>{c.expected});
+}
+
+INSTANTIATE_TEST_SUITE_P(Turret, TurretLoadErrors, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.what; });
+
+}  // namespace
