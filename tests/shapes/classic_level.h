@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <fstream>
@@ -51,8 +50,8 @@ public:
     explicit ClassicLevel(const std::vector<Edit>& edits = {}, std::uint64_t seed = 1) : world(1.0f / 60.0f, seed) {
         game::registerAllComponents();
         static int levels = 0;
-        tracePath = ::testing::TempDir() + "classic_" + std::to_string(::getpid()) + "_" + std::to_string(++levels) +
-                    ".jsonl";
+        tracePath =
+            ::testing::TempDir() + "classic_" + std::to_string(::getpid()) + "_" + std::to_string(++levels) + ".jsonl";
         std::string error;
         EXPECT_TRUE(world.openTrace(tracePath, error)) << error;
         if (edits.empty()) {
@@ -89,7 +88,9 @@ public:
     game::ShapeSpawner& spawner() { return *find("Main Camera").find<game::ShapeSpawner>(); }
     game::Ghost& ghost() { return *find("Ghost").find<game::Ghost>(); }
     game::EnemyGhost& enemyGhost() { return *find("EnemyGhost").find<game::EnemyGhost>(); }
-    game::Turret& turret(bool friendly) { return *find(friendly ? "FriendlyTurret" : "EnemyTurret").find<game::Turret>(); }
+    game::Turret& turret(bool friendly) {
+        return *find(friendly ? "FriendlyTurret" : "EnemyTurret").find<game::Turret>();
+    }
     host::UiImage& bar(bool friendly) {
         return *find(friendly ? "Canvas/FriendlyBar/Fill" : "Canvas/EnemyBar/Fill").find<host::UiImage>();
     }
@@ -105,7 +106,8 @@ public:
     std::vector<game::Shape*> shapes(bool friendly) {
         std::vector<game::Shape*> out;
         for (auto& e : world.scene().roots())
-            if (game::Shape* s = e->find<game::Shape>(); s && !e->destroyed() && e->compareTag(friendly ? "Friendly" : "Enemy"))
+            if (game::Shape* s = e->find<game::Shape>();
+                s && !e->destroyed() && e->compareTag(friendly ? "Friendly" : "Enemy"))
                 out.push_back(s);
         return out;
     }

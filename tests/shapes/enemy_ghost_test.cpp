@@ -69,15 +69,12 @@ TEST_P(EnemyMethods, ChooseAmongExactlyTheseCells) {
 INSTANTIATE_TEST_SUITE_P(
     Boards, EnemyMethods,
     ::testing::Values(
-        MethodCase{"RandomBlank", 3, {}, 1, all(9)},
-        MethodCase{"RandomIgnoresPaint", 3, {0, 4}, 1, all(9)},
-        MethodCase{"NotEnemyBlank", 3, {}, 2, all(9)},
-        MethodCase{"NotEnemy", 3, {0, 4, 8}, 2, allBut(9, {0, 4, 8})},
+        MethodCase{"RandomBlank", 3, {}, 1, all(9)}, MethodCase{"RandomIgnoresPaint", 3, {0, 4}, 1, all(9)},
+        MethodCase{"NotEnemyBlank", 3, {}, 2, all(9)}, MethodCase{"NotEnemy", 3, {0, 4, 8}, 2, allBut(9, {0, 4, 8})},
         MethodCase{"NotEnemyAllEnemyFallsBack", 3, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 2, all(9)},
         MethodCase{"NeighbourBlankFallsBack", 3, {}, 3, all(9)},
         MethodCase{"NeighbourAllEnemyFallsBack", 3, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 3, all(9)},
-        MethodCase{"NeighbourOfCentre", 3, {4}, 3, {1, 3, 5, 7}},
-        MethodCase{"NeighbourNoDiagonal", 3, {0}, 3, {1, 3}},
+        MethodCase{"NeighbourOfCentre", 3, {4}, 3, {1, 3, 5, 7}}, MethodCase{"NeighbourNoDiagonal", 3, {0}, 3, {1, 3}},
         MethodCase{"NeighbourNoWrapAtLineEnd", 3, {2}, 3, {1, 5}},
         MethodCase{"NeighbourNoWrapAtLineStart", 3, {3}, 3, {0, 4, 6}},
         MethodCase{"OnlyOneQualifies", 3, {1, 2, 3, 4, 5, 6, 7, 8}, 3, {0}},

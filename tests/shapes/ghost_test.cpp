@@ -56,14 +56,13 @@ TEST_P(GhostMovement, JoystickCountsOnlyWhileTheLevelRuns) {
     EXPECT_EQ(level.cellIndex(ghost.nearestTarget().get()), c.expect == MoveCase::GoesRight ? 7 : 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GhostMovement,
-    ::testing::Values(MoveCase{"FreeBefore", true, Phase::Before, MoveCase::StandsStill},
-                      MoveCase{"FreeDuring", true, Phase::During, MoveCase::GoesRight},
-                      MoveCase{"FreeAfter", true, Phase::After, MoveCase::StandsStill},
-                      MoveCase{"RestrictedBefore", false, Phase::Before, MoveCase::BackToCell5},
-                      MoveCase{"RestrictedAfter", false, Phase::After, MoveCase::BackToCell5}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GhostMovement,
+                         ::testing::Values(MoveCase{"FreeBefore", true, Phase::Before, MoveCase::StandsStill},
+                                           MoveCase{"FreeDuring", true, Phase::During, MoveCase::GoesRight},
+                                           MoveCase{"FreeAfter", true, Phase::After, MoveCase::StandsStill},
+                                           MoveCase{"RestrictedBefore", false, Phase::Before, MoveCase::BackToCell5},
+                                           MoveCase{"RestrictedAfter", false, Phase::After, MoveCase::BackToCell5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // In restricted movement during the level a push stronger than the pull hops the ghost on to the next cell,
 // where the released stick leaves it.
@@ -161,7 +160,8 @@ TEST(GhostReshape, PairsPartsWithBlocksAndKeepsDepth) {
 
 // Outside tic-tac-toe the ghost takes the wall's world scale; in it, it keeps its own.
 TEST(GhostScale, WallScaleUnlessTicTacToe) {
-    const shapestest::Edit scaleWall{"  - name: Wall\n    components:", "  - name: Wall\n    scale: [1.5, 1.5, 1]\n    components:"};
+    const shapestest::Edit scaleWall{"  - name: Wall\n    components:",
+                                     "  - name: Wall\n    scale: [1.5, 1.5, 1]\n    components:"};
     ClassicLevel scaled(std::vector<shapestest::Edit>{scaleWall});
     ASSERT_TRUE(scaled.loaded);
     EXPECT_TRUE(host::approximatelyEqual(scaled.ghost().entity().localScale(), {1.5f, 1.5f, 1}));

@@ -27,7 +27,7 @@ struct GrowthCase {
 // marker's scale, all three axes, and stops. A start at or above the marker's x takes it in the first frame.
 TEST(ShapeGrowth, CappedAtTheMarkersScale) {
     const GrowthCase cases[] = {
-        {"Grows", {0.3f, 0.3f, 0.3f}, 1.2f, {1, 1, 1}, 35},         // 0.3 + 1.2 * 35 / 60 = 1.0
+        {"Grows", {0.3f, 0.3f, 0.3f}, 1.2f, {1, 1, 1}, 35},  // 0.3 + 1.2 * 35 / 60 = 1.0
         {"MarkerNotUniform", {0.5f, 0.5f, 0.5f}, 3, {2, 1.5f, 0.5f}, 30},
         {"StartsAtIt", {1, 1, 1}, 1, {1, 1, 1}, 1},
         {"StartsAbove", {3, 0.1f, 0.1f}, 0, {1, 1, 1}, 1},
@@ -64,7 +64,7 @@ TEST(NearestCell, TiesGoToTheEarlierCell) {
         host::Vec3 where;
         int cell;
     } cases[] = {
-        {"Between5And6", {1.5f, -1, -2}, 5},   {"Between1And5", {1, -0.5f, -2}, 1},
+        {"Between5And6", {1.5f, -1, -2}, 5},     {"Between1And5", {1, -0.5f, -2}, 1},
         {"CornerOf5To10", {1.5f, -1.5f, -2}, 5}, {"NearerTo10", {1.6f, -1.6f, -2}, 10},
         {"OffTheBoard", {9, 4, -2}, 3},
     };
