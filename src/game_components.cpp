@@ -9,6 +9,7 @@
 #include "level/register.h"
 #include "shapes/register.h"
 #include "stickmen/register.h"
+#include "utilities/register.h"
 
 namespace game {
 
@@ -21,6 +22,7 @@ void registerAllComponents() {
     registerBoardComponents();
     registerShapesComponents();
     registerStickmenComponents();
+    registerUtilitiesComponents();
 }
 
 }  // namespace game

@@ -1,0 +1,102 @@
+// The scene utilities' content rules; see content_checks.h.
+#include "utilities/content_checks.h"
+
+#include <functional>
+#include <string>
+
+#include "host/core/entity.h"
+#include "host/physics/collider.h"
+#include "host/physics/rigidbody.h"
+#include "host/render/mesh_filter.h"
+#include "host/render/renderer.h"
+#include "utilities/projectile.h"
+#include "utilities/projectile_launcher.h"
+#include "utilities/tile_me.h"
+
+namespace game {
+
+namespace {
+
+/// The first T on e or its active descendants, depth first, by the active flags as authored (a loaded scene
+/// has not started, so activeInHierarchy says nothing yet).
+template <class T>
+T* firstOnSelfOrActiveDescendant(const host::Entity& e) {
+    if (T* c = e.find<T>()) return c;
+    for (const auto& child : e.children())
+        if (child->activeSelf())
+            if (T* c = firstOnSelfOrActiveDescendant<T>(*child)) return c;
+    return nullptr;
+}
+
+/// The renderer's first material as authored: before its creation hook the `material` shorthand is not yet
+/// folded into the array that sharedMaterial() reads.
+struct AuthoredMaterial : host::Renderer {
+    static host::MaterialRef of(const host::Renderer& r) {
+        if (const host::MaterialRef& single = r.*(&AuthoredMaterial::singleMaterial_)) return single;
+        return r.sharedMaterial();
+    }
+};
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+void checkTileMe(TileMe& tile, std::vector<host::SceneIssue>& issues) {
+    const host::Entity& e = tile.entity();
+    const std::string where = " on " + quoted(e.name()) + " or an active descendant";
+    const host::Renderer* renderer = firstOnSelfOrActiveDescendant<host::Renderer>(e);
+    if (!renderer) {
+        issues.push_back({host::Ref<host::Component>(tile), "mat", "a renderer" + where + ", found none"});
+    } else if (host::MaterialRef m = AuthoredMaterial::of(*renderer); !m || m->texture(host::Material::kMainTex).empty()) {
+        issues.push_back({host::Ref<host::Component>(tile), "mat",
+                          std::string("a material with a texture \"") + host::Material::kMainTex + "\" on " +
+                              quoted(renderer->entity().name()) + "'s renderer, got " +
+                              (m ? quoted(m->path) + " without one" : std::string("no material"))});
+    }
+    if (!firstOnSelfOrActiveDescendant<host::MeshFilter>(e))
+        issues.push_back({host::Ref<host::Component>(tile), "mesh", "a mesh filter" + where + ", found none"});
+}
+
+/// What `root` lacks to fly as `type`; empty when nothing.
+std::string projectileShortfall(const host::Entity& root, TurretType type) {
+    bool trigger = false;
+    for (const auto& c : root.components())
+        if (auto* collider = dynamic_cast<const host::Collider*>(c.get()); collider && collider->isTrigger())
+            trigger = true;
+    if (!trigger) return "a trigger collider on " + quoted(root.name()) + " for the knock-back, found none";
+    if (type != TurretType::Catapult) return {};
+    const host::Rigidbody* body = root.find<host::Rigidbody>();
+    if (!body) return "a Rigidbody on " + quoted(root.name()) + " for the Catapult flight, found none";
+    if (body->isKinematic() || !body->useGravity())
+        return "a Rigidbody on " + quoted(root.name()) +
+               " that gravity moves for the Catapult flight (not kinematic, useGravity true)";
+    return {};
+}
+
+void checkLauncher(ProjectileLauncher& launcher, std::vector<host::SceneIssue>& issues) {
+    if (!launcher.ProjectileTemplate || !launcher.ProjectileTemplate->root) return;  // a required field: reported
+    const host::Entity& root = *launcher.ProjectileTemplate->root;
+    const std::string name = quoted(launcher.ProjectileTemplate->path);
+    std::string shortfall = root.find<Projectile>() ? projectileShortfall(root, launcher.FlightType)
+                                                   : "a Projectile on the root " + quoted(root.name());
+    if (shortfall.empty()) return;
+    issues.push_back({host::Ref<host::Component>(launcher), "ProjectileTemplate",
+                      "a projectile template firing as " + std::string(turretTypeName(launcher.FlightType)) +
+                          ": " + shortfall + " (in " + name + ")"});
+}
+
+}  // namespace
+
+void checkUtilitiesContent(const host::Scene& scene, std::vector<host::SceneIssue>& issues) {
+    for (host::Component* c : scene.components()) {
+        if (auto* tile = dynamic_cast<TileMe*>(c)) checkTileMe(*tile, issues);
+        if (auto* launcher = dynamic_cast<ProjectileLauncher*>(c)) checkLauncher(*launcher, issues);
+        if (auto* projectile = dynamic_cast<Projectile*>(c)) {
+            std::string shortfall = projectileShortfall(projectile->entity(), projectile->type);
+            if (!shortfall.empty())
+                issues.push_back({host::Ref<host::Component>(*projectile), "type",
+                                  std::string("a projectile flying as ") + turretTypeName(projectile->type) + ": " +
+                                      shortfall});
+        }
+    }
+}
+
+}  // namespace game
