@@ -29,7 +29,10 @@ host::Task ProjectileLauncher::WaitForLaunch(float seconds) {
 
 void ProjectileLauncher::Launch() {
     if (!Target) return;
-    host::Ref<host::Entity> shot = scene().spawn(ProjectileTemplate, entity().position(), entity().rotation());
+    // Facing the target: a homing shot starts on course, a straight one turns there itself anyway.
+    const host::Vec3 from = entity().position();
+    host::Ref<host::Entity> shot =
+        scene().spawn(ProjectileTemplate, from, host::lookRotation(Target->position() - from));
     // The template check guarantees the component; fields set here are read on the projectile's first frame.
     game::Projectile& projectile = *shot->getComponent<game::Projectile>();
     projectile.target = Target;

@@ -1,4 +1,4 @@
-// ProjectileLauncher: fires a projectile template at a target on a timer, from its own position and rotation,
+// ProjectileLauncher: fires a projectile template at a target on a timer, from its own position, facing the target,
 // giving each projectile the target and the flight type (a Catapult one is set to launch on its first frame).
 // It stops once the target is gone.
 #pragma once
