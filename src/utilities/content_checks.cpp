@@ -47,15 +47,15 @@ void checkTileMe(TileMe& tile, std::vector<host::SceneIssue>& issues) {
         issues.push_back({host::Ref<host::Component>(tile), "mat", "a renderer" + where + ", found none"});
     } else if (host::MaterialRef m = AuthoredMaterial::of(*renderer); !m || m->texture(host::Material::kMainTex).empty()) {
         issues.push_back({host::Ref<host::Component>(tile), "mat",
-                          std::string("a material with a texture \"") + host::Material::kMainTex + "\" on " +
-                              quoted(renderer->entity().name()) + "'s renderer, got " +
+                          std::string("a material with a texture \"") + host::Material::kMainTex +
+                              "\" on the renderer of " + quoted(renderer->entity().name()) + ", got " +
                               (m ? quoted(m->path) + " without one" : std::string("no material"))});
     }
     if (!firstOnSelfOrActiveDescendant<host::MeshFilter>(e))
         issues.push_back({host::Ref<host::Component>(tile), "mesh", "a mesh filter" + where + ", found none"});
 }
 
-/// What `root` lacks to fly as `type`; empty when nothing.
+/// What `root` lacks to fly as `type`, as "what was expected, what was found"; empty when nothing.
 std::string projectileShortfall(const host::Entity& root, TurretType type) {
     bool trigger = false;
     for (const auto& c : root.components())
@@ -64,23 +64,22 @@ std::string projectileShortfall(const host::Entity& root, TurretType type) {
     if (!trigger) return "a trigger collider on " + quoted(root.name()) + " for the knock-back, found none";
     if (type != TurretType::Catapult) return {};
     const host::Rigidbody* body = root.find<host::Rigidbody>();
-    if (!body) return "a Rigidbody on " + quoted(root.name()) + " for the Catapult flight, found none";
-    if (body->isKinematic() || !body->useGravity())
-        return "a Rigidbody on " + quoted(root.name()) +
-               " that gravity moves for the Catapult flight (not kinematic, useGravity true)";
+    const std::string wanted = "a Rigidbody on " + quoted(root.name()) + " that gravity moves for the Catapult flight";
+    if (!body) return wanted + ", found none";
+    if (body->isKinematic()) return wanted + ", found a kinematic one";
+    if (!body->useGravity()) return wanted + ", found one with useGravity false";
     return {};
 }
 
 void checkLauncher(ProjectileLauncher& launcher, std::vector<host::SceneIssue>& issues) {
     if (!launcher.ProjectileTemplate || !launcher.ProjectileTemplate->root) return;  // a required field: reported
     const host::Entity& root = *launcher.ProjectileTemplate->root;
-    const std::string name = quoted(launcher.ProjectileTemplate->path);
     std::string shortfall = root.find<Projectile>() ? projectileShortfall(root, launcher.FlightType)
-                                                   : "a Projectile on the root " + quoted(root.name());
+                                                   : "a Projectile on " + quoted(root.name()) + ", found none";
     if (shortfall.empty()) return;
     issues.push_back({host::Ref<host::Component>(launcher), "ProjectileTemplate",
-                      "a projectile template firing as " + std::string(turretTypeName(launcher.FlightType)) +
-                          ": " + shortfall + " (in " + name + ")"});
+                      shortfall + " (in " + quoted(launcher.ProjectileTemplate->path) + ", fired as " +
+                          turretTypeName(launcher.FlightType) + ")"});
 }
 
 }  // namespace
@@ -92,9 +91,7 @@ void checkUtilitiesContent(const host::Scene& scene, std::vector<host::SceneIssu
         if (auto* projectile = dynamic_cast<Projectile*>(c)) {
             std::string shortfall = projectileShortfall(projectile->entity(), projectile->type);
             if (!shortfall.empty())
-                issues.push_back({host::Ref<host::Component>(*projectile), "type",
-                                  std::string("a projectile flying as ") + turretTypeName(projectile->type) + ": " +
-                                      shortfall});
+                issues.push_back({host::Ref<host::Component>(*projectile), "type", shortfall});
         }
     }
 }
