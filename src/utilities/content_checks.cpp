@@ -45,7 +45,8 @@ void checkTileMe(TileMe& tile, std::vector<host::SceneIssue>& issues) {
     const host::Renderer* renderer = firstOnSelfOrActiveDescendant<host::Renderer>(e);
     if (!renderer) {
         issues.push_back({host::Ref<host::Component>(tile), "mat", "a renderer" + where + ", found none"});
-    } else if (host::MaterialRef m = AuthoredMaterial::of(*renderer); !m || m->texture(host::Material::kMainTex).empty()) {
+    } else if (host::MaterialRef m = AuthoredMaterial::of(*renderer);
+               !m || m->texture(host::Material::kMainTex).empty()) {
         issues.push_back({host::Ref<host::Component>(tile), "mat",
                           std::string("a material with a texture \"") + host::Material::kMainTex +
                               "\" on the renderer of " + quoted(renderer->entity().name()) + ", got " +
@@ -75,7 +76,7 @@ void checkLauncher(ProjectileLauncher& launcher, std::vector<host::SceneIssue>& 
     if (!launcher.ProjectileTemplate || !launcher.ProjectileTemplate->root) return;  // a required field: reported
     const host::Entity& root = *launcher.ProjectileTemplate->root;
     std::string shortfall = root.find<Projectile>() ? projectileShortfall(root, launcher.FlightType)
-                                                   : "a Projectile on " + quoted(root.name()) + ", found none";
+                                                    : "a Projectile on " + quoted(root.name()) + ", found none";
     if (shortfall.empty()) return;
     issues.push_back({host::Ref<host::Component>(launcher), "ProjectileTemplate",
                       shortfall + " (in " + quoted(launcher.ProjectileTemplate->path) + ", fired as " +
@@ -90,8 +91,7 @@ void checkUtilitiesContent(const host::Scene& scene, std::vector<host::SceneIssu
         if (auto* launcher = dynamic_cast<ProjectileLauncher*>(c)) checkLauncher(*launcher, issues);
         if (auto* projectile = dynamic_cast<Projectile*>(c)) {
             std::string shortfall = projectileShortfall(projectile->entity(), projectile->type);
-            if (!shortfall.empty())
-                issues.push_back({host::Ref<host::Component>(*projectile), "type", shortfall});
+            if (!shortfall.empty()) issues.push_back({host::Ref<host::Component>(*projectile), "type", shortfall});
         }
     }
 }

@@ -19,9 +19,12 @@ constexpr const char* kPlayerTag = "Player";
 
 const char* turretTypeName(TurretType type) {
     switch (type) {
-        case TurretType::Single: return "Single";
-        case TurretType::Dual: return "Dual";
-        case TurretType::Catapult: return "Catapult";
+        case TurretType::Single:
+            return "Single";
+        case TurretType::Dual:
+            return "Dual";
+        case TurretType::Catapult:
+            return "Catapult";
     }
     return "unknown";
 }
@@ -60,7 +63,9 @@ void Projectile::onFrame() {
 
     const float d = delta();
     switch (type) {
-        case TurretType::Single: self.translate(self.forward() * speed * d * 2.0f, host::Space::World); break;
+        case TurretType::Single:
+            self.translate(self.forward() * speed * d * 2.0f, host::Space::World);
+            break;
         case TurretType::Dual: {
             const host::Vec3 direction =
                 host::rotateTowards(self.forward(), target->position() - self.position(), turnSpeed * d);

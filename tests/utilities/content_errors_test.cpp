@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "      - { name: Top, components: { MeshFilter: { mesh: mesh/cube }, MeshRenderer: { material: "
                   "materials/floor } } }\n",
                   {}},
-        ErrorCase{"nothingToTile", "  - { name: Floor, components: { TileMe: {} } }\n",
+        ErrorCase{"nothingToTile",
+                  "  - { name: Floor, components: { TileMe: {} } }\n",
                   {"inline.yaml:2:34: TileMe.mat: a renderer on 'Floor' or an active descendant, found none",
                    "inline.yaml:2:34: TileMe.mesh: a mesh filter on 'Floor' or an active descendant, found none"}},
         ErrorCase{"surfaceOnlyOnAnInactiveChild",
@@ -67,11 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"solidShot",
                   "  - { name: Shot, components: { SphereCollider: { radius: 0.1 }, Projectile: {} } }\n",
                   {"inline.yaml:2:66: Projectile.type: a trigger collider on 'Shot' for the knock-back, found none"}},
-        ErrorCase{"catapultWithoutBody",
-                  "  - { name: Shot, components: { SphereCollider: { radius: 0.1, isTrigger: true }, Projectile: { "
-                  "type: Catapult } } }\n",
-                  {"inline.yaml:2:83: Projectile.type: a Rigidbody on 'Shot' that gravity moves for the Catapult flight, "
-                   "found none"}},
+        ErrorCase{
+            "catapultWithoutBody",
+            "  - { name: Shot, components: { SphereCollider: { radius: 0.1, isTrigger: true }, Projectile: { "
+            "type: Catapult } } }\n",
+            {"inline.yaml:2:83: Projectile.type: a Rigidbody on 'Shot' that gravity moves for the Catapult flight, "
+             "found none"}},
         ErrorCase{"catapultOnAKinematicBody",
                   "  - { name: Shot, components: { SphereCollider: { radius: 0.1, isTrigger: true }, Rigidbody: { "
                   "isKinematic: true }, Projectile: { type: Catapult } } }\n",
@@ -93,18 +95,28 @@ std::string launcher(const std::string& shot, const std::string& type) {
 
 INSTANTIATE_TEST_SUITE_P(
     Launcher, UtilitiesContentErrors,
-    ::testing::Values(ErrorCase{"singleShot", launcher("single-shot", "Single"), {}},
-                      ErrorCase{"catapultShot", launcher("catapult-shot", "Catapult"), {}},
-                      ErrorCase{"bodylessShotFlyingSingle", launcher("test-bodyless-shot", "Dual"), {}},
-                      ErrorCase{"solidShot", launcher("test-solid-shot", "Single"), {"inline.yaml:3:37: ProjectileLauncher.ProjectileTemplate: a trigger collider on 'SolidShot' for the "
-                                 "knock-back, found none (in 'templates/test-solid-shot', fired as Single)"}},
-                      ErrorCase{"bodylessShotFlyingCatapult", launcher("test-bodyless-shot", "Catapult"),
-                                {"inline.yaml:3:37: ProjectileLauncher.ProjectileTemplate: a Rigidbody on 'BodylessShot' that gravity "
-                                 "moves for the Catapult flight, found none (in 'templates/test-bodyless-shot', fired as Catapult)"}},
-                      ErrorCase{"kinematicShotFlyingCatapult", launcher("single-shot", "Catapult"), {"inline.yaml:3:37: ProjectileLauncher.ProjectileTemplate: a Rigidbody on 'SingleShot' that gravity "
-                                 "moves for the Catapult flight, found a kinematic one (in 'templates/single-shot', fired as Catapult)"}},
-                      ErrorCase{"noProjectile", launcher("test-plain", "Single"), {"inline.yaml:3:37: ProjectileLauncher.ProjectileTemplate: a Projectile on 'Plain', found none (in "
-                                 "'templates/test-plain', fired as Single)"}}),
+    ::testing::Values(
+        ErrorCase{"singleShot", launcher("single-shot", "Single"), {}},
+        ErrorCase{"catapultShot", launcher("catapult-shot", "Catapult"), {}},
+        ErrorCase{"bodylessShotFlyingSingle", launcher("test-bodyless-shot", "Dual"), {}},
+        ErrorCase{"solidShot",
+                  launcher("test-solid-shot", "Single"),
+                  {"inline.yaml:3:37: ProjectileLauncher.ProjectileTemplate: a trigger collider on 'SolidShot' for the "
+                   "knock-back, found none (in 'templates/test-solid-shot', fired as Single)"}},
+        ErrorCase{
+            "bodylessShotFlyingCatapult",
+            launcher("test-bodyless-shot", "Catapult"),
+            {"inline.yaml:3:37: ProjectileLauncher.ProjectileTemplate: a Rigidbody on 'BodylessShot' that gravity "
+             "moves for the Catapult flight, found none (in 'templates/test-bodyless-shot', fired as Catapult)"}},
+        ErrorCase{
+            "kinematicShotFlyingCatapult",
+            launcher("single-shot", "Catapult"),
+            {"inline.yaml:3:37: ProjectileLauncher.ProjectileTemplate: a Rigidbody on 'SingleShot' that gravity "
+             "moves for the Catapult flight, found a kinematic one (in 'templates/single-shot', fired as Catapult)"}},
+        ErrorCase{"noProjectile",
+                  launcher("test-plain", "Single"),
+                  {"inline.yaml:3:37: ProjectileLauncher.ProjectileTemplate: a Projectile on 'Plain', found none (in "
+                   "'templates/test-plain', fired as Single)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

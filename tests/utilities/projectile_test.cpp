@@ -1,5 +1,7 @@
 // Projectile through the frame loop: every way it blows up (two explosions in one frame included), the three
 // flights, the ballistic launch landing on where the target stood, and the knock-back of a "Player" entity.
+#include "utilities/projectile.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +12,6 @@
 #include "host/core/trace.h"
 #include "host/physics/rigidbody.h"
 #include "support/trace_reader.h"
-#include "utilities/projectile.h"
 #include "utilities_scene.h"
 
 namespace {
@@ -81,8 +82,8 @@ TEST_P(ProjectileBlowUp, SpawnsOneEffectPerExplosionAndGoesAtTheEndOfTheFrame) {
     EXPECT_TRUE(t.world.errors().empty()) << t.world.errors().front();
 }
 
-// Frames are 0.05 s; a target destroyed after frame 1 is gone at the end of frame 2. The shots are Catapult ones that are never launched (neither catapult nor lockOn), so only
-// gravity moves them and they wait for their fuse or fall.
+// Frames are 0.05 s; a target destroyed after frame 1 is gone at the end of frame 2. The shots are Catapult ones that
+// are never launched (neither catapult nor lockOn), so only gravity moves them and they wait for their fuse or fall.
 INSTANTIATE_TEST_SUITE_P(
     Causes, ProjectileBlowUp,
     ::testing::Values(
@@ -94,12 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    1,
                    {"fell", "timeout"}},
-        BlowUpCase{"fuseAuthoredAtZero", "position: [0, 10, 0],", "type: Catapult, boomTimer: 0", false, 1,
-                   {"timeout"}},
-        BlowUpCase{"fuseAuthoredBelowZero", "position: [0, 10, 0],", "type: Catapult, boomTimer: -1", false, 1,
-                   {"timeout"}},
-        BlowUpCase{"fuseRunsOut", "position: [0, 10, 0],", "type: Catapult, boomTimer: 0.42", false, 9,
-                   {"timeout"}}),
+        BlowUpCase{
+            "fuseAuthoredAtZero", "position: [0, 10, 0],", "type: Catapult, boomTimer: 0", false, 1, {"timeout"}},
+        BlowUpCase{
+            "fuseAuthoredBelowZero", "position: [0, 10, 0],", "type: Catapult, boomTimer: -1", false, 1, {"timeout"}},
+        BlowUpCase{"fuseRunsOut", "position: [0, 10, 0],", "type: Catapult, boomTimer: 0.42", false, 9, {"timeout"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProjectileFlight, SingleFliesTwiceItsSpeedAlongItsFirstFrameFacing) {
@@ -114,6 +114,29 @@ TEST(ProjectileFlight, SingleFliesTwiceItsSpeedAlongItsFirstFrameFacing) {
     EXPECT_NEAR(p.x, 1.2f, 1e-3f);  // 2 units along (0.6, 0, 0.8)
     EXPECT_NEAR(p.y, 0.0f, 1e-4f);
     EXPECT_NEAR(p.z, 1.6f, 1e-3f);
+}
+
+// Facing a missing target, or one at its own position, gives no heading: the shot keeps its own rather than
+// failing in its first frame or snapping to +z.
+TEST(ProjectileFlight, SingleWithoutAHeadingToTakeKeepsItsOwn) {
+    TracedWorld t("single_no_heading");
+    ASSERT_TRUE(utilities_test::loadEntities(
+        t.world,
+        "  - { name: Lost, rotation: [0, 90, 0], components: { SphereCollider: { radius: 0.1, isTrigger: true }, "
+        "Projectile: { boomTimer: 5 } } }\n"
+        "  - { name: Goal, position: [2, 0, 0] }\n" +
+            shot("position: [2, 0, 0], rotation: [0, -90, 0],", "type: Single, speed: 1, boomTimer: 5")));
+    host::Ref<host::Entity> lost = *t.world.scene().findPath("Lost");
+    host::Entity& onTarget = *t.world.scene().findPath("Shot");
+    t.world.step(30);
+    EXPECT_FALSE(lost);  // no target: blown up in its first frame tick, nothing failed
+    const auto blown = t.events("projectile_blown_up");
+    ASSERT_EQ(blown.size(), 1u);
+    EXPECT_EQ(blown[0]["cause"], "target_gone");
+    EXPECT_EQ(blown[0]["frame"], "1");
+    EXPECT_NEAR(onTarget.position().x, 1.0f, 1e-3f);  // on along its own heading, -x
+    EXPECT_NEAR(onTarget.position().z, 0.0f, 1e-4f);
+    EXPECT_TRUE(t.world.errors().empty()) << t.world.errors().front();
 }
 
 TEST(ProjectileFlight, DualWithTurnSpeedZeroFliesStraightOn) {
@@ -156,18 +179,17 @@ TEST_P(ProjectileCatapult, LandsOnTheTargetsLaunchTimePositionAfterOneSecond) {
     const CatapultCase& k = GetParam();
     host::TestWorld world;
     const host::Vec3 g = k.goal;
-    ASSERT_TRUE(utilities_test::loadEntities(
-        world,
-        "  - { name: Goal, position: [" + std::to_string(g.x) + ", " + std::to_string(g.y) + ", " +
-            std::to_string(g.z) + "] }\n" +
-            shot(std::string("position: ") + k.from + ",", std::string("type: Catapult, boomTimer: 3, ") + k.arming,
-                 true),
-        std::string("gravity: ") + k.gravity + "\n"));
+    ASSERT_TRUE(utilities_test::loadEntities(world,
+                                             "  - { name: Goal, position: [" + std::to_string(g.x) + ", " +
+                                                 std::to_string(g.y) + ", " + std::to_string(g.z) + "] }\n" +
+                                                 shot(std::string("position: ") + k.from + ",",
+                                                      std::string("type: Catapult, boomTimer: 3, ") + k.arming, true),
+                                             std::string("gravity: ") + k.gravity + "\n"));
     host::Entity& projectile = *world.scene().findPath("Shot");
     world.step();  // the launch, in the first frame tick (no physics step has run yet)
     EXPECT_FALSE(projectile.find<game::Projectile>()->lockOn);
     world.scene().findPath("Goal")->setPosition({0, 50, 0});  // launched once: never steered afterwards
-    world.step(60);  // one second: 50 physics steps of 0.02 s
+    world.step(60);                                           // one second: 50 physics steps of 0.02 s
     const host::Vec3 p = projectile.position();
     const float g0 = std::fabs(world.scene().gravity.y);
     EXPECT_NEAR(p.x, g.x, 1e-3f);
@@ -227,8 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KnockBackCase{"fromTheSide", "Player", {3, 0.5f, 0}, {5, 1, 0}, true},
                       KnockBackCase{"diagonally", "Player", {-3, 0.5f, 4}, {-4.2f, 1, 5.6f}, true},
                       // (1, 3, 0) normalised: only its x part, 1 / sqrt(10), pushes
-                      KnockBackCase{"steeplyFromAbove", "Player", {1, 3.5f, 0}, {1 + 2 / std::sqrt(10.0f), 1, 0},
-                                    true},
+                      KnockBackCase{"steeplyFromAbove", "Player", {1, 3.5f, 0}, {1 + 2 / std::sqrt(10.0f), 1, 0}, true},
                       KnockBackCase{"straightAbove", "Player", {0, 4.5f, 0}, {0, 1, 0}, true},
                       KnockBackCase{"onTheSameSpot", "Player", {0, 0.5f, 0}, {0, 1, 0}, true},
                       KnockBackCase{"notAPlayer", "Enemy", {3, 0.5f, 0}, {3, 0.5f, 0}, false}),

@@ -1,11 +1,12 @@
 // TileMe through the frame loop: the main texture's tiling is half the local x and z scale of the TileMe's own
 // entity (not its world scale, not the renderer child's scale), set once on the renderer's own material copy.
+#include "utilities/tile_me.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "host/render/mesh_renderer.h"
-#include "utilities/tile_me.h"
 #include "utilities_scene.h"
 
 namespace {
@@ -30,8 +31,7 @@ TEST_P(TileMeTiling, FollowsTheLocalScaleOfItsOwnEntity) {
     EXPECT_FLOAT_EQ(tiling.y, k.tiling.y);
 }
 
-constexpr const char* kSurface =
-    "MeshFilter: { mesh: mesh/cube }, MeshRenderer: { material: materials/floor }";
+constexpr const char* kSurface = "MeshFilter: { mesh: mesh/cube }, MeshRenderer: { material: materials/floor }";
 
 INSTANTIATE_TEST_SUITE_P(
     Scales, TileMeTiling,
@@ -39,23 +39,27 @@ INSTANTIATE_TEST_SUITE_P(
         TilingCase{"unitScale",
                    "  - { name: Floor, components: { MeshFilter: { mesh: mesh/cube }, MeshRenderer: { material: "
                    "materials/floor }, TileMe: {} } }\n",
-                   "Floor", {0.5f, 0.5f}},
+                   "Floor",
+                   {0.5f, 0.5f}},
         TilingCase{"tenBySix",
                    "  - { name: Floor, scale: [10, 1, 6], components: { MeshFilter: { mesh: mesh/cube }, "
                    "MeshRenderer: { material: materials/floor }, TileMe: {} } }\n",
-                   "Floor", {5, 3}},
+                   "Floor",
+                   {5, 3}},
         // The parent's scale 4 makes the world scale [8, 4, 12]; only the local [2, 1, 3] counts.
         TilingCase{"underAScaledParent",
                    "  - name: Holder\n    scale: 4\n    children:\n"
                    "      - { name: Floor, scale: [2, 1, 3], components: { MeshFilter: { mesh: mesh/cube }, "
                    "MeshRenderer: { material: materials/floor }, TileMe: {} } }\n",
-                   "Holder/Floor", {1, 1.5f}},
+                   "Holder/Floor",
+                   {1, 1.5f}},
         // The renderer sits on a child scaled 3; the TileMe's entity is [4, 1, 8].
         TilingCase{"rendererOnAScaledChild",
                    "  - name: Floor\n    scale: [4, 1, 8]\n    components: { TileMe: {} }\n    children:\n"
                    "      - { name: Surface, scale: 3, components: { MeshFilter: { mesh: mesh/cube }, "
                    "MeshRenderer: { material: materials/floor } } }\n",
-                   "Floor/Surface", {2, 4}}),
+                   "Floor/Surface",
+                   {2, 4}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TileMe, TilesItsRenderersOwnCopyOnceAndSkipsInactiveChildren) {

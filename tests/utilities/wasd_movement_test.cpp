@@ -33,16 +33,17 @@ TEST_P(WASDMovementKeys, MoveOverTheHorizontalPlane) {
     EXPECT_NEAR(p.z, 3 + k.step.z * 2, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, WASDMovementKeys,
-    ::testing::Values(KeysCase{"none", {}, {0, 0, 0}}, KeysCase{"w", {Key::W}, {0, 0, 1}},
-                      KeysCase{"s", {Key::S}, {0, 0, -1}}, KeysCase{"d", {Key::D}, {1, 0, 0}},
-                      KeysCase{"a", {Key::A}, {-1, 0, 0}}, KeysCase{"wAndS", {Key::W, Key::S}, {0, 0, 0}},
-                      KeysCase{"aAndD", {Key::A, Key::D}, {0, 0, 0}}, KeysCase{"wAndD", {Key::W, Key::D}, {1, 0, 1}},
-                      KeysCase{"sAndA", {Key::S, Key::A}, {-1, 0, -1}},
-                      KeysCase{"allFour", {Key::W, Key::A, Key::S, Key::D}, {0, 0, 0}},
-                      KeysCase{"arrowsAreNotWASD", {Key::Up, Key::Right}, {0, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, WASDMovementKeys,
+                         ::testing::Values(KeysCase{"none", {}, {0, 0, 0}}, KeysCase{"w", {Key::W}, {0, 0, 1}},
+                                           KeysCase{"s", {Key::S}, {0, 0, -1}}, KeysCase{"d", {Key::D}, {1, 0, 0}},
+                                           KeysCase{"a", {Key::A}, {-1, 0, 0}},
+                                           KeysCase{"wAndS", {Key::W, Key::S}, {0, 0, 0}},
+                                           KeysCase{"aAndD", {Key::A, Key::D}, {0, 0, 0}},
+                                           KeysCase{"wAndD", {Key::W, Key::D}, {1, 0, 1}},
+                                           KeysCase{"sAndA", {Key::S, Key::A}, {-1, 0, -1}},
+                                           KeysCase{"allFour", {Key::W, Key::A, Key::S, Key::D}, {0, 0, 0}},
+                                           KeysCase{"arrowsAreNotWASD", {Key::Up, Key::Right}, {0, 0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WASDMovement, SpeedDefaultsToTwentyUnitsPerSecond) {
     host::TestWorld world(0.05f);
