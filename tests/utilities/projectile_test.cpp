@@ -256,3 +256,41 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(ProjectileLauncher, FiresOnItsTimerAtTheTargetAndStopsWhenTheTargetIsGone) {
+    TracedWorld t("launcher", 0.05f);
+    ASSERT_TRUE(utilities_test::loadEntities(
+        t.world,
+        "  - { name: Goal, position: [0, 5, 8] }\n"
+        "  - { name: Launcher, position: [0, 5, 0], components: { ProjectileLauncher: { ProjectileTemplate: "
+        "templates/catapult-shot, Target: Goal, FlightType: Catapult, InitialDelay: 0.2, LaunchInterval: 0.5 } } "
+        "}\n",
+        "gravity: [0, 0, 0]\n"));  // no gravity: the shots stay up until their fuse
+    host::Entity& goal = *t.world.scene().findPath("Goal");
+    t.world.step(4);  // 0.2 s: the first launch
+    std::vector<game::Projectile*> shots;
+    for (const auto& e : t.world.scene().roots())
+        if (auto* p = e->find<game::Projectile>()) shots.push_back(p);
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0]->target.get(), &goal);
+    EXPECT_EQ(shots[0]->type, game::TurretType::Catapult);
+    EXPECT_TRUE(shots[0]->catapult);
+    EXPECT_FALSE(shots[0]->lockOn);  // armed from catapult on its own first frame, the next one
+    EXPECT_NEAR(shots[0]->entity().position().z, 0.0f, 1e-4f);
+    t.world.step(20);  // to 1.2 s: launches at 0.7 and 1.2
+    EXPECT_EQ(t.events("projectile_launched").size(), 3u);
+
+    t.world.scene().destroy(goal);
+    t.world.step(40);
+    const auto launched = t.events("projectile_launched");
+    ASSERT_EQ(launched.size(), 3u);
+    EXPECT_EQ(launched[0]["frame"], "4");
+    EXPECT_EQ(launched[0]["type"], "Catapult");
+    EXPECT_EQ(launched[0]["launcher"], "Launcher");
+    EXPECT_EQ(launched[0]["target"], "Goal");
+    EXPECT_TRUE(t.world.errors().empty()) << t.world.errors().front();
+}
+
+}  // namespace
