@@ -1,5 +1,6 @@
 // Projectile through the frame loop: every way it blows up (two explosions in one frame included), the three
-// flights, the ballistic launch landing on where the target stood, and the knock-back of a "Player" entity.
+// flights, the ballistic launch landing on where the target stood, the knock-back of a "Player" entity, and the
+// launcher that fires them.
 #include "utilities/projectile.h"
 
 #include <gmock/gmock.h>
@@ -254,10 +255,6 @@ INSTANTIATE_TEST_SUITE_P(
                       KnockBackCase{"onTheSameSpot", "Player", {0, 0.5f, 0}, {0, 1, 0}, true},
                       KnockBackCase{"notAPlayer", "Enemy", {3, 0.5f, 0}, {3, 0.5f, 0}, false}),
     [](const auto& info) { return std::string(info.param.name); });
-
-}  // namespace
-
-namespace {
 
 TEST(ProjectileLauncher, FiresOnItsTimerAtTheTargetAndStopsWhenTheTargetIsGone) {
     TracedWorld t("launcher", 0.05f);
