@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct ErrorCase {
     std::string entities;
     std::vector<std::string> errors;  // empty: loads
 };
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class UtilitiesContentErrors : public ::testing::TestWithParam<ErrorCase> {};
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ struct BlowUpCase {
     int frame;  // the frame it blows up in
     std::vector<std::string> causes;
 };
+void PrintTo(const BlowUpCase& c, std::ostream* os) { *os << c.name; }
 
 class ProjectileBlowUp : public ::testing::TestWithParam<BlowUpCase> {};
 
@@ -173,6 +175,7 @@ struct CatapultCase {
     host::Vec3 goal;
     const char* arming;  // catapult: true, or lockOn: true
 };
+void PrintTo(const CatapultCase& c, std::ostream* os) { *os << c.name; }
 
 class ProjectileCatapult : public ::testing::TestWithParam<CatapultCase> {};
 
@@ -213,6 +216,7 @@ struct KnockBackCase {
     host::Vec3 pushedTo;
     bool blowsUp;
 };
+void PrintTo(const KnockBackCase& c, std::ostream* os) { *os << c.name; }
 
 class ProjectileKnockBack : public ::testing::TestWithParam<KnockBackCase> {};
 

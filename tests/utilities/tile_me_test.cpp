@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "host/render/mesh_renderer.h"
@@ -17,6 +18,7 @@ struct TilingCase {
     const char* rendererPath;  // the entity whose renderer is tiled
     host::Vec2 tiling;
 };
+void PrintTo(const TilingCase& c, std::ostream* os) { *os << c.name; }
 
 class TileMeTiling : public ::testing::TestWithParam<TilingCase> {};
 

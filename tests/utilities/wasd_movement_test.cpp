@@ -2,6 +2,7 @@
 // two keys move diagonally, and the height never changes.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct KeysCase {
     std::vector<Key> held;
     host::Vec3 step;  // per frame, in units of speed x delta
 };
+void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.name; }
 
 class WASDMovementKeys : public ::testing::TestWithParam<KeysCase> {};
 
