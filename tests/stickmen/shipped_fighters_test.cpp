@@ -20,7 +20,7 @@ TEST(ShippedFighters, LandRunToTheirBoxAndKick) {
         Arena a;  // one each: an enemy would go for the friendly
         host::content::Errors errors;
         const std::string path = friendly ? "templates/stickman-friendly" : "templates/stickman-enemy";
-        host::TemplateRef tmpl = content.loadTemplate(path, {"test", YAML::Mark::null_mark(), "test"}, errors, false);
+        host::TemplateRef tmpl = content.loadTemplate(path, host::content::Site{"test", {}, "test"}, errors, false);
         ASSERT_TRUE(tmpl) << host::content::errorLines(errors).front();
         EXPECT_EQ(host::animation::unreachableEvents(*tmpl->root->find<host::Animator>()), "");
 

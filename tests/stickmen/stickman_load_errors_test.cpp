@@ -1,6 +1,6 @@
-// The fighting stickmen's load errors: the arena scene with one thing broken reports it as
-// FILE:LINE:COLUMN: Component.Field: ... at the component that the rule is about, and does not start. Templates
-// the spawner drops are checked at the spawner; animation events that call an undeclared method too.
+// The fighting stickmen's load errors, as FILE:LINE:COLUMN: Component.Field: ...: a template that breaks the fighter
+// contract (tests/stickmen/content) is reported in its own file; the arena scene with one thing broken reports it
+// at the component the rule is about, and does not start.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,57 +14,83 @@
 
 namespace {
 
-struct ErrorCase {
+/// A template that breaks the fighter contract, loaded as content does: its errors at its own component.
+struct TemplateCase {
     const char* name;
-    std::string from, to;  // one edit of the arena's text
+    std::vector<std::string> expected;  // after "templates/<name>.yaml:"
+};
+
+const TemplateCase kTemplates[] = {
+    {"no-animator", {"7:3: StickmanController.animator: the stickman 'FriendlyFighter' must carry an Animator (the "
+                     "stickman's animations)"}},
+    {"no-win", {"8:3: StickmanController.animator: the Animator on the stickman 'FriendlyFighter' plays "
+                "'animations/no-win', which lacks the trigger \"Win\", bool \"AttackBool\" that the stickman sets"}},
+    {"trigger-body",
+     {"7:3: StickmanController.animRB: the stickman 'FriendlyFighter' must carry a Rigidbody (its velocity moves the "
+      "living stickman)",
+      "7:3: StickmanController.collider: the stickman 'FriendlyFighter' must carry a solid collider of its own (it "
+      "meets the ground and its opponents); the bones' colliders do not count"}},
+    {"wrong-tag", {"8:3: StickmanController.Friendly: the stickman 'FriendlyFighter' is friendly, so it must be "
+                   "tagged \"Friendly\" (opponents and damage zones read the tag); it is tagged 'Enemy'"}},
+    // The animation event's receiver is looked for on the animator's entity and its parents in the template.
+    {"dancing", {"7:3: Animator.controller: controller 'animations/dancing' calls 'Dance' (state 'Idle' at 0.5 s), "
+                 "which no component of 'FriendlyFighter' or its parents declares"}},
+};
+
+class StickmanTemplateErrors : public ::testing::TestWithParam<TemplateCase> {};
+
+TEST_P(StickmanTemplateErrors, NameTheTemplateFileAndTheRule) {
+    game::registerAllComponents();
+    const TemplateCase& c = GetParam();
+    host::content::Library library(testing_support::fixturePath("../stickmen/content"));
+    host::content::Errors errors;
+    EXPECT_FALSE(library.loadTemplate(std::string("templates/") + c.name, host::content::Site{"test", {}, "test"},
+                                      errors, false));
+    // The file is named as the folder was given (relative to the working directory); its path inside it is fixed.
+    std::vector<std::string> lines, expected;
+    for (const std::string& l : host::content::errorLines(errors)) lines.push_back(l.substr(l.rfind("/templates/") + 1));
+    for (const std::string& e : c.expected) expected.push_back("templates/" + std::string(c.name) + ".yaml:" + e);
+    EXPECT_EQ(lines, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stickmen, StickmanTemplateErrors, ::testing::ValuesIn(kTemplates), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (ch == '-') ch = '_';
+    return n;
+});
+
+/// One edit of the arena's text and the scene-wide rules it breaks.
+struct SceneCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> edits;  // from, to
     std::vector<std::string> expected;
 };
 
 const std::string kSpawner = "arena.yaml:33:7: StickmanSpawner.";
-const std::string kBroken = "templates/contract-breaking/";
 
-const ErrorCase kCases[] = {
-    {"template_without_animator", "templates/fighter-friendly", kBroken + "no-animator",
-     {kSpawner + "FriendlyStickmanPrefab: the root of '" + kBroken +
-      "no-animator' must carry an Animator (the stickman's animations)"}},
-    {"controller_without_Win_and_AttackBool", "templates/fighter-friendly", kBroken + "no-win",
-     {kSpawner + "FriendlyStickmanPrefab: the Animator on the root of '" + kBroken +
-      "no-win' plays 'animations/no-win', which lacks the trigger \"Win\", bool \"AttackBool\" that the stickman sets"}},
-    {"tag_of_the_other_side", "templates/fighter-friendly", kBroken + "wrong-tag",
-     {kSpawner + "FriendlyStickmanPrefab: the root of '" + kBroken +
-      "wrong-tag' is friendly, so it must be tagged \"Friendly\" (opponents and damage zones read the tag); it is "
-      "tagged 'Enemy'"}},
-    {"no_body_and_a_trigger_of_its_own", "templates/fighter-friendly", kBroken + "trigger-body",
-     {kSpawner + "FriendlyStickmanPrefab: the root of '" + kBroken +
-          "trigger-body' must carry a Rigidbody (its velocity moves the living stickman)",
-      kSpawner + "FriendlyStickmanPrefab: the root of '" + kBroken +
-          "trigger-body' must carry a solid collider of its own (it meets the ground and its opponents); the "
-          "bones' colliders do not count"}},
-    {"sides_swapped", "EnemyStickmanPrefab: templates/fighter-enemy", "EnemyStickmanPrefab: templates/fighter-friendly",
+const SceneCase kScenes[] = {
+    {"sides_swapped", {{"EnemyStickmanPrefab: templates/fighter-enemy", "EnemyStickmanPrefab: templates/fighter-friendly"}},
      {kSpawner + "EnemyStickmanPrefab: the StickmanController on the root of 'templates/fighter-friendly' must have "
                  "Friendly false"}},
-    {"event_calls_an_undeclared_method", "templates/fighter-friendly", kBroken + "dancing",
-     {kSpawner + "FriendlyStickmanPrefab: controller 'animations/dancing' calls 'Dance' (state 'Idle' at 0.5 s), "
-                 "which no component of 'FriendlyFighter' or its parents declares"}},
-    {"main_camera_without_the_managers", "mainCamera: Main Camera", "mainCamera: Sun",
-     {kSpawner + "targetManager: the stickmen register with a TargetManager on the main camera; 'Sun' has none",
+    {"a_prop_among_the_fighters",
+     {{"EnemyStickmanPrefab: templates/fighter-enemy", "EnemyStickmanPrefab: templates/spawn-effect"}},
+     {kSpawner + "EnemyStickmanPrefab: the root of 'templates/spawn-effect' must carry a StickmanController"}},
+    {"main_camera_without_the_managers",
+     {{"mainCamera: Main Camera", "mainCamera: Sun"}, {"      Light: { intensity: 1.1 }", "      Camera: {}"}},
+     {"arena.yaml:6:13: Scene.mainCamera: the main camera 'Sun' must carry the LevelManager (cells and the wall find "
+      "the level there)",
+      "arena.yaml:6:13: Scene.mainCamera: the main camera 'Sun' must carry the StickmanSpawner (the wall pays combos "
+      "out through it)",
+      kSpawner + "targetManager: the stickmen register with a TargetManager on the main camera; 'Sun' has none",
       kSpawner + "levelManager: the stickmen read the level's end from a LevelManager on the main camera; 'Sun' has "
                  "none"}},
-    // A stickman written into the scene is checked where it stands.
-    {"stickman_in_the_scene", "  - name: Sun\n",
-     "  - { template: templates/contract-breaking/trigger-body, name: Loner }\n  - name: Sun\n",
-     {"arena.yaml:34:5: StickmanController.animRB: the stickman 'Loner' must carry a Rigidbody (its velocity moves "
-      "the living stickman)",
-      "arena.yaml:34:5: StickmanController.collider: the stickman 'Loner' must carry a solid collider of its own (it "
-      "meets the ground and its opponents); the bones' colliders do not count"}},
     // The host's own check: an animator in the scene whose controller calls an undeclared method.
-    {"scene_animator_event_without_receiver", "  - name: Sun\n",
-     "  - { name: Dancer, components: { Animator: { controller: animations/dancing } } }\n  - name: Sun\n",
+    {"scene_animator_event_without_receiver",
+     {{"  - name: Sun\n", "  - { name: Dancer, components: { Animator: { controller: animations/dancing } } }\n  - name: Sun\n"}},
      {"arena.yaml:34:35: Animator.controller: controller 'animations/dancing' calls 'Dance' (state 'Idle' at 0.5 s), "
       "which no component of 'Dancer' or its parents declares"}},
 };
-
-class StickmanLoadErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 std::vector<std::string> load(const std::string& text) {
     game::registerAllComponents();
@@ -77,19 +103,22 @@ std::vector<std::string> load(const std::string& text) {
 
 std::string arenaText() { return testing_support::readWholeFile(testing_support::fixturePath("stickmen/scenes/arena.yaml")); }
 
-TEST(StickmanLoadErrorsBase, TheArenaLoadsClean) { EXPECT_EQ(load(arenaText()), std::vector<std::string>{}); }
+TEST(StickmanSceneErrors, TheArenaLoadsClean) { EXPECT_EQ(load(arenaText()), std::vector<std::string>{}); }
 
-TEST_P(StickmanLoadErrors, ReportsEachBrokenRuleAtItsComponent) {
-    const ErrorCase& c = GetParam();
+class StickmanSceneErrors : public ::testing::TestWithParam<SceneCase> {};
+
+TEST_P(StickmanSceneErrors, ReportEachBrokenRuleAtItsComponent) {
+    const SceneCase& c = GetParam();
     std::string text = arenaText();
-    const std::size_t at = text.find(c.from);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, c.from.size(), c.to);
-    std::vector<std::string> lines = load(text);
-    EXPECT_EQ(lines, c.expected);
+    for (const auto& [from, to] : c.edits) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    EXPECT_EQ(load(text), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stickmen, StickmanLoadErrors, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Stickmen, StickmanSceneErrors, ::testing::ValuesIn(kScenes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

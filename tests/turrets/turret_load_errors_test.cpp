@@ -34,9 +34,9 @@ const ErrorCase kCases[] = {
     {"barrel_without_controller", [](LevelText& l) { l.barrelController = "~"; },
      kAt + "Turret.BarrelAnim: the barrel's animator on 'Turret' must play a controller with a trigger \"Shoot\"; "
            "it has no controller"},
-    {"no_level_manager_on_the_main_camera", [](LevelText& l) { l.mainCamera = "Mark"; },
-     kAt + "Turret.levelManager: the turret on 'Turret' reads the level's flags and side materials from a "
-           "LevelManager on the main camera; the main camera 'Mark' has none"},
+    // The main camera's own rule speaks for the turret, which reads the level there.
+    {"main_camera_without_a_camera", [](LevelText& l) { l.mainCamera = "Mark"; },
+     "inline.yaml:1:13: Scene.mainCamera: an entity with a Camera to draw the scene; 'Mark' has none"},
     {"shot_template_unset", [](LevelText& l) { l.turret["ShootableStickman"] = ""; },
      kAt + "Turret.ShootableStickman: a required reference with ShootStickmen (a template path) on 'Turret', not "
            "set"},

@@ -8,6 +8,7 @@
 
 #include "host/animation/animation.h"
 #include "host/animation/animator.h"
+#include "host/content/asset_files.h"
 #include "host/core/world.h"
 
 namespace {
@@ -46,7 +47,7 @@ TEST(AnimationEvents, CallTheDeclaredMethodOfAnAncestorAtEveryPassOfTheirTime) {
     owner.addComponent<Clapper>();
     host::Entity& figure = scene.createEntity("Figure", &owner);
     std::string error;
-    auto controller = host::animation::loadController(kClapping, error);
+    auto controller = host::content::controllerFromText(kClapping, error);
     ASSERT_TRUE(controller) << error;
     figure.addComponent<host::Animator>().setController(controller);
     scene.start();
@@ -64,7 +65,7 @@ TEST(AnimationEvents, AnEventNobodyDeclaresIsNamedAndLoggedOnceAtRunTime) {
     host::Scene& scene = world.resetScene();
     host::Entity& figure = scene.createEntity("Figure");
     std::string error;
-    auto controller = host::animation::loadController(kClapping, error);
+    auto controller = host::content::controllerFromText(kClapping, error);
     ASSERT_TRUE(controller) << error;
     controller->path = "animations/clapping";
     auto& animator = figure.addComponent<host::Animator>();
@@ -95,7 +96,7 @@ TEST(AnimationEvents, ControllerFileMistakes) {
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_FALSE(host::animation::loadController(c.text, error)) << c.text;
+        EXPECT_FALSE(host::content::controllerFromText(c.text, error)) << c.text;
         EXPECT_EQ(error, c.error);
     }
 }
