@@ -10,6 +10,7 @@
 #include "shapes/register.h"
 #include "stickmen/register.h"
 #include "turrets/register.h"
+#include "utilities/register.h"
 
 namespace game {
 
@@ -23,6 +24,7 @@ void registerAllComponents() {
     registerShapesComponents();
     registerStickmenComponents();
     registerTurretsComponents();
+    registerUtilitiesComponents();
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 // wallclash: the game's program. Registers every component with the host, then opens the build's first scene
-// (or the one asked for) and runs the main loop; `--check` checks all content instead.
+// (or the one asked for) and runs the main loop; `--check` checks all content (or the
+// scene file given) instead.
 #include <iostream>
 #include <string>
 
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     if (auto exitCode = host::app::parseOptions(argc, argv, options)) return *exitCode;
     game::registerAllComponents();
     const std::string contentDir = options.contentDir.empty() ? host::content::defaultContentDir() : options.contentDir;
-    if (options.check) return host::content::checkAll(contentDir, std::cerr);
+    if (options.check) return host::content::checkAll(contentDir, std::cerr, options.sceneFile);
 
     return host::app::run(options, [&](host::World& world) {
         // A scene that fails to load logs every error and never starts; the program then exits with 1.

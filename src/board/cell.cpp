@@ -178,9 +178,5 @@ void Cell::tracePaint(bool byFriendly, const char* by, bool wasColored, bool was
         .field("was", !wasColored ? "blank" : wasFriendly ? "friendly" : "enemy");
 }
 
-void Cell::declare(host::Fields<Cell>& f) {
-    // Nothing is authored: a cell finds its wall, badge and curtain itself.
-    (void)f;
-}
 
 }  // namespace game

@@ -55,7 +55,6 @@ public:
     void onCreate() override;
     void onOverlapBegin(host::Collider& other) override;
 
-    static void declare(host::Fields<Cell>& f);
 
 private:
     void CellStickmanSetUP();

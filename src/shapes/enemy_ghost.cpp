@@ -66,9 +66,12 @@ void EnemyGhost::PickTargetMethod() {
     drawnMethod = TargetPickingMethod == 4   ? random().range(1, 4)
                   : TargetPickingMethod == 5 ? random().range(2, 4)
                                              : TargetPickingMethod;
-    if (drawnMethod == 1) PickRandomTarget();
-    else if (drawnMethod == 2) PickRandomNotEnemyColoredTarget();
-    else PickRandomNotEnemyColoredTargetWhichIsNeighborToEnemyCell();
+    if (drawnMethod == 1)
+        PickRandomTarget();
+    else if (drawnMethod == 2)
+        PickRandomNotEnemyColoredTarget();
+    else
+        PickRandomNotEnemyColoredTargetWhichIsNeighborToEnemyCell();
 }
 
 void EnemyGhost::PickRandomTarget() { aimAt(random().range(0, targetCount()), 1); }

@@ -47,7 +47,8 @@ public:
                       "the root of every shape template must carry a Shape; entry " + std::to_string(i) + " '" +
                           t->path + "' has none");
         }
-        LevelManager* level = onMainCamera<LevelManager>(s, "levelManager", "LevelManager", "the spawner reads "
+        LevelManager* level = onMainCamera<LevelManager>(s, "levelManager", "LevelManager",
+                                                         "the spawner reads "
                                                          "the level's flags, materials and ghost there");
         if (!level) return;
         const Ghost* ghost = nullptr;
@@ -60,8 +61,9 @@ public:
         }
         if (const host::Entity* holder = level->CellHolder.get(); holder && holder->childCount() == 0)
             error(*level, "CellHolder",
-                  "the cell holder " + quoted(*holder) + " must have at least one cell for shapes to land on; found "
-                  "none");
+                  "the cell holder " + quoted(*holder) +
+                      " must have at least one cell for shapes to land on; found "
+                      "none");
         if (ghost) warnShortTemplates(s, *ghost);
     }
 
@@ -85,13 +87,16 @@ public:
             const host::Entity& child = *self.children()[i];
             if (!child.find<host::MeshRenderer>())
                 error(g, "GhostParts",
-                      "every child of the ghost " + quoted(self) + " but the last is a part and must carry a "
-                      "MeshRenderer; child " + std::to_string(i) + " " + quoted(child) + " has none");
+                      "every child of the ghost " + quoted(self) +
+                          " but the last is a part and must carry a "
+                          "MeshRenderer; child " +
+                          std::to_string(i) + " " + quoted(child) + " has none");
         }
         if (const host::Entity* holder = g.GhostTargetHolder.get(); holder && holder->childCount() == 0)
             error(g, "GhostTargetHolder",
-                  "the target holder " + quoted(*holder) + " must have at least one child (the target points); found "
-                  "none");
+                  "the target holder " + quoted(*holder) +
+                      " must have at least one child (the target points); found "
+                      "none");
         if (!g.TicTacToeMode && !g.Wall)
             error(g, "Wall",
                   "a required reference unless TicTacToeMode is set (the ghost takes the wall's scale) on " +
@@ -99,8 +104,10 @@ public:
         const host::Rigidbody* body = self.find<host::Rigidbody>();
         if (!body || body->isKinematic())
             error(g, "rb",
-                  "the ghost " + quoted(self) + " must carry a Rigidbody that is not kinematic (its velocity moves "
-                  "the ghost); " + (body ? "it is kinematic" : "found none"));
+                  "the ghost " + quoted(self) +
+                      " must carry a Rigidbody that is not kinematic (its velocity moves "
+                      "the ghost); " +
+                      (body ? "it is kinematic" : "found none"));
         onMainCamera<PlayerInput>(g, "playerInput", "PlayerInput", "the ghost reads the joystick there");
         onMainCamera<LevelManager>(g, "levelManager", "LevelManager", "the ghost reads the level's flags there");
     }
@@ -110,8 +117,9 @@ public:
         if (!holder) return;  // a required reference left unset is the loader's own error
         if (holder->childCount() == 0)
             error(e, "GhostTargetHolder",
-                  "the target holder " + quoted(*holder) + " must have at least one child (the cells to aim at); "
-                  "found none");
+                  "the target holder " + quoted(*holder) +
+                      " must have at least one child (the cells to aim at); "
+                      "found none");
         for (std::size_t i = 0; i < holder->childCount(); ++i) {
             const host::Entity& child = *holder->children()[i];
             if (!child.find<Cell>())

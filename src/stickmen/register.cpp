@@ -1,27 +1,56 @@
-// Registration of the stickman components and their content rules.
+// Registration of the stickman components, and their content rules: every bone collider a ragdoll stickman
+// gathers moves through its body, so each needs a Rigidbody on its entity or above; the fighting stickmen's
+// contract (stickman_rules.h).
 #include "stickmen/register.h"
 
 #include "host/core/fields.h"
+#include "host/physics/collider.h"
+#include "host/physics/rigidbody.h"
+#include "stickmen/ragdoll_colliders.h"
 #include "stickmen/replaced_dummy_stickman.h"
 #include "stickmen/shootable_stickman.h"
 #include "stickmen/stickman_controller.h"
 #include "stickmen/stickman_rules.h"
-#include "stickmen/stickmen_catcher.h"
 #include "stickmen/stickman_spawner.h"
+#include "stickmen/stickmen_catcher.h"
 #include "stickmen/target_manager.h"
 
 namespace game {
 
+namespace {
+
+template <class Ragdoll>
+void checkRagdollBodies(const Ragdoll& stickman, std::vector<host::SceneIssue>& issues) {
+    RagdollColliderList bones;
+    gatherRagdollColliders(stickman.entity(), bones);
+    for (const host::Ref<host::Collider>& bone : bones) {
+        if (bone->attachedRigidbody()) continue;
+        issues.push_back({host::Ref<host::Component>(const_cast<Ragdoll&>(stickman)), "",
+                          "every bone collider below a ragdoll stickman needs a Rigidbody on its entity or above "
+                          "(the ragdoll moves the bones' bodies); '" +
+                              bone->entity().name() + "' has none"});
+        return;  // one bone says it; the rest are the same mistake
+    }
+}
+
+}  // namespace
+
 void registerStickmenComponents() {
-    host::Registry& r = host::registry();
-    r.add<StickmanSpawner>("StickmanSpawner");
-    r.add<ShootableStickman>("ShootableStickman");
-    r.add<ReplacedDummyStickman>("ReplacedDummyStickman");
-    r.add<SpecialStickmenCatcher>("SpecialStickmenCatcher");
-    r.add<TargetManager>("TargetManager");
-    r.add<StickmanController>("StickmanController");
-    // A stickman that could not land, animate, move or be told apart from its opponents never starts.
-    r.addSceneCheck("stickmen", checkStickmen);
+    host::registry().add<StickmanSpawner>("StickmanSpawner");
+    host::registry().add<ShootableStickman>("ShootableStickman");
+    host::registry().add<ReplacedDummyStickman>("ReplacedDummyStickman");
+    host::registry().add<SpecialStickmenCatcher>("SpecialStickmenCatcher");
+    host::registry().addComponentCheck<ShootableStickman>("shot stickman bodies",
+                                                          checkRagdollBodies<ShootableStickman>);
+    host::registry().addComponentCheck<ReplacedDummyStickman>("dummy stickman bodies",
+                                                              checkRagdollBodies<ReplacedDummyStickman>);
+    host::registry().add<TargetManager>("TargetManager");
+    host::registry().add<StickmanController>("StickmanController");
+    host::registry().addComponentCheck<StickmanController>("stickman bodies", checkRagdollBodies<StickmanController>);
+    // A fighter that could not land, animate, move or be told apart from its opponents never starts: checked in
+    // the file that writes it, and the level it fights in.
+    host::registry().addComponentCheck<StickmanController>("fighting stickman", checkFighter);
+    host::registry().addSceneCheck("fighting stickmen", checkStickmen);
 }
 
 }  // namespace game

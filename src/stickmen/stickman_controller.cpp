@@ -130,6 +130,7 @@ bool StickmanController::isCastle(const host::Entity* e) const {
 
 void StickmanController::PickTarget() {
     const host::Entity* before = target.get();
+    const bool chosenBefore = hadTarget_;  // a target whose entity has gone reads as absent
     TargetManager& tm = *targetManager;
     if (Friendly) {
         target = tm.EnemyCastle;
@@ -159,12 +160,12 @@ void StickmanController::PickTarget() {
             animator->setBool("AttackBool", false);
         }
     }
-    traceTargetChange(before);
+    if (chosenBefore) traceTargetChange(before);
 }
 
 void StickmanController::traceTargetChange(const host::Entity* before) {
     const host::Entity* now = target.get();
-    if (!before || before == now) return;
+    if (before == now) return;
     host::Trace& t = world().trace();
     if (!t.enabled()) return;
     const TargetManager& tm = *targetManager;

@@ -114,6 +114,7 @@ private:
     void RagdollTurnOn(bool TurnOn);
     bool isCastle(const host::Entity* e) const;
     const char* side() const { return Friendly ? "friendly" : "enemy"; }
+    /// Traces a change of a target chosen before (`before` is absent when its entity has gone).
     void traceTargetChange(const host::Entity* before);
 
     RagdollColliderList RagdollColliders;

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "host/animation/animation.h"
 #include "host/animation/animator.h"
 #include "host/core/scene.h"
 #include "host/physics/collider.h"
@@ -67,27 +66,26 @@ std::vector<Problem> rootProblems(const StickmanController& controller, const st
     return out;
 }
 
-void checkTemplate(StickmanSpawner& spawner, const char* field, const host::TemplateRef& tmpl, bool friendly,
-                   std::vector<host::SceneIssue>& issues) {
+void checkTemplateSide(StickmanSpawner& spawner, const char* field, const host::TemplateRef& tmpl, bool friendly,
+                       std::vector<host::SceneIssue>& issues) {
     if (!tmpl || !tmpl->root) return;  // a missing required reference is the loader's own error
     const host::Ref<host::Component> at(spawner);
     const std::string what = "the root of '" + tmpl->path + "'";
     const StickmanController* controller = tmpl->root->find<StickmanController>();
-    if (!controller) {
+    if (!controller)
         issues.push_back({at, field, what + " must carry a StickmanController"});
-        return;
-    }
-    if (controller->Friendly != friendly)
+    else if (controller->Friendly != friendly)
         issues.push_back({at, field, "the StickmanController on " + what + " must have Friendly " +
                                          (friendly ? "true" : "false")});
-    for (Problem& p : rootProblems(*controller, what)) issues.push_back({at, field, std::move(p.message)});
-    // A template is not part of the scene, so the scene's animation-event check does not see its animators.
-    for (const host::Ref<host::Animator>& a : tmpl->root->getComponentsInChildren<host::Animator>(true))
-        if (std::string problem = host::animation::unreachableEvents(*a); !problem.empty())
-            issues.push_back({at, field, std::move(problem)});
 }
 
 }  // namespace
+
+void checkFighter(const StickmanController& controller, std::vector<host::SceneIssue>& issues) {
+    const host::Ref<host::Component> at(const_cast<StickmanController&>(controller));
+    for (Problem& p : rootProblems(controller, "the stickman " + quoted(controller.entity())))
+        issues.push_back({at, p.field, std::move(p.message)});
+}
 
 void checkStickmen(const host::Scene& scene, std::vector<host::SceneIssue>& issues) {
     const host::Entity* camera = scene.mainCamera().get();
@@ -110,9 +108,6 @@ void checkStickmen(const host::Scene& scene, std::vector<host::SceneIssue>& issu
         if (auto* controller = dynamic_cast<StickmanController*>(c)) {
             if (!levelChecked) levelWide(*controller);
             levelChecked = true;
-            const host::Ref<host::Component> at(*controller);
-            for (Problem& p : rootProblems(*controller, "the stickman " + quoted(controller->entity())))
-                issues.push_back({at, p.field, std::move(p.message)});
         } else if (auto* spawner = dynamic_cast<StickmanSpawner*>(c)) {
             const auto* friendly = spawner->FriendlyStickmanPrefab ? spawner->FriendlyStickmanPrefab->root.get() : nullptr;
             const auto* enemy = spawner->EnemyStickmanPrefab ? spawner->EnemyStickmanPrefab->root.get() : nullptr;
@@ -122,8 +117,8 @@ void checkStickmen(const host::Scene& scene, std::vector<host::SceneIssue>& issu
             if (!spawnsFighters) continue;
             if (!levelChecked) levelWide(*spawner);
             levelChecked = true;
-            checkTemplate(*spawner, "FriendlyStickmanPrefab", spawner->FriendlyStickmanPrefab, true, issues);
-            checkTemplate(*spawner, "EnemyStickmanPrefab", spawner->EnemyStickmanPrefab, false, issues);
+            checkTemplateSide(*spawner, "FriendlyStickmanPrefab", spawner->FriendlyStickmanPrefab, true, issues);
+            checkTemplateSide(*spawner, "EnemyStickmanPrefab", spawner->EnemyStickmanPrefab, false, issues);
         }
     }
 }

@@ -7,8 +7,10 @@
 #include "host/core/scene.h"
 #include "host/physics/collider.h"
 #include "host/physics/rigidbody.h"
+#include "host/render/camera.h"
 #include "host/render/line_renderer.h"
 #include "host/render/particle_effect.h"
+#include "board/wall.h"
 #include "level/level_manager.h"
 #include "stickmen/shootable_stickman.h"
 #include "turrets/turret.h"
@@ -88,18 +90,24 @@ void checkHealth(Turret& turret, Issue& issue) {
                                          "' needs rigid bodies on its entity or below to push; it has none");
 }
 
+bool hasWall(const host::Scene& scene) {
+    for (host::Component* c : scene.components())
+        if (dynamic_cast<const Wall*>(c)) return true;
+    return false;
+}
+
 void checkTurret(Turret& turret, const host::Scene& scene, std::vector<host::SceneIssue>& issues) {
     const host::Ref<host::Component> at(turret);
     const std::string where = " on " + quoted(turret.entity());
     auto issue = [&](const char* field, std::string what) { issues.push_back({at, field, std::move(what)}); };
 
+    // A missing main camera, or one without a Camera, is reported by its own rule, and a board reports a main
+    // camera without the LevelManager itself; this covers a turret in a scene without a wall.
     const host::Entity* camera = scene.mainCamera().get();
-    if (!camera || !camera->find<LevelManager>())
+    if (camera && camera->find<host::Camera>() && !camera->find<LevelManager>() && !hasWall(scene))
         issue("levelManager", "the turret" + where +
-                                  " reads the level's flags and side materials from a "
-                                  "LevelManager on the main camera; " +
-                                  (camera ? "the main camera " + quoted(*camera) + " has none"
-                                          : std::string("the scene names no main camera")));
+                                  " reads the level's flags and side materials from a LevelManager on the main "
+                                  "camera; the main camera " + quoted(*camera) + " has none");
 
     // Missing required references are the loader's own errors.
     if (const host::LineRenderer* line = turret.lineRenderer.get(); line && line->positionCount() != 3)

@@ -96,9 +96,9 @@ TEST(BoardFixture, EditedCopiesBreakTheShapeRule) {
         {"NotSquare",
          "NumberOfRows: 3",
          "NumberOfRows: 4",
-         {"Wall.NumberOfLines: the board must be square (NumberOfLines equal to NumberOfRows) on 'Wall'; found 3 "
-          "lines and 4 rows",
-          "= 3 x 4 = 12 children; found 9"}},
+         {"= 3 x 4 = 12 children; found 9",
+          "Wall.NumberOfLines: the board must be square (NumberOfLines equal to NumberOfRows) on 'Wall'; found 3 "
+          "lines and 4 rows"}},
         {"ShortMeshList", ", mesh/badge-8, mesh/badge-9]", "]", {"Wall.MultiplierMeshes: at least 9 entries"}},
     };
     boardtest::registerAll();

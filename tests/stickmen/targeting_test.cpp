@@ -111,6 +111,10 @@ TEST_P(EnemyWaitingOnADeadTarget, RunsToTheCorpseUnharmedAndTakesTheNextFreeFrie
         // Its target gone, the enemy heads for the castle instead of standing (or sliding) where it was.
         EXPECT_EQ(Arena::targetOf(E1), &a.friendlyCastle());
         EXPECT_NEAR(glm::length(Arena::body(E1).velocity()), 4.0f, 0.5f);
+        const auto retargeted = a.trace("stickman_retargeted");
+        ASSERT_FALSE(retargeted.empty());
+        EXPECT_EQ(retargeted.back()["id"], Arena::id(E1));
+        EXPECT_EQ(retargeted.back()["target"], "friendly_castle");
     }
     EXPECT_FALSE(E1->dead);
     EXPECT_TRUE(a.world.errors().empty()) << a.world.errors().front();

@@ -19,6 +19,7 @@
 #include "host/animation/animator.h"
 #include "host/animation/animator_controller.h"
 #include "host/animation/animation.h"
+#include "host/content/asset_files.h"
 #include "host/core/world.h"
 #include "host/physics/physics.h"
 #include "host/render/material.h"
@@ -214,7 +215,7 @@ public:
 private:
     static host::AnimatorControllerRef makeBadgeController() {
         std::string error;
-        auto c = host::animation::loadController(
+        auto c = host::content::controllerFromText(
             "parameters: { triggers: [TurnOn] }\n"
             "default: Idle\n"
             "states: { Idle: { length: 1 } }\n",

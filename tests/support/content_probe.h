@@ -97,7 +97,7 @@ inline void registerTestContent() {
     host::registry().add<Marker>("Marker");
     host::content::registerAssetKind(
         Swatch::kAssetKind, "swatches/",
-        [](const std::string&, const YAML::Node& d, std::string& error) -> std::shared_ptr<host::Asset> {
+        [](const std::string&, const YAML::Node& d, const std::string&, std::string& error) -> std::shared_ptr<host::Asset> {
             if (!d.IsMap() || !d["value"].IsScalar()) {
                 error = "a swatch entry { value: N }";
                 return nullptr;

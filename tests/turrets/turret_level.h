@@ -99,6 +99,8 @@ struct LevelText {
         s +=
             R"(  - name: Main Camera
     components:
+      Camera: {}
+      StickmanSpawner: { FriendlyStickmanPrefab: templates/plain, EnemyStickmanPrefab: templates/plain }
       UiManager: { WinScreen: Screens/Win, LoseScreen: Screens/Lose, StartScreen: Screens/Start, LevelCounter: Screens/Level }
       LevelManager: { UI: Main Camera, FriendlyMaterial: materials/friendly, EnemyMaterial: materials/enemy, Ghost: Mark, EnemyGhost: Mark, ConfettiParticles: Confetti, Wall: Wall, CellHolder: Wall/Cells }
 )" + cameraComponents +
@@ -121,8 +123,8 @@ struct LevelText {
         StickmanChangeParticles: templates/plain
         CellStickman: templates/cell-stickman
         TicTacToe: true
-        FriendlyLineComboParticleSystem: templates/plain
-        EnemyLineComboParticleSystem: templates/plain
+        FriendlyLineComboParticleSystem: templates/streak
+        EnemyLineComboParticleSystem: templates/streak
     children:
       - { name: Cells, children: [ { template: templates/cell, name: Cell 0 } ] }
 )";

@@ -34,9 +34,9 @@ const ErrorCase kCases[] = {
     {"barrel_without_controller", [](LevelText& l) { l.barrelController = "~"; },
      kAt + "Turret.BarrelAnim: the barrel's animator on 'Turret' must play a controller with a trigger \"Shoot\"; "
            "it has no controller"},
-    {"no_level_manager_on_the_main_camera", [](LevelText& l) { l.mainCamera = "Mark"; },
-     kAt + "Turret.levelManager: the turret on 'Turret' reads the level's flags and side materials from a "
-           "LevelManager on the main camera; the main camera 'Mark' has none"},
+    // The main camera's own rule speaks for the turret, which reads the level there.
+    {"main_camera_without_a_camera", [](LevelText& l) { l.mainCamera = "Mark"; },
+     "inline.yaml:1:13: Scene.mainCamera: an entity with a Camera to draw the scene; 'Mark' has none"},
     {"shot_template_unset", [](LevelText& l) { l.turret["ShootableStickman"] = ""; },
      kAt + "Turret.ShootableStickman: a required reference with ShootStickmen (a template path) on 'Turret', not "
            "set"},
@@ -101,7 +101,7 @@ const ErrorCase kCases[] = {
          l.extra =
              "  - { name: Loose Zone, components: { BoxCollider: { isTrigger: true }, TurretDamageManager: {} } }\n";
      },
-     "inline.yaml:80:73: TurretDamageManager.turret: the damage zone 'Loose Zone' hands its count to a Turret on its "
+     "inline.yaml:82:73: TurretDamageManager.turret: the damage zone 'Loose Zone' hands its count to a Turret on its "
      "own entity or an ancestor; there is none"},
     {"zone_under_the_turret",
      [](LevelText& l) {
@@ -110,7 +110,7 @@ const ErrorCase kCases[] = {
      ""},
     {"burst_without_pieces",
      [](LevelText& l) { l.extra = "  - { name: Rubble, components: { TurretExplosion: { ExplosionForce: 1 } } }\n"; },
-     "inline.yaml:80:35: TurretExplosion.ExplosionForce: the burst on 'Rubble' needs rigid bodies on its entity or "
+     "inline.yaml:82:35: TurretExplosion.ExplosionForce: the burst on 'Rubble' needs rigid bodies on its entity or "
      "below to push; it has none"},
     // A rate of 0 would take hit points on every frame.
     {"zero_damage_tick_rate", [](LevelText& l) { l.turret["DamageTickRate"] = "0"; },

@@ -1,31 +1,13 @@
-// Registration of the Animator component and of controller files as "animation" assets.
+// Registration of the Animator component.
 #include "host/animation/animation.h"
 
 #include "host/animation/animator.h"
 #include "host/core/fields.h"
 
-#include "host/content/asset_kinds.h"
-#include "host/core/scene.h"
-
 #include <sstream>
 
-namespace host::animation {
 
-AnimatorControllerRef makeControllerAsset(const std::string& path, const YAML::Node& definition, std::string& error) {
-    const std::string file = "content/" + path + ".yaml";
-    if (!definition.IsDefined() || definition.IsNull()) {
-        error = "no controller file " + file;
-        return nullptr;
-    }
-    std::string detail;
-    AnimatorControllerRef controller = parseController(definition, detail);
-    if (!controller) {
-        error = file + ":" + detail;
-        return nullptr;
-    }
-    controller->path = path;
-    return controller;
-}
+namespace host::animation {
 
 std::string unreachableEvents(const Animator& animator) {
     const AnimatorControllerRef& controller = animator.controller();
@@ -52,18 +34,13 @@ std::string unreachableEvents(const Animator& animator) {
 
 void registerComponents() {
     registry().add<Animator>("Animator");
-    // An animation event that calls a method nobody declares is a content error, found when the scene loads.
-    registry().addSceneCheck("animation events", [](const Scene& scene, std::vector<SceneIssue>& issues) {
-        for (Component* c : scene.components())
-            if (auto* animator = dynamic_cast<Animator*>(c))
-                if (std::string problem = unreachableEvents(*animator); !problem.empty())
-                    issues.push_back({Ref<Component>(*animator), "controller", std::move(problem)});
+    // An animation event that calls a method nobody declares is a content error, found in the template or scene
+    // file that writes the animator (its receivers are looked for within that file's hierarchy).
+    registry().addComponentCheck<Animator>("animation events", [](const Animator& animator,
+                                                                  std::vector<SceneIssue>& issues) {
+        if (std::string problem = unreachableEvents(animator); !problem.empty())
+            issues.push_back({Ref<Component>(const_cast<Animator&>(animator)), "controller", std::move(problem)});
     });
-    content::registerAssetKind(
-        AnimatorController::kAssetKind, "animations/",
-        [](const std::string& path, const YAML::Node& definition, std::string& error) -> std::shared_ptr<Asset> {
-            return makeControllerAsset(path, definition, error);
-        });
 }
 
 }  // namespace host::animation

@@ -52,26 +52,19 @@ long loops(const AnimationClip& clip, double t) {
 
 }  // namespace
 
-Animator::Animator(const Animator& other)
-    : Component(other),
-      controller_(other.controller_),
-      enabled_(other.enabled_),
-      applyRootMotion_(other.applyRootMotion_),
-      values_(other.values_) {}
-
 void Animator::declare(Fields<Animator>& f) {
-    f.field("controller", &Animator::controller_, optional)
-        .field("enabled", &Animator::enabled_)
-        .field("applyRootMotion", &Animator::applyRootMotion_);
+    HOST_FIELD(f, controller_, optional);
+    HOST_FIELD(f, enabled_);
+    HOST_FIELD(f, applyRootMotion_);
 }
 
 void Animator::setController(AnimatorControllerRef controller) {
     controller_ = std::move(controller);
-    state_ = -1;
-    stateTime_ = 0;
-    bindings_.clear();
-    bound_ = false;
-    warned_.clear();
+    run_->state = -1;
+    run_->stateTime = 0;
+    run_->bindings.clear();
+    run_->bound = false;
+    warned_->clear();
     resetParameters();
 }
 
@@ -91,8 +84,8 @@ int Animator::parameterIndex(std::string_view name, AnimatorParameterKind kind) 
     if (index >= 0 && controller_->parameters[index].kind == kind) return index;
     // Reported once per name: game code may set the same parameter every frame.
     std::string key = std::string(kindName) + ":" + std::string(name);
-    if (std::find(warned_.begin(), warned_.end(), key) == warned_.end()) {
-        warned_.push_back(key);
+    if (std::find(warned_->begin(), warned_->end(), key) == warned_->end()) {
+        warned_->push_back(key);
         const Ref<Entity> self = entityRef();
         const std::string owner = self ? self->name() : std::string("?");
         if (!controller_)
@@ -143,16 +136,16 @@ bool Animator::getBool(std::string_view name) const {
 
 const std::string& Animator::currentState() const {
     static const std::string none;
-    return controller_ && state_ >= 0 ? controller_->states[state_].name : none;
+    return controller_ && run_->state >= 0 ? controller_->states[run_->state].name : none;
 }
 
 void Animator::bind() {
-    bindings_.clear();
-    bindings_.resize(controller_->paths.size());
+    run_->bindings.clear();
+    run_->bindings.resize(controller_->paths.size());
     for (std::size_t i = 0; i < controller_->paths.size(); ++i) {
         const std::string& path = controller_->paths[i];
         Entity* e = findTarget(entity(), path);
-        Binding& b = bindings_[i];
+        Binding& b = run_->bindings[i];
         if (!e) {
             logError("Animator on '" + entity().name() + "': controller '" + controller_->path + "' animates '" + path +
                      "', which is not below this entity");
@@ -163,22 +156,22 @@ void Animator::bind() {
         b.restRotation = e->localRotation();
         b.restScale = e->localScale();
     }
-    bound_ = true;
+    run_->bound = true;
 }
 
 void Animator::enterState(int state, float time) {
-    state_ = state;
-    stateTime_ = time;
+    run_->state = state;
+    run_->stateTime = time;
     // Channels the new state does not key go back to the rest pose, so no limb keeps a pose from the last
     // state. The entity's own position and rotation belong to root motion and are never reset.
-    for (std::size_t i = 0; i < bindings_.size(); ++i) {
-        Entity* e = bindings_[i].target.get();
+    for (std::size_t i = 0; i < run_->bindings.size(); ++i) {
+        Entity* e = run_->bindings[i].target.get();
         if (!e) continue;
         unsigned mask = controller_->channels[i];
         if (controller_->paths[i].empty()) mask &= AnimatorController::kScale;
-        if (mask & AnimatorController::kPosition) e->setLocalPosition(bindings_[i].restPosition);
-        if (mask & AnimatorController::kRotation) e->setLocalRotation(bindings_[i].restRotation);
-        if (mask & AnimatorController::kScale) e->setLocalScale(bindings_[i].restScale);
+        if (mask & AnimatorController::kPosition) e->setLocalPosition(run_->bindings[i].restPosition);
+        if (mask & AnimatorController::kRotation) e->setLocalRotation(run_->bindings[i].restRotation);
+        if (mask & AnimatorController::kScale) e->setLocalScale(run_->bindings[i].restScale);
     }
 }
 
@@ -191,17 +184,17 @@ int Animator::pickTransition() {
     const auto& transitions = controller_->transitions;
     for (std::size_t i = 0; i < transitions.size(); ++i) {
         const AnimatorTransition& t = transitions[i];
-        if (!t.leaves(state_)) continue;
+        if (!t.leaves(run_->state)) continue;
         if (t.exitTime) {
-            const float length = controller_->states[state_].clip.length;
-            if (length > 0 && stateTime_ < *t.exitTime * length) continue;
+            const float length = controller_->states[run_->state].clip.length;
+            if (length > 0 && run_->stateTime < *t.exitTime * length) continue;
         }
         bool ok = true;
         for (const AnimatorCondition& c : t.conditions) ok = ok && (values_[c.parameter] != 0) == c.value;
         if (!ok) continue;
         // Asked for the state that is already playing (a trigger set every frame): the request is met, so its
         // triggers are used up, but the state is not restarted.
-        if (t.to == state_) {
+        if (t.to == run_->state) {
             consumeTriggers(t);
             continue;
         }
@@ -211,11 +204,11 @@ int Animator::pickTransition() {
 }
 
 void Animator::writePose(double previousTime, bool continuous) {
-    const AnimatorState& state = controller_->states[state_];
+    const AnimatorState& state = controller_->states[run_->state];
     const AnimationClip& clip = state.clip;
-    const float t = clipTime(clip, stateTime_);
+    const float t = clipTime(clip, run_->stateTime);
     for (const AnimationTrack& track : clip.tracks) {
-        const Binding& b = bindings_[track.target];
+        const Binding& b = run_->bindings[track.target];
         Entity* e = b.target.get();
         if (!e) continue;
         const bool additive = track.additive;
@@ -238,7 +231,7 @@ void Animator::writePose(double previousTime, bool continuous) {
         // across any loop wraps, applied in the entity's own axes.
         if (!applyRootMotion_ || !continuous) continue;
         const float t0 = clipTime(clip, previousTime);
-        const long wraps = loops(clip, stateTime_) - loops(clip, previousTime);
+        const long wraps = loops(clip, run_->stateTime) - loops(clip, previousTime);
         Quat turn{1, 0, 0, 0};
         Vec3 move{0, 0, 0};
         auto segment = [&](float from, float to) {
@@ -294,8 +287,8 @@ void Animator::fireEvents(const std::vector<const AnimationEvent*>& events) {
             }
         if (!receiver) {
             const std::string key = "event:" + event->method;
-            if (std::find(warned_.begin(), warned_.end(), key) == warned_.end()) {
-                warned_.push_back(key);
+            if (std::find(warned_->begin(), warned_->end(), key) == warned_->end()) {
+                warned_->push_back(key);
                 logError("Animator on '" + entity().name() + "': controller '" + controller_->path + "' calls '" +
                          event->method + "', which no component of this entity or its parents declares");
             }
@@ -313,19 +306,19 @@ void Animator::onFirstFrame() {
     if (!enabled_) return;
     writePose(0, false);
     std::vector<const AnimationEvent*> due;
-    collectEvents(state_, 0, 0, true, due);
+    collectEvents(run_->state, 0, 0, true, due);
     fireEvents(due);
 }
 
 void Animator::onFrame() {
     if (!controller_ || !enabled_) return;
     syncParameters();
-    if (!bound_) bind();
+    if (!run_->bound) bind();
     std::vector<const AnimationEvent*> due;
-    if (state_ < 0) {
+    if (run_->state < 0) {
         enterState(controller_->defaultState, 0);
         writePose(0, false);
-        collectEvents(state_, 0, 0, true, due);
+        collectEvents(run_->state, 0, 0, true, due);
     }
     // A paused game does not animate: no time passes and no transition is taken.
     const float dt = delta();
@@ -333,12 +326,12 @@ void Animator::onFrame() {
         fireEvents(due);
         return;
     }
-    const double previous = stateTime_;
-    stateTime_ += dt * controller_->states[state_].speed;
+    const double previous = run_->stateTime;
+    run_->stateTime += dt * controller_->states[run_->state].speed;
     const int pick = pickTransition();
     if (pick < 0) {
         writePose(previous, true);
-        collectEvents(state_, previous, stateTime_, false, due);
+        collectEvents(run_->state, previous, run_->stateTime, false, due);
         fireEvents(due);
         return;
     }
@@ -347,8 +340,8 @@ void Animator::onFrame() {
     // An exit-time transition carries the time played past the exit point into the next state.
     float carry = 0;
     if (t.exitTime) {
-        const float length = controller_->states[state_].clip.length;
-        carry = static_cast<float>(std::max(0.0, stateTime_ - static_cast<double>(*t.exitTime) * length));
+        const float length = controller_->states[run_->state].clip.length;
+        carry = static_cast<float>(std::max(0.0, run_->stateTime - static_cast<double>(*t.exitTime) * length));
         const float nextLength = controller_->states[t.to].clip.length;
         if (nextLength > 0)
             carry = std::min(carry, nextLength);
@@ -356,10 +349,10 @@ void Animator::onFrame() {
             carry = 0;
     }
     // The old state's events up to where it was left, then the new state's from its start.
-    collectEvents(state_, previous, stateTime_ - carry, false, due);
+    collectEvents(run_->state, previous, run_->stateTime - carry, false, due);
     enterState(t.to, carry);
     writePose(carry, false);
-    collectEvents(state_, 0, carry, true, due);
+    collectEvents(run_->state, 0, carry, true, due);
     fireEvents(due);
 }
 

@@ -16,10 +16,6 @@ namespace host {
 
 class Animator : public Component {
 public:
-    Animator() = default;
-    /// Copies the authored state (controller, switches) and the parameter values; bindings are made afresh.
-    Animator(const Animator& other);
-
     /// The controller it plays (shared, not owned); null plays nothing.
     const AnimatorControllerRef& controller() const { return controller_; }
     /// Replaces the controller: parameters take their initial values and the default state starts over.
@@ -48,7 +44,7 @@ public:
     /// Name of the playing state; empty without a controller.
     const std::string& currentState() const;
     /// Seconds the current state has played (scaled by its speed).
-    float stateTime() const { return static_cast<float>(stateTime_); }
+    float stateTime() const { return static_cast<float>(run_->stateTime); }
 
     static void declare(Fields<Animator>& f);
 
@@ -83,12 +79,17 @@ private:
     bool enabled_ = true;
     bool applyRootMotion_ = false;
 
-    std::vector<char> values_;                 // per controller parameter: trigger set / bool value
-    mutable std::vector<std::string> warned_;  // names already reported as unknown
-    int state_ = -1;
-    double stateTime_ = 0;  // double: long-running loops keep their precision
-    std::vector<Binding> bindings_;  // per controller path, made on the first frame
-    bool bound_ = false;
+    std::vector<char> values_;  // per controller parameter: trigger set / bool value; a copy keeps them
+
+    /// What playing builds up; a copy (a spawned template) starts over from the default state.
+    struct Run {
+        int state = -1;
+        double stateTime = 0;           // double: long-running loops keep their precision
+        std::vector<Binding> bindings;  // per controller path, made on the first frame
+        bool bound = false;
+    };
+    Transient<Run> run_;
+    mutable Transient<std::vector<std::string>> warned_;  // names already reported as unknown
 };
 
 }  // namespace host

@@ -1,8 +1,7 @@
-// AnimatorController: a small state machine loaded from a controller file (content/animations/*.yaml):
+// AnimatorController: a small state machine loaded from a controller file (content/animations/*.yaml, read by
+// host/content):
 // trigger and bool parameters, states that each play one keyframed clip, and transitions between them.
 #pragma once
-
-#include <yaml-cpp/yaml.h>
 
 #include <memory>
 #include <optional>
@@ -102,13 +101,4 @@ public:
 };
 using AnimatorControllerRef = std::shared_ptr<AnimatorController>;
 
-namespace animation {
-
-/// Builds a controller from a parsed controller file. On failure returns null and sets `error` to
-/// "line:column: what was expected" (lines counted from 1 in the parsed text).
-AnimatorControllerRef parseController(const YAML::Node& root, std::string& error);
-/// Parses YAML text into a controller, as parseController; syntax errors are reported the same way.
-AnimatorControllerRef loadController(std::string_view yamlText, std::string& error);
-
-}  // namespace animation
 }  // namespace host

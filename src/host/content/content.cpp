@@ -6,15 +6,18 @@
 #include <ostream>
 
 #include "host/content/loader.h"
+#include "host/content/yaml_source.h"
 #include "host/core/log.h"
 
 namespace host::content {
 
-std::string defaultContentDir() { return WALLCLASH_CONTENT_DIR; }
+std::string defaultContentDir() {
+    return WALLCLASH_CONTENT_DIR;
+}
 
 bool loadSceneText(const std::string& text, const std::string& display, Scene& scene, Errors& errors,
                    Library& library) {
-    YAML::Node doc = Library::parseText(text, display, errors);
+    YAML::Node doc = parseYamlText(text, display, errors);
     if (!doc.IsDefined()) return false;
     Loader loader(library, display, Loader::Mode::Scene);
     bool ok = loader.buildScene(doc, scene);
@@ -24,7 +27,7 @@ bool loadSceneText(const std::string& text, const std::string& display, Scene& s
 
 std::unique_ptr<Entity> loadTemplateText(const std::string& text, const std::string& display, Errors& errors,
                                          Library& library) {
-    YAML::Node doc = Library::parseText(text, display, errors);
+    YAML::Node doc = parseYamlText(text, display, errors);
     if (!doc.IsDefined()) return nullptr;
     Loader loader(library, display, Loader::Mode::Template);
     std::unique_ptr<Entity> root = loader.buildTemplate(doc);
@@ -32,18 +35,25 @@ std::unique_ptr<Entity> loadTemplateText(const std::string& text, const std::str
     return errors.empty() ? std::move(root) : nullptr;
 }
 
+namespace {
+/// Builds the scene file at `path` into `scene`, adding every error to `errors`; false on any.
+bool buildSceneFile(const std::string& path, Scene& scene, Errors& errors, Library& library) {
+    const std::size_t before = errors.size();
+    const std::string display = library.displayName(path);
+    YAML::Node doc = parseYamlFile(path, display, errors);
+    if (!doc.IsDefined()) return false;
+    Loader loader(library, display, Loader::Mode::Scene);
+    loader.buildScene(doc, scene);
+    errors.insert(errors.end(), loader.errors.begin(), loader.errors.end());
+    return errors.size() == before;
+}
+}  // namespace
+
 bool loadSceneFile(const std::string& path, Scene& scene, std::vector<std::string>& lines, Library& library) {
     Errors errors;
-    const std::string display = library.displayName(path);
-    YAML::Node doc = Library::parseFile(path, display, errors);
-    bool ok = false;
-    if (doc.IsDefined()) {
-        Loader loader(library, display, Loader::Mode::Scene);
-        ok = loader.buildScene(doc, scene);
-        errors.insert(errors.end(), loader.errors.begin(), loader.errors.end());
-    }
+    const bool ok = buildSceneFile(path, scene, errors, library);
     for (std::string& line : errorLines(errors)) lines.push_back(std::move(line));
-    return ok && errors.empty();
+    return ok;
 }
 
 bool loadSceneFile(const std::string& path, Scene& scene, std::vector<std::string>& errors) {
@@ -61,37 +71,46 @@ std::unique_ptr<SceneSource> makeFileSource(const std::string& sceneFile, const 
     return std::make_unique<BuildSource>(sceneFile, contentDir);
 }
 
-int checkAll(const std::string& contentDir, std::ostream& out) {
+int checkAll(const std::string& contentDir, std::ostream& out, const std::string& sceneFile) {
     Library library(contentDir);
     Errors errors;
-    std::vector<std::string> scenes;
-    library.loadBuildList(scenes, errors);
+    std::vector<std::string> scenes;  // as shown in the summary
+    std::vector<std::string> templates;
+    World world;
+    if (sceneFile.empty()) {
+        std::vector<std::string> build;
+        library.loadBuildList(build, errors);
+        for (const std::string& s : build) {
+            buildSceneFile(library.fileFor(s).string(), world.resetScene(s), errors, library);
+            scenes.push_back(s);
+        }
+        world.resetScene();
+        templates = library.templatePaths();
+        for (const std::string& t : templates) {
+            const std::string display = library.displayName(library.fileFor(t));
+            library.loadTemplate(t, Site{display, {}, "Template"}, errors, true);
+        }
+    } else {
+        // One scene outside the build: that file and the templates it uses, nothing else of the folder.
+        buildSceneFile(sceneFile, world.resetScene(sceneFile), errors, library);
+        world.resetScene();
+        scenes.push_back(sceneFile);
+    }
     PhysicsConfig physics;
     library.loadPhysics(physics, errors);
-    std::vector<std::string> lines = errorLines(errors);
-    World world;
-    for (const std::string& s : scenes) {
-        Scene& scene = world.resetScene(s);
-        loadSceneFile(library.fileFor(s).string(), scene, lines, library);
-    }
-    world.resetScene();
-    const std::vector<std::string> templates = library.templatePaths();
-    Errors templateErrors;
-    for (const std::string& t : templates) {
-        const std::string display = library.displayName(library.fileFor(t));
-        library.loadTemplate(t, Site{display, YAML::Mark::null_mark(), "Template"}, templateErrors, true);
-    }
-    for (std::string& line : errorLines(templateErrors)) lines.push_back(std::move(line));
-    // Scenes and templates share templates, so the same line may come from both.
-    std::vector<std::string> unique;
-    for (std::string& line : lines)
-        if (std::find(unique.begin(), unique.end(), line) == unique.end()) unique.push_back(std::move(line));
-    for (const std::string& line : unique) out << line << '\n';
-    out << "checked " << scenes.size() << " scene" << (scenes.size() == 1 ? "" : "s") << " and " << templates.size()
-        << " template" << (templates.size() == 1 ? "" : "s") << " in " << library.displayName(contentDir) << ": "
-        << (unique.empty() ? "no errors" : std::to_string(unique.size()) + " error" + (unique.size() == 1 ? "" : "s"))
+    // Scenes and templates share templates, so the same line may come from both: errorLines keeps one.
+    const std::vector<std::string> lines = errorLines(errors);
+    for (const std::string& line : lines) out << line << '\n';
+    const std::string where = sceneFile.empty() ? library.displayName(contentDir) : library.displayName(sceneFile);
+    const std::string checked = sceneFile.empty()
+                                    ? std::to_string(scenes.size()) + " scene" + (scenes.size() == 1 ? "" : "s") +
+                                          " and " + std::to_string(templates.size()) + " template" +
+                                          (templates.size() == 1 ? "" : "s") + " in " + where
+                                    : where;
+    out << "checked " << checked << ": "
+        << (lines.empty() ? "no errors" : std::to_string(lines.size()) + " error" + (lines.size() == 1 ? "" : "s"))
         << '\n';
-    return unique.empty() ? 0 : 1;
+    return lines.empty() ? 0 : 1;
 }
 
 }  // namespace host::content

@@ -34,8 +34,7 @@ bool loadSceneFile(const std::string& path, Scene& scene, std::vector<std::strin
 /// The same with a library of the default content folder.
 bool loadSceneFile(const std::string& path, Scene& scene, std::vector<std::string>& errors);
 /// Builds scene text (shown in messages as `display`) into `scene`; false with `errors` on failure.
-bool loadSceneText(const std::string& text, const std::string& display, Scene& scene, Errors& errors,
-                   Library& library);
+bool loadSceneText(const std::string& text, const std::string& display, Scene& scene, Errors& errors, Library& library);
 /// Builds template text into a detached hierarchy; null with `errors` on failure.
 std::unique_ptr<Entity> loadTemplateText(const std::string& text, const std::string& display, Errors& errors,
                                          Library& library);
@@ -45,8 +44,9 @@ std::unique_ptr<SceneSource> makeBuildSource(const std::string& contentDir);
 /// One scene file outside the build as the World's only scene.
 std::unique_ptr<SceneSource> makeFileSource(const std::string& sceneFile, const std::string& contentDir);
 
-/// Loads every scene of the build and every template of `contentDir`, writes every error (one line each) and a
-/// summary to `out`. Returns 0 when there is none, 1 otherwise.
-int checkAll(const std::string& contentDir, std::ostream& out);
+/// Loads every scene of the build and every template of `contentDir` (or, given `sceneFile`, only that scene and
+/// the templates it uses), writes every error (one line each, by file and line) and a summary to `out`.
+/// Returns 0 when there is none, 1 otherwise.
+int checkAll(const std::string& contentDir, std::ostream& out, const std::string& sceneFile = {});
 
 }  // namespace host::content

@@ -1,6 +1,8 @@
 // Library: cached content of one content folder; see library.h.
 #include "host/content/library.h"
 
+#include <yaml-cpp/depthguard.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -8,6 +10,7 @@
 
 #include "host/content/asset_kinds.h"
 #include "host/content/loader.h"
+#include "host/content/yaml_source.h"
 
 namespace host::content {
 
@@ -26,7 +29,8 @@ void checkKeys(const YAML::Node& node, const std::string& file, const std::strin
             continue;
         }
         if (!seen.insert(key.Scalar()).second)
-            errors.push_back(errorAt(file, key.Mark(), subject + "." + key.Scalar(), "duplicate key (already given above)"));
+            errors.push_back(
+                errorAt(file, key.Mark(), subject + "." + key.Scalar(), "duplicate key (already given above)"));
         else if (reportUnknown && std::find(known.begin(), known.end(), key.Scalar()) == known.end()) {
             std::string hint = closestName(key.Scalar(), known);
             errors.push_back(errorAt(file, key.Mark(), subject + "." + key.Scalar(),
@@ -50,6 +54,37 @@ std::string withoutExtension(std::string_view path) {
     return p;
 }
 
+/// A key written without its colon (`name A`) makes the parser complain at the next line's colon ("illegal map
+/// value"); this finds the line before it that holds no colon, so the message points where the mistake is.
+struct MissingColon {
+    int line = -1, column = -1;
+    std::string message;
+    operator SourceMark() const { return {line, column}; }
+};
+
+MissingColon missingColon(const std::string& text, const YAML::Exception& e) {
+    // "illegal map value" comes at the next key's colon; "end of map not found" at the bare key itself.
+    int from = -1;
+    if (e.msg == YAML::ErrorMsg::MAP_VALUE) from = e.mark.line - 1;
+    if (e.msg == YAML::ErrorMsg::END_OF_MAP) from = e.mark.line;
+    if (from < 0) return {};
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    for (int i = std::min<int>(from, static_cast<int>(lines.size()) - 1); i >= 0; --i) {
+        std::string l = lines[static_cast<std::size_t>(i)];
+        if (auto hash = l.find('#'); hash != std::string::npos) l.resize(hash);
+        std::size_t first = l.find_first_not_of(" \t-");
+        if (first == std::string::npos) continue;  // blank, a comment or a bare list dash
+        std::string key = l.substr(first);
+        while (!key.empty() && (key.back() == ' ' || key.back() == '\t' || key.back() == '\r')) key.pop_back();
+        if (key.find(':') != std::string::npos || key.find_first_of("{}[]\"'") != std::string::npos) return {};
+        if (key.size() > 40) key = key.substr(0, 40) + "...";
+        return {i, static_cast<int>(first), "a ':' after the key (key: value), got '" + key + "'"};
+    }
+    return {};
+}
+
 }  // namespace
 
 Library::Library(fs::path contentDir) : dir_(contentDir.lexically_normal()) {
@@ -63,12 +98,25 @@ std::string Library::displayName(const fs::path& file) const {
     fs::path absFile = fs::absolute(file, ec).lexically_normal();
     fs::path absDir = fs::absolute(dir_, ec).lexically_normal();
     fs::path rel = absFile.lexically_relative(absDir);
-    if (rel == ".") return dir_.filename().generic_string();
-    if (!ec && !rel.empty() && *rel.begin() != "..") return (dir_.filename() / rel).generic_string();
-    return file.generic_string();
+    if (ec || rel.empty() || *rel.begin() == "..") return shownPath(file);
+    if (rel == ".") return shownPath(dir_);
+    return shownPath(dir_ / rel);
 }
 
-fs::path Library::fileFor(std::string_view path) const { return dir_ / (withoutExtension(path) + ".yaml"); }
+std::string Library::shownPath(const fs::path& file) {
+    // A path a shell opens from here: relative to the current folder when inside it, else as it is.
+    if (file.is_relative()) return file.lexically_normal().generic_string();
+    std::error_code ec;
+    const fs::path here = fs::current_path(ec);
+    if (ec) return file.generic_string();
+    fs::path rel = file.lexically_normal().lexically_relative(here);
+    if (rel.empty() || *rel.begin() == "..") return file.lexically_normal().generic_string();
+    return rel.generic_string();
+}
+
+fs::path Library::fileFor(std::string_view path) const {
+    return dir_ / (withoutExtension(path) + ".yaml");
+}
 
 std::string Library::checkPath(std::string_view path) {
     const std::string shown = "'" + std::string(path.substr(0, 80)) + "'";
@@ -94,10 +142,18 @@ std::string Library::checkPath(std::string_view path) {
     return {};
 }
 
-YAML::Node Library::parseText(const std::string& text, const std::string& display, Errors& errors) {
+YAML::Node parseYamlText(const std::string& text, const std::string& display, Errors& errors) {
     try {
         return YAML::Load(text);
+    } catch (const YAML::DeepRecursion& e) {
+        // The parser's guard against stack overflow reports itself as "bad file"; the file is valid YAML.
+        errors.push_back(errorAt(display, e.mark, "yaml",
+                                 "nested deeper than the limit of " + std::to_string(kMaxYamlNesting) + " levels"));
     } catch (const YAML::Exception& e) {
+        if (auto colon = missingColon(text, e); colon.line >= 0) {
+            errors.push_back(errorAt(display, colon, "yaml", colon.message));
+            return YAML::Node(YAML::NodeType::Undefined);
+        }
         errors.push_back(errorAt(display, e.mark, "yaml", e.msg));
     } catch (const std::exception& e) {
         errors.push_back(errorAt(display, YAML::Mark::null_mark(), "yaml", e.what()));
@@ -105,15 +161,16 @@ YAML::Node Library::parseText(const std::string& text, const std::string& displa
     return YAML::Node(YAML::NodeType::Undefined);
 }
 
-YAML::Node Library::parseFile(const fs::path& file, const std::string& display, Errors& errors) {
+YAML::Node parseYamlFile(const fs::path& file, const std::string& display, Errors& errors) {
     std::ifstream in(file, std::ios::binary);
     if (!in || fs::is_directory(file)) {
-        errors.push_back(errorAt(display, YAML::Mark::null_mark(), "file", "a readable YAML file; it cannot be opened"));
+        errors.push_back(
+            errorAt(display, YAML::Mark::null_mark(), "file", "a readable YAML file; it cannot be opened"));
         return YAML::Node(YAML::NodeType::Undefined);
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return parseText(text.str(), display, errors);
+    return parseYamlText(text.str(), display, errors);
 }
 
 // Templates.
@@ -160,7 +217,7 @@ TemplateRef Library::loadTemplate(const std::string& rawPath, const Site& site, 
 void Library::buildTemplate(const std::string& path, TemplateEntry& entry) {
     const fs::path file = fileFor(path);
     const std::string display = displayName(file);
-    YAML::Node doc = parseFile(file, display, entry.errors);
+    YAML::Node doc = parseYamlFile(file, display, entry.errors);
     Loader loader(*this, display, Loader::Mode::Template);
     std::unique_ptr<Entity> root = loader.buildTemplate(doc);
     entry.errors.insert(entry.errors.end(), loader.errors.begin(), loader.errors.end());
@@ -210,14 +267,21 @@ std::vector<std::string> Library::templatePaths() const {
 
 // Assets of the registered kinds.
 
+struct Library::DefinitionFile {
+    YAML::Node node;
+    Errors errors;
+};
+
 const Library::DefinitionFile& Library::definitionFile(const std::string& name) {
     auto it = definitionFiles_.find(name);
-    if (it != definitionFiles_.end()) return it->second;
-    DefinitionFile& df = definitionFiles_[name];
+    if (it != definitionFiles_.end()) return *it->second;
+    auto& slot = definitionFiles_[name];
+    slot = std::make_unique<DefinitionFile>();
+    DefinitionFile& df = *slot;
     const fs::path file = dir_ / (name + ".yaml");
     std::error_code ec;
     if (fs::is_regular_file(file, ec)) {
-        df.node.reset(parseFile(file, displayName(file), df.errors));
+        df.node.reset(parseYamlFile(file, displayName(file), df.errors));
         if (df.node.IsDefined() && !df.node.IsNull() && !df.node.IsMap()) {
             df.errors.push_back(errorAt(displayName(file), df.node.Mark(), name, "a map from name to definition"));
             df.node.reset(YAML::Node(YAML::NodeType::Undefined));
@@ -249,11 +313,13 @@ std::shared_ptr<Asset> Library::loadAsset(const std::string& kind, const std::st
         YAML::Node definition(YAML::NodeType::Undefined);
         Errors fileErrors;
         const fs::path file = fileFor(path);
+        std::string definedIn = displayName(file);  // where it is, or would be
         std::error_code ec;
         if (fs::is_regular_file(file, ec)) {
-            definition.reset(parseFile(file, displayName(file), fileErrors));
+            definition.reset(parseYamlFile(file, definedIn, fileErrors));
         } else if (std::size_t slash = path.find('/'); slash != std::string::npos) {
             const DefinitionFile& df = definitionFile(path.substr(0, slash));
+            if (df.node.IsDefined()) definedIn = displayName(dir_ / (path.substr(0, slash) + ".yaml"));
             fileErrors = df.errors;
             const YAML::Node& table = df.node;
             if (table.IsMap()) {
@@ -268,7 +334,7 @@ std::shared_ptr<Asset> Library::loadAsset(const std::string& kind, const std::st
         entry.fileErrors = std::move(fileErrors);
         if (entry.fileErrors.empty() && entry.error.empty()) {
             try {
-                entry.asset = ak->factory(path, definition, entry.error);
+                entry.asset = ak->factory(path, definition, definedIn, entry.error);
             } catch (const std::exception& e) {
                 entry.asset = nullptr;
                 entry.error = e.what();
@@ -292,7 +358,7 @@ bool Library::loadPhysics(PhysicsConfig& out, Errors& errors) {
     if (!fs::exists(file, ec)) return true;
     const std::string display = displayName(file);
     const std::size_t before = errors.size();
-    YAML::Node doc = parseFile(file, display, errors);
+    YAML::Node doc = parseYamlFile(file, display, errors);
     if (!doc.IsDefined()) return false;
     if (doc.IsNull()) return true;
     if (!doc.IsMap()) {
@@ -324,8 +390,10 @@ bool Library::loadPhysics(PhysicsConfig& out, Errors& errors) {
         } else {
             for (const YAML::Node& pair : n) {
                 int a = 0, b = 0;
-                const bool all = pair.IsSequence() && pair.size() == 2 && pair[1].IsScalar() && pair[1].Scalar() == "all";
-                if (!pair.IsSequence() || pair.size() != 2 || !layerNumber(pair[0], a) || (!all && !layerNumber(pair[1], b))) {
+                const bool all =
+                    pair.IsSequence() && pair.size() == 2 && pair[1].IsScalar() && pair[1].Scalar() == "all";
+                if (!pair.IsSequence() || pair.size() != 2 || !layerNumber(pair[0], a) ||
+                    (!all && !layerNumber(pair[1], b))) {
                     errors.push_back(errorAt(display, pair.Mark(), "physics.ignore",
                                              "a pair of layers [a, b] from 0 to 31 (b may be 'all')"));
                     continue;
@@ -352,10 +420,11 @@ bool Library::loadBuildList(std::vector<std::string>& scenes, Errors& errors) {
     scenes.clear();
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
-        errors.push_back(errorAt(display, YAML::Mark::null_mark(), "build", "a build list listing the scenes; no such file"));
+        errors.push_back(
+            errorAt(display, YAML::Mark::null_mark(), "build", "a build list listing the scenes; no such file"));
         return false;
     }
-    YAML::Node doc = parseFile(file, display, errors);
+    YAML::Node doc = parseYamlFile(file, display, errors);
     if (!doc.IsDefined()) return false;
     if (!doc.IsMap()) {
         errors.push_back(errorAt(display, doc.Mark(), "build", "a map with the list 'scenes'"));
@@ -378,8 +447,8 @@ bool Library::loadBuildList(std::vector<std::string>& scenes, Errors& errors) {
             continue;
         }
         if (!fs::is_regular_file(fileFor(n.Scalar()), ec)) {
-            errors.push_back(errorAt(display, n.Mark(), "build.scenes",
-                                     "no scene file '" + displayName(fileFor(n.Scalar())) + "'"));
+            errors.push_back(
+                errorAt(display, n.Mark(), "build.scenes", "no scene file '" + displayName(fileFor(n.Scalar())) + "'"));
             continue;
         }
         scenes.push_back(withoutExtension(n.Scalar()));

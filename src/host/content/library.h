@@ -9,8 +9,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include <yaml-cpp/yaml.h>
-
 #include "host/content/load_error.h"
 #include "host/core/fields.h"
 #include "host/core/world.h"
@@ -19,6 +17,8 @@ namespace host::content {
 
 /// Entity nesting allowed in one hierarchy, counting the levels that template instances bring in.
 inline constexpr int kMaxNesting = 32;
+/// YAML nesting (maps and lists inside each other) the parser follows; deeper files are refused.
+inline constexpr int kMaxYamlNesting = 499;
 /// Templates that include templates, counted along one chain.
 inline constexpr int kMaxTemplateChain = 16;
 /// Entities one file may build, template instances included (YAML aliases can repeat a subtree exponentially).
@@ -29,7 +29,7 @@ inline constexpr std::size_t kMaxErrors = 200;
 /// Where a reference to other content was written, for the error that names it.
 struct Site {
     std::string file;     ///< Display name of the file.
-    YAML::Mark mark;      ///< The node that holds the reference.
+    SourceMark mark;      ///< The node that holds the reference.
     std::string subject;  ///< "Component.Field" or "Entity.template".
 };
 
@@ -43,9 +43,11 @@ public:
 
     const std::filesystem::path& contentDir() const { return dir_; }
 
-    /// A file as authors see it in messages: inside the content folder, relative to the folder's parent
-    /// ("content/scenes/demo.yaml"); outside it, as given.
+    /// A file as messages name it, a path a shell can open: relative to the current folder when it lies inside
+    /// it ("content/scenes/demo.yaml" from the repository), else as given.
     std::string displayName(const std::filesystem::path& file) const;
+    /// `file` relative to the current folder when it lies inside it, else as given.
+    static std::string shownPath(const std::filesystem::path& file);
     /// The file that content path `path` ("templates/cell") names: `<contentDir>/templates/cell.yaml`.
     std::filesystem::path fileFor(std::string_view path) const;
     /// Empty when `path` is a relative content path that stays inside the folder; otherwise what is wrong.
@@ -70,11 +72,6 @@ public:
     /// Every template file of the folder as a content path ("templates/cell"), sorted.
     std::vector<std::string> templatePaths() const;
 
-    /// Reads and parses one YAML file; an undefined node (and an error) when it cannot be read or parsed.
-    static YAML::Node parseFile(const std::filesystem::path& file, const std::string& display, Errors& errors);
-    /// Parses YAML text; an undefined node (and an error) when it is malformed or nested too deeply.
-    static YAML::Node parseText(const std::string& text, const std::string& display, Errors& errors);
-
 private:
     struct TemplateEntry {
         TemplateRef tmpl;
@@ -85,14 +82,11 @@ private:
     };
     struct AssetEntry {
         std::shared_ptr<Asset> asset;
-        std::string error;   // what the factory said, reported at each site that names the asset
-        Errors fileErrors;   // problems in the file that defines it
+        std::string error;  // what the factory said, reported at each site that names the asset
+        Errors fileErrors;  // problems in the file that defines it
     };
     void buildTemplate(const std::string& path, TemplateEntry& entry);
-    struct DefinitionFile {
-        YAML::Node node;
-        Errors errors;
-    };
+    struct DefinitionFile;  // a parsed materials.yaml (yaml-cpp stays out of this header)
     const DefinitionFile& definitionFile(const std::string& name);
 
     std::filesystem::path dir_;
@@ -100,7 +94,7 @@ private:
     std::unordered_map<const Template*, std::pair<int, std::size_t>> shapes_;  // height and entity count
     std::vector<std::string> loadingChain_;
     std::unordered_map<std::string, AssetEntry> assets_;
-    std::unordered_map<std::string, DefinitionFile> definitionFiles_;  // "materials" -> materials.yaml
+    std::unordered_map<std::string, std::unique_ptr<DefinitionFile>> definitionFiles_;  // "materials" -> its file
 };
 
 }  // namespace host::content

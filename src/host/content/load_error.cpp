@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <tuple>
 #include <unordered_set>
 
 namespace host::content {
@@ -11,10 +12,10 @@ std::string LoadError::text() const {
     return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + subject + ": " + message;
 }
 
-LoadError errorAt(const std::string& file, const YAML::Mark& mark, std::string subject, std::string message) {
+LoadError errorAt(const std::string& file, SourceMark mark, std::string subject, std::string message) {
     LoadError e;
     e.file = file;
-    if (!mark.is_null()) {
+    if (mark.line >= 0 && mark.column >= 0) {
         e.line = mark.line + 1;
         e.column = mark.column + 1;
     }
@@ -24,9 +25,13 @@ LoadError errorAt(const std::string& file, const YAML::Mark& mark, std::string s
 }
 
 std::vector<std::string> errorLines(const Errors& errors) {
+    Errors sorted = errors;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const LoadError& a, const LoadError& b) {
+        return std::tie(a.file, a.line, a.column) < std::tie(b.file, b.line, b.column);
+    });
     std::vector<std::string> out;
     std::unordered_set<std::string> seen;
-    for (const LoadError& e : errors) {
+    for (const LoadError& e : sorted) {
         std::string line = e.text();
         if (seen.insert(line).second) out.push_back(std::move(line));
     }

@@ -5,15 +5,19 @@
 #include <string_view>
 #include <vector>
 
-#include <yaml-cpp/yaml.h>
-
 namespace host::content {
+
+/// A place in a content file, 0-based as the parser counts; -1 when unknown (it reads as 1:1).
+struct SourceMark {
+    int line = -1;
+    int column = -1;
+};
 
 /// One problem found in a content file.
 struct LoadError {
-    std::string file;   ///< As shown to authors: relative to the content folder's parent, or as given.
-    int line = 1;       ///< 1-based.
-    int column = 1;     ///< 1-based.
+    std::string file;     ///< As shown to authors: relative to the content folder's parent, or as given.
+    int line = 1;         ///< 1-based.
+    int column = 1;       ///< 1-based.
     std::string subject;  ///< "Component.Field", "Component", "Entity.key" or "yaml".
     std::string message;  ///< What was expected (and what was found).
 
@@ -24,10 +28,11 @@ struct LoadError {
 /// Every error of one load, in the order found.
 using Errors = std::vector<LoadError>;
 
-/// Builds an error at a node's mark (yaml-cpp marks are 0-based; a null mark reads as 1:1).
-LoadError errorAt(const std::string& file, const YAML::Mark& mark, std::string subject, std::string message);
+/// Builds an error at a place of a file (an unknown place reads as 1:1).
+LoadError errorAt(const std::string& file, SourceMark mark, std::string subject, std::string message);
 
-/// The lines of `errors` without repeats (a template's errors reach every scene that uses it), in order.
+/// The lines of `errors` sorted by file, line and column, without repeats (a template's errors reach every
+/// scene that uses it).
 std::vector<std::string> errorLines(const Errors& errors);
 
 /// The candidate closest to `name` by edit distance, or empty when none is close enough to be a likely typo.

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <unordered_set>
 
@@ -15,12 +15,12 @@ namespace host::content {
 
 namespace {
 
-const std::vector<std::string> kWrittenKeys{"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                            "components", "children"};
-const std::vector<std::string> kInstanceKeys{"template", "name",       "tag",       "layer",   "active", "position",
-                                             "rotation", "scale",      "components", "children", "overrides"};
-const std::vector<std::string> kOverrideKeys{"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                             "components", "children"};
+const std::vector<std::string> kWrittenKeys{"name",     "tag",   "layer",      "active",  "position",
+                                            "rotation", "scale", "components", "children"};
+const std::vector<std::string> kInstanceKeys{"template", "name",  "tag",        "layer",    "active",   "position",
+                                             "rotation", "scale", "components", "children", "overrides"};
+const std::vector<std::string> kOverrideKeys{"name",     "tag",   "layer",      "active",  "position",
+                                             "rotation", "scale", "components", "children"};
 const std::vector<std::string> kSceneKeys{"mainCamera", "gravity", "entities"};
 
 std::string joined(const std::vector<std::string>& names) {
@@ -53,9 +53,13 @@ bool parseNumber(const YAML::Node& n, T& out) {
     return ec == std::errc() && ptr == end && begin != end;
 }
 
-bool parseDouble(const YAML::Node& n, double& out) { return parseNumber(n, out) && std::isfinite(out); }
+bool parseDouble(const YAML::Node& n, double& out) {
+    return parseNumber(n, out) && std::isfinite(out);
+}
 
-bool parseInt(const YAML::Node& n, std::int64_t& out) { return parseNumber(n, out); }
+bool parseInt(const YAML::Node& n, std::int64_t& out) {
+    return parseNumber(n, out);
+}
 
 bool parseBool(const YAML::Node& n, bool& out) {
     if (!n.IsScalar()) return false;
@@ -101,31 +105,43 @@ std::string rangeText(const FieldOptions& o) {
     return {};
 }
 
-bool inRange(const FieldOptions& o, double v) { return o.admits(v); }
+bool inRange(const FieldOptions& o, double v) {
+    return o.admits(v);
+}
 
 std::string kindText(const FieldInfo& f) {
     switch (f.kind) {
-        case FieldKind::Bool: return "true or false";
-        case FieldKind::Int: return "a whole number" + rangeText(f.options);
-        case FieldKind::Float: return "a number" + rangeText(f.options);
-        case FieldKind::Vec3: return "a vector [x, y, z]";
-        case FieldKind::Color: return "a colour [r, g, b] or [r, g, b, a]";
-        case FieldKind::String: return "a string";
+        case FieldKind::Bool:
+            return "true or false";
+        case FieldKind::Int:
+            return "a whole number" + rangeText(f.options);
+        case FieldKind::Float:
+            return "a number" + rangeText(f.options);
+        case FieldKind::Vec3:
+            return "a vector [x, y, z]";
+        case FieldKind::Color:
+            return "a colour [r, g, b] or [r, g, b, a]";
+        case FieldKind::String:
+            return "a string";
         case FieldKind::Enum: {
             std::vector<std::string> names;
             for (auto& [n, v] : f.enumValues) names.push_back(n);
             return "one of " + joined(names);
         }
-        case FieldKind::EntityRef: return "an entity path";
-        case FieldKind::ComponentRef: return "the path of an entity with a " + f.targetName;
-        case FieldKind::Asset: return "a " + f.targetName + " path";
+        case FieldKind::EntityRef:
+            return "an entity path";
+        case FieldKind::ComponentRef:
+            return "the path of an entity with a " + f.targetName;
+        case FieldKind::Asset:
+            return "a " + f.targetName + " path";
     }
     return "a value";
 }
 
 }  // namespace
 
-Loader::Loader(Library& library, std::string file, Mode mode) : library_(library), file_(std::move(file)), mode_(mode) {}
+Loader::Loader(Library& library, std::string file, Mode mode)
+    : library_(library), file_(std::move(file)), mode_(mode) {}
 
 // 1. Keys and maps.
 
@@ -167,7 +183,8 @@ bool Loader::checkMap(const YAML::Node& node, const std::string& subject, const 
         if (reportUnknown && std::find(known.begin(), known.end(), key.Scalar()) == known.end()) {
             std::string hint = closestName(key.Scalar(), known);
             error(key, subject + "." + key.Scalar(),
-                  hint.empty() ? "unknown key; expected one of " + joined(known) : "unknown key; did you mean '" + hint + "'?");
+                  hint.empty() ? "unknown key; expected one of " + joined(known)
+                               : "unknown key; did you mean '" + hint + "'?");
         }
     }
     return ok;
@@ -224,8 +241,8 @@ Entity* Loader::buildEntity(const YAML::Node& node, Entity* parent, int depth) {
         if (!tmplNode.IsScalar()) {
             error(tmplNode, "Entity.template", "a template path, got " + quoted(tmplNode));
         } else {
-            tmpl = library_.loadTemplate(tmplNode.Scalar(), Site{file_, tmplNode.Mark(), "Entity.template"}, errors,
-                                         true);
+            tmpl = library_.loadTemplate(tmplNode.Scalar(), Site{file_, sourceMark(tmplNode.Mark()), "Entity.template"},
+                                         errors, true);
         }
         if (tmpl && tmpl->root) {
             if (depth + library_.templateHeight(*tmpl) >= kMaxNesting) {
@@ -258,7 +275,8 @@ Entity* Loader::buildEntity(const YAML::Node& node, Entity* parent, int depth) {
         const YAML::Node overrides = node["overrides"];
         if (overrides.IsDefined() && !overrides.IsNull()) {
             if (!overrides.IsMap()) {
-                error(overrides, "Entity.overrides", "a map from child path to the child's changes, got " + quoted(overrides));
+                error(overrides, "Entity.overrides",
+                      "a map from child path to the child's changes, got " + quoted(overrides));
             } else if (overridable) {
                 checkMap(overrides, "Entity.overrides", {}, false);
                 for (const auto& kv : overrides) {
@@ -323,12 +341,22 @@ void Loader::applyEntityKeys(Entity& e, const YAML::Node& node, EntityKind kind,
     }
     if (const YAML::Node n = node["scale"]; n.IsDefined()) {
         double s;
-        if (parseNumbers(n, 3, 3, xyz))
-            e.setLocalScale({xyz[0], xyz[1], xyz[2]});
-        else if (parseDouble(n, s) && std::fabs(s) <= 3.4e38)
-            e.setLocalScale(Vec3(static_cast<float>(s)));
-        else
+        bool read = parseNumbers(n, 3, 3, xyz);
+        if (!read && parseDouble(n, s) && std::fabs(s) <= 3.4e38) {
+            xyz.assign(3, static_cast<float>(s));
+            read = true;
+        }
+        if (!read) {
             error(n, "Entity.scale", "a vector [x, y, z] or one number, got " + quoted(n));
+        } else if (xyz[0] == 0 || xyz[1] == 0 || xyz[2] == 0) {
+            // A zero axis flattens the entity: nothing to see or touch, and no direction to look along.
+            const std::string got =
+                n.IsSequence() ? "[" + numberText(xyz[0]) + ", " + numberText(xyz[1]) + ", " + numberText(xyz[2]) + "]"
+                               : quoted(n);
+            error(n, "Entity.scale", "a scale without a zero axis, got " + got);
+        } else {
+            e.setLocalScale({xyz[0], xyz[1], xyz[2]});
+        }
     }
     if (const YAML::Node n = node["components"]; n.IsDefined() && !n.IsNull()) applyComponents(e, n, kind);
     if (const YAML::Node n = node["children"]; n.IsDefined() && !n.IsNull()) {
@@ -504,9 +532,11 @@ std::optional<FieldValue> Loader::parseValue(const FieldInfo& f, const YAML::Nod
                 for (auto& [name, code] : f.enumValues)
                     if (name == v.Scalar()) return FieldValue{static_cast<std::int32_t>(code)};
             return fail();
-        case FieldKind::Asset: return parseAsset(f, v, subject);
+        case FieldKind::Asset:
+            return parseAsset(f, v, subject);
         case FieldKind::EntityRef:
-        case FieldKind::ComponentRef: break;  // resolved later
+        case FieldKind::ComponentRef:
+            break;  // resolved later
     }
     return fail();
 }
@@ -517,12 +547,21 @@ std::optional<FieldValue> Loader::parseAsset(const FieldInfo& f, const YAML::Nod
         error(v, subject, kindText(f) + ", got " + quoted(v));
         return std::nullopt;
     }
-    Site site{file_, v.Mark(), subject};
+    Site site{file_, sourceMark(v.Mark()), subject};
     std::shared_ptr<Asset> asset;
-    if (f.targetName == Template::kAssetKind)
-        asset = library_.loadTemplate(v.Scalar(), site, errors, false);
-    else
+    if (f.targetName == Template::kAssetKind) {
+        TemplateRef tmpl = library_.loadTemplate(v.Scalar(), site, errors, false);
+        // A template still being built (one that names itself) has no root yet; it is checked where it is used.
+        if (tmpl && tmpl->root && f.options.rootHas && !f.options.rootHas(*tmpl->root)) {
+            error(v, subject,
+                  "a template whose root carries a " + detail::readableTypeName(*f.options.rootType) + "; '" +
+                      tmpl->path + "' has none on its root '" + tmpl->root->name() + "'");
+            return std::nullopt;
+        }
+        asset = tmpl;
+    } else {
         asset = library_.loadAsset(f.targetName, v.Scalar(), site, errors);
+    }
     if (!asset) return std::nullopt;
     return FieldValue{asset};
 }
@@ -553,7 +592,8 @@ void Loader::resolvePending() {
             bool fits = p.field->list ? p.field->setList(*p.component, {FieldValue{target}})
                                       : p.field->set(*p.component, FieldValue{target});
             if (!fits) {
-                error(mark, p.subject, "entity '" + path.value_or("") + "' has no " + p.field->targetName + " component");
+                error(mark, p.subject,
+                      "entity '" + path.value_or("") + "' has no " + p.field->targetName + " component");
                 ok = false;
             }
             values.emplace_back(target);
@@ -571,14 +611,51 @@ YAML::Mark Loader::markOf(const Component& c) const {
     return YAML::Mark::null_mark();
 }
 
+void Loader::reportIssues(const std::vector<SceneIssue>& issues) {
+    std::set<const Component*> failed;
+    for (const auto& [component, field] : failedFields_) failed.insert(component);
+    for (const SceneIssue& issue : issues) {
+        Component* c = issue.component.get();
+        // A value already reported (NumberOfLines: 3.5) says nothing more through the rules that read it.
+        if ((c && failed.count(c)) || (issue.basedOn && failed.count(issue.basedOn.get()))) continue;
+        std::string subject = c ? c->typeName() : std::string("Scene");
+        if (!issue.field.empty()) subject += "." + issue.field;
+        YAML::Mark at = YAML::Mark::null_mark();
+        if (c)
+            at = markOf(*c);
+        else if (issue.field == "mainCamera")
+            at = mainCameraMark_;
+        error(at, subject, issue.message);
+    }
+}
+
 void Loader::runSceneChecks() {
     std::vector<SceneIssue> issues;
     for (const auto& [name, check] : registry().sceneChecks()) check(*scene_, issues);
-    for (const SceneIssue& issue : issues) {
-        Component* c = issue.component.get();
-        std::string subject = (c ? c->typeName() : std::string("Scene")) + "." + issue.field;
-        error(c ? markOf(*c) : YAML::Mark::null_mark(), subject, issue.message);
+    reportIssues(issues);
+}
+
+void Loader::runComponentChecks() {
+    const auto& checks = registry().componentChecks();
+    if (checks.empty()) return;
+    std::vector<Component*> written;
+    if (mode_ == Mode::Scene) {
+        for (Component* c : scene_->components())
+            if (c && componentMarks_.count(c)) written.push_back(c);
+    } else if (root_) {
+        std::vector<Entity*> stack{root_.get()};
+        while (!stack.empty()) {
+            Entity* e = stack.back();
+            stack.pop_back();
+            for (auto& c : e->components())
+                if (componentMarks_.count(c.get())) written.push_back(c.get());
+            for (auto it = e->children().rbegin(); it != e->children().rend(); ++it) stack.push_back(it->get());
+        }
     }
+    std::vector<SceneIssue> issues;
+    for (Component* c : written)
+        for (const auto& [name, check] : checks) check(*c, issues);
+    reportIssues(issues);
 }
 
 void Loader::checkRequired() {
@@ -623,6 +700,7 @@ bool Loader::buildScene(const YAML::Node& doc, Scene& scene) {
             for (const YAML::Node& n : list) buildEntity(n, nullptr, 0);
     }
     resolvePending();
+    if (const YAML::Node cam = doc["mainCamera"]; cam.IsDefined()) mainCameraMark_ = cam.Mark();
     if (const YAML::Node cam = doc["mainCamera"]; cam.IsDefined() && !cam.IsNull()) {
         Entity* e = cam.IsScalar() ? scene.findPath(cam.Scalar()) : nullptr;
         if (e)
@@ -633,6 +711,7 @@ bool Loader::buildScene(const YAML::Node& doc, Scene& scene) {
             error(cam, "Scene.mainCamera", "an entity path, got " + quoted(cam));
     }
     checkRequired();
+    runComponentChecks();
     runSceneChecks();
     return errors.empty();
 }
@@ -645,6 +724,7 @@ std::unique_ptr<Entity> Loader::buildTemplate(const YAML::Node& doc) {
     }
     buildEntity(doc, nullptr, 0);
     resolvePending();
+    runComponentChecks();
     if (!errors.empty()) return nullptr;
     return std::move(root_);
 }

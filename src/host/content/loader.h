@@ -10,10 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include <yaml-cpp/yaml.h>
-
 #include "host/content/library.h"
 #include "host/content/load_error.h"
+#include "host/content/yaml_source.h"
 #include "host/core/scene.h"
 
 namespace host::content {
@@ -48,6 +47,10 @@ private:
     YAML::Mark markOf(const Component& c) const;
     /// Runs the registry's scene-wide checks (a board's shape) and reports what they find.
     void runSceneChecks();
+    /// Runs the registry's component checks on every component this file wrote, in hierarchy order.
+    void runComponentChecks();
+    /// Reports the issues of the checks, less those that follow from a value already in error.
+    void reportIssues(const std::vector<SceneIssue>& issues);
     /// True when `node` is a map without duplicate keys; reports unknown keys against `known`.
     bool checkMap(const YAML::Node& node, const std::string& subject, const std::vector<std::string>& known,
                   bool reportUnknown = true);
@@ -72,12 +75,13 @@ private:
     Scene* scene_ = nullptr;
     std::unique_ptr<Entity> root_;  // template mode
     std::size_t built_ = 0;         // entities built so far, instances included
-    bool tooMany_ = false;  // stop building entities: a limit was reached
-    bool gaveUp_ = false;   // the error limit was reached and said
+    bool tooMany_ = false;          // stop building entities: a limit was reached
+    bool gaveUp_ = false;           // the error limit was reached and said
     std::vector<PendingRef> pending_;
     std::unordered_map<const Component*, YAML::Mark> componentMarks_;
     std::unordered_map<const Entity*, YAML::Mark> entityMarks_;
     std::set<std::pair<const Component*, const FieldInfo*>> failedFields_;  // reported once, not again as unset
+    YAML::Mark mainCameraMark_ = YAML::Mark::null_mark();
 };
 
 }  // namespace host::content

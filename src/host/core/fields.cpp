@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace host {
 
@@ -61,6 +62,14 @@ const TypeInfo& Registry::insert(std::unique_ptr<TypeInfo> info) {
     byType_[info->type] = &ref;
     types_.push_back(std::move(info));
     return ref;
+}
+
+FieldInfo& Registry::mutableField(std::string_view type, std::string_view field) {
+    for (auto& t : types_)
+        if (t->name == type)
+            for (FieldInfo& f : t->fields)
+                if (f.name == field) return f;
+    throw std::logic_error("no field " + std::string(type) + "." + std::string(field) + " is registered");
 }
 
 Registry& registry() {

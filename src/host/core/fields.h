@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
@@ -58,6 +59,10 @@ struct FieldOptions {
     bool optional = false;           ///< References only: may be left unset.
     std::optional<double> min, max;  ///< Numbers only: bounds, inclusive unless marked exclusive.
     bool minExclusive = false;       ///< The value must be greater than min, not equal to it.
+    /// Templates only: the component the template's root must carry (the code that spawns it uses it at once);
+    /// null when any root will do. Set with rootWith<T>().
+    const std::type_info* rootType = nullptr;
+    std::function<bool(const Entity&)> rootHas{};
 
     /// Whether a number keeps within the bounds.
     bool admits(double v) const {
@@ -70,6 +75,13 @@ inline FieldOptions atLeast(double min) { return FieldOptions{false, min, std::n
 /// A lower bound the value may not reach (a mass or a size: "greater than 0").
 inline FieldOptions above(double min) { return FieldOptions{false, min, std::nullopt, true}; }
 inline FieldOptions between(double min, double max) { return FieldOptions{false, min, max}; }
+/// A template whose root must carry a Root component: `HOST_FIELD(f, Streak, host::rootWith<Streak>())`.
+template <class Root>
+FieldOptions rootWith(FieldOptions base = {}) {
+    base.rootType = &typeid(Root);
+    base.rootHas = [](const Entity& root) { return root.find<Root>() != nullptr; };
+    return base;
+}
 
 struct FieldInfo {
     std::string name;
@@ -207,15 +219,44 @@ bool valueIsSet(const V& v) {
 }
 }  // namespace detail
 
+/// The authored name of a member: its own name, less the trailing underscore of a private member
+/// (`enabled_` is authored as `enabled`).
+constexpr std::string_view authoredName(std::string_view member) {
+    return member.size() > 1 && member.back() == '_' ? member.substr(0, member.size() - 1) : member;
+}
+
 /// Declares a member under its own name, so the name is written once:
 ///   HOST_FIELD(f, Speed, host::atLeast(0));  is  f.field("Speed", &Shape::Speed, host::atLeast(0));
-#define HOST_FIELD(fields, member, ...) \
-    (fields).field(#member, &std::remove_reference_t<decltype(fields)>::Owner::member __VA_OPT__(, ) __VA_ARGS__)
+#define HOST_FIELD(fields, member, ...)                                        \
+    (fields).field(std::string(::host::authoredName(#member)),                 \
+                   &std::remove_reference_t<decltype(fields)>::Owner::member __VA_OPT__(, ) __VA_ARGS__)
 
-/// The same for a private member `name_` behind a public accessor `name()`, which may not share the name:
-///   HOST_PRIVATE_FIELD(f, mass, host::above(0));  is  f.field("mass", &Rigidbody::mass_, host::above(0));
-#define HOST_PRIVATE_FIELD(fields, name, ...) \
-    (fields).field(#name, &std::remove_reference_t<decltype(fields)>::Owner::name##_ __VA_OPT__(, ) __VA_ARGS__)
+/// Declares a write-only field that content sets through a member function (an authoring shorthand):
+///   HOST_SETTER(f, material, setMaterial);  is  f.setter("material", &Renderer::setMaterial);
+#define HOST_SETTER(fields, name, function, ...) \
+    (fields).setter(#name, &std::remove_reference_t<decltype(fields)>::Owner::function __VA_OPT__(, ) __VA_ARGS__)
+
+/// Run-time state of a component that a copy (a spawned template) does not take over: a copy or an assignment
+/// gives a value-initialised T, so the component keeps the default copy constructor. Group such state in one
+/// struct with its defaults (`struct Run { int state = -1; }; host::Transient<Run> run_;`).
+template <class T>
+class Transient {
+public:
+    Transient() = default;
+    Transient(const Transient&) {}
+    Transient& operator=(const Transient&) {
+        value = T{};
+        return *this;
+    }
+    Transient(Transient&&) = default;
+    Transient& operator=(Transient&&) = default;
+
+    T value{};
+    T* operator->() { return &value; }
+    const T* operator->() const { return &value; }
+    T& operator*() { return value; }
+    const T& operator*() const { return value; }
+};
 
 /// The builder a component's `declare` receives.
 template <class C>
@@ -267,11 +308,35 @@ public:
         return *this;
     }
 
-    /// A member of a base class (a collider's centre), declared for the derived type.
+    /// A member declared in a base class of C (a renderer's shared fields).
     template <class V, class B>
         requires(std::is_base_of_v<B, C> && !std::is_same_v<B, C>)
     Fields& field(std::string name, V B::*member, FieldOptions options = {}) {
-        return field(std::move(name), static_cast<V C::*>(member), options);
+        return field<V>(std::move(name), static_cast<V C::*>(member), options);
+    }
+
+    /// A write-only field: the loader calls `set` with the value as soon as it is read, before any creation
+    /// hook. Never required (nothing reads it back), and not remapped in spawned copies (give it no references).
+    template <class V, class B>
+        requires std::is_base_of_v<B, C>
+    Fields& setter(std::string name, void (B::*set)(V), FieldOptions options = {}) {
+        using T = std::remove_cvref_t<V>;
+        static_assert(!detail::IsRef<T>::value, "a setter field cannot hold a reference that spawns remap");
+        FieldInfo info;
+        info.name = std::move(name);
+        info.options = options;
+        info.options.optional = true;
+        detail::describe<T>(info);
+        info.set = [set](Component& c, const FieldValue& v) {
+            T value{};
+            if (!detail::convert(v, value)) return false;
+            (static_cast<C&>(c).*set)(std::move(value));
+            return true;
+        };
+        info.visitRefs = [](Component&, const std::function<void(RefBase&)>&) {};
+        info.isSet = [](const Component&) { return true; };
+        type_.fields.push_back(std::move(info));
+        return *this;
     }
 
     /// An enumeration or a list of them, so HOST_FIELD declares those too; see enumeration().
@@ -341,13 +406,24 @@ private:
 /// A problem a scene-wide check found in a loaded scene before it starts: which component and field it is
 /// about, and what was expected and found.
 struct SceneIssue {
-    Ref<Component> component;
-    std::string field;
+    Ref<Component> component;  ///< Absent for the scene itself (field "mainCamera": the scene's key).
+    std::string field;         ///< Empty for the component as a whole.
     std::string message;
+    /// Another component whose values the issue follows from (a cell holder's count from the wall's size): the
+    /// issue is dropped when that component, or `component`, already has a value in error.
+    Ref<Component> basedOn{};
+
+    /// An issue about `component` as a check sees it (a const view of the loaded scene).
+    static SceneIssue about(const Component& component, std::string field, std::string message) {
+        return {Ref<Component>(const_cast<Component&>(component)), std::move(field), std::move(message)};
+    }
 };
 /// A rule that no single field declaration can state (a board's shape); the loader runs every registered check on
 /// each scene it builds, after references resolve and before any creation hook, and reports each issue.
 using SceneCheck = std::function<void(const Scene& scene, std::vector<SceneIssue>& issues)>;
+/// A rule about one component and the hierarchy below its entity (a cell's badge and curtain), which the loader
+/// runs on each such component written in a template or a scene file, before any creation hook.
+using ComponentCheck = std::function<void(const Component& component, std::vector<SceneIssue>& issues)>;
 
 /// Every component type the content may name.
 class Registry {
@@ -380,12 +456,31 @@ public:
     void addSceneCheck(const std::string& name, SceneCheck check) { sceneChecks_[name] = std::move(check); }
     const std::map<std::string, SceneCheck>& sceneChecks() const { return sceneChecks_; }
 
+    /// Adds a check of every T (and subclass) component under a name (idempotent per name).
+    template <class T>
+    void addComponentCheck(const std::string& name, std::function<void(const T&, std::vector<SceneIssue>&)> check) {
+        componentChecks_[name] = [check = std::move(check)](const Component& c, std::vector<SceneIssue>& out) {
+            if (const auto* t = dynamic_cast<const T*>(&c)) check(*t, out);
+        };
+    }
+    const std::map<std::string, ComponentCheck>& componentChecks() const { return componentChecks_; }
+
+    /// Gives the template field `field` of the registered type `type` the root requirement rootWith<Root>(),
+    /// for a declaration written elsewhere; throws std::logic_error when there is no such field.
+    template <class Root>
+    void requireTemplateRoot(std::string_view type, std::string_view field) {
+        FieldInfo& f = mutableField(type, field);
+        f.options = rootWith<Root>(f.options);
+    }
+
 private:
     const TypeInfo& insert(std::unique_ptr<TypeInfo> info);
+    FieldInfo& mutableField(std::string_view type, std::string_view field);
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, const TypeInfo*> byName_;
     std::unordered_map<std::type_index, const TypeInfo*> byType_;
     std::map<std::string, SceneCheck> sceneChecks_;
+    std::map<std::string, ComponentCheck> componentChecks_;
 };
 
 /// The process-wide registry.

@@ -35,8 +35,8 @@ protected:
     template <class C>
     static void declareCommon(Fields<C>& f) {
         HOST_FIELD(f, center);
-        HOST_PRIVATE_FIELD(f, isTrigger);
-        HOST_PRIVATE_FIELD(f, enabled);
+        HOST_FIELD(f, isTrigger_);
+        HOST_FIELD(f, enabled_);
     }
 
 private:

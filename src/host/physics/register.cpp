@@ -13,16 +13,14 @@ void registerComponents() {
     registry().add<CapsuleCollider>("CapsuleCollider");
     registry().add<HingeJoint>("HingeJoint");
     registry().add<ConeTwistJoint>("ConeTwistJoint");
-    // A box with an edge of zero or less has no inside: refused when the scene loads, like a bad radius.
-    registry().addSceneCheck("box sizes", [](const Scene& scene, std::vector<SceneIssue>& issues) {
-        for (Component* c : scene.components()) {
-            auto* box = dynamic_cast<BoxCollider*>(c);
-            if (!box || (box->size.x > 0 && box->size.y > 0 && box->size.z > 0)) continue;
-            std::ostringstream what;
-            what << "a vector [x, y, z] of edges greater than 0, got [" << box->size.x << ", " << box->size.y << ", "
-                 << box->size.z << "]";
-            issues.push_back({Ref<Component>(*box), "size", what.str()});
-        }
+    // A box with an edge of zero or less has no inside: refused when its file loads (a template's too), like a
+    // bad radius.
+    registry().addComponentCheck<BoxCollider>("box size", [](const BoxCollider& box, std::vector<SceneIssue>& issues) {
+        if (box.size.x > 0 && box.size.y > 0 && box.size.z > 0) return;
+        std::ostringstream what;
+        what << "a vector [x, y, z] of edges greater than 0, got [" << box.size.x << ", " << box.size.y << ", "
+             << box.size.z << "]";
+        issues.push_back(SceneIssue::about(box, "size", what.str()));
     });
 }
 

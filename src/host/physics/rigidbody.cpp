@@ -12,12 +12,12 @@ using physics::detail::toBt;
 using physics::detail::toGlm;
 
 void Rigidbody::declare(Fields<Rigidbody>& f) {
-    HOST_PRIVATE_FIELD(f, mass, massRange);
-    HOST_PRIVATE_FIELD(f, drag, dragRange);
-    HOST_PRIVATE_FIELD(f, angularDrag, dragRange);
-    HOST_PRIVATE_FIELD(f, useGravity);
-    HOST_PRIVATE_FIELD(f, isKinematic);
-    HOST_PRIVATE_FIELD(f, constraints, {{"positionX", Constraints::FreezePositionX},
+    HOST_FIELD(f, mass_, massRange);
+    HOST_FIELD(f, drag_, dragRange);
+    HOST_FIELD(f, angularDrag_, dragRange);
+    HOST_FIELD(f, useGravity_);
+    HOST_FIELD(f, isKinematic_);
+    HOST_FIELD(f, constraints_, {{"positionX", Constraints::FreezePositionX},
                                         {"positionY", Constraints::FreezePositionY},
                                         {"positionZ", Constraints::FreezePositionZ},
                                         {"rotationX", Constraints::FreezeRotationX},

@@ -103,8 +103,8 @@ private:
     bool isKinematic_ = false;
     std::vector<Constraints> constraints_;
     // Velocities set before the body joined a world or while a switch to dynamic waits, handed over then.
-    physics::detail::RunTime<Vec3> velocity_;
-    physics::detail::RunTime<Vec3> angularVelocity_;
+    Transient<Vec3> velocity_;
+    Transient<Vec3> angularVelocity_;
     physics::detail::StateHandle<physics::detail::BodyState> state_;
 };
 

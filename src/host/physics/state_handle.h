@@ -1,6 +1,6 @@
-// Run-time members of physics components that a copy does not take: StateHandle, the link to the
-// physics-world state, and RunTime<T>, a plain value. Copying a component (a template spawn) then copies its
-// authored fields only, with no hand-written copy constructor to keep in step with the field table.
+// StateHandle: a physics component's link to its physics-world state, which a copy does not take (plain
+// run-time values use host::Transient). Copying a component (a template spawn) then copies its authored fields
+// only, with no hand-written copy constructor to keep in step with the field table.
 #pragma once
 
 #include <memory>
@@ -32,15 +32,6 @@ public:
 
 private:
     std::unique_ptr<T, StateDeleter> state_;
-};
-
-/// A run-time value (a velocity set before the body joined a world); a copy starts from T{}.
-template <class T>
-struct RunTime {
-    RunTime() = default;
-    RunTime(const RunTime&) {}
-    RunTime& operator=(const RunTime&) = delete;
-    T value{};
 };
 
 }  // namespace host::physics::detail

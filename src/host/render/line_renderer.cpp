@@ -6,12 +6,14 @@
 
 namespace host {
 
-void LineRenderer::setPositionCount(int count) { points.resize(static_cast<std::size_t>(std::max(count, 0))); }
+void LineRenderer::setPositionCount(int count) {
+    points.resize(static_cast<std::size_t>(std::max(count, 0)));
+}
 
 void LineRenderer::setPosition(int index, Vec3 point) {
     if (index < 0 || index >= positionCount()) {
-        logError("LineRenderer on '" + entity().name() + "': point index " + std::to_string(index) +
-                 " is outside 0.." + std::to_string(positionCount() - 1));
+        logError("LineRenderer on '" + entity().name() + "': point index " + std::to_string(index) + " is outside 0.." +
+                 std::to_string(positionCount() - 1));
         return;
     }
     points[static_cast<std::size_t>(index)] = point;
@@ -32,9 +34,9 @@ std::vector<Vec3> LineRenderer::worldPoints() const {
 
 void LineRenderer::declare(Fields<LineRenderer>& f) {
     declareRenderer(f);
-    f.field("points", &LineRenderer::points)
-        .field("width", &LineRenderer::width, atLeast(0))
-        .field("useWorldSpace", &LineRenderer::useWorldSpace);
+    HOST_FIELD(f, points);
+    HOST_FIELD(f, width, atLeast(0));
+    HOST_FIELD(f, useWorldSpace);
 }
 
 }  // namespace host

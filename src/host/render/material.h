@@ -2,8 +2,6 @@
 // that use it. A renderer's material() is its own copy; sharedMaterial() is the one the content loaded.
 #pragma once
 
-#include <yaml-cpp/yaml.h>
-
 #include <map>
 #include <memory>
 #include <string>
@@ -30,11 +28,6 @@ public:
     /// The texture property the shader samples.
     static constexpr const char* kMainTex = "_MainTex";
 
-    Material() = default;
-    /// An independent copy (same colour, textures, tiling); it gets its own identity for batching.
-    Material(const Material& other);
-    Material& operator=(const Material& other);
-
     /// Linear RGBA; alpha below 1 puts the material in the transparent pass.
     Color color() const { return color_; }
     void setColor(Color c);
@@ -55,29 +48,26 @@ public:
     bool unlit() const { return unlit_; }
     void setUnlit(bool u);
 
-    /// Unique per material object, stable for its life: the batching key.
-    std::uint64_t id() const { return id_; }
+    /// Unique per material object, stable for its life: the batching key. A copy is another material and has
+    /// another id.
+    std::uint64_t id() const { return identity_->id; }
     /// Bumped by every change, so GPU-side copies know when to refresh.
-    std::uint64_t version() const { return version_; }
-
-    /// Builds a material from a content entry:
-    ///   { color: [r, g, b, a], texture: checker, tiling: [4, 4], transparent: false, unlit: false,
-    ///     textures: { _MainTex: { texture: grid, scale: [2, 2], offset: [0, 0] } } }
-    /// Returns null and sets error on a malformed entry.
-    static std::shared_ptr<Material> fromYaml(const std::string& path, const YAML::Node& definition,
-                                              std::string& error);
+    std::uint64_t version() const { return identity_->version; }
 
 private:
-    void touch() { ++version_; }
+    void touch() { ++identity_->version; }
     TextureSlot& slot(std::string_view property);
 
     Color color_{1, 1, 1, 1};
     std::map<std::string, TextureSlot, std::less<>> textures_;
     bool forceTransparent_ = false;
     bool unlit_ = false;
-    std::uint64_t id_ = nextId();
-    std::uint64_t version_ = 0;
     static std::uint64_t nextId();
+    struct Identity {
+        std::uint64_t id = nextId();
+        std::uint64_t version = 0;
+    };
+    Transient<Identity> identity_;  // a copy takes a fresh one
 };
 
 using MaterialRef = std::shared_ptr<Material>;

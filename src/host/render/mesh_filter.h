@@ -12,7 +12,7 @@ public:
     /// The mesh drawn; shared, never owned exclusively. Null draws nothing.
     MeshRef mesh;
 
-    static void declare(Fields<MeshFilter>& f) { f.field("mesh", &MeshFilter::mesh, optional); }
+    static void declare(Fields<MeshFilter>& f) { HOST_FIELD(f, mesh, optional); }
 };
 
 }  // namespace host

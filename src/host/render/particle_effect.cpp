@@ -12,20 +12,20 @@ namespace host {
 
 void ParticleEffect::declare(Fields<ParticleEffect>& f) {
     declareRenderer(f);
-    f.field("burstCount", &ParticleEffect::burstCount, between(0, 100000))
-        .field("lifetime", &ParticleEffect::lifetime, atLeast(0))
-        .field("speedMin", &ParticleEffect::speedMin)
-        .field("speedMax", &ParticleEffect::speedMax)
-        .field("coneAngle", &ParticleEffect::coneAngle, between(0, 180))
-        .field("size", &ParticleEffect::size, atLeast(0))
-        .field("sizeEnd", &ParticleEffect::sizeEnd, atLeast(0))
-        .field("gravity", &ParticleEffect::gravity)
-        .field("loop", &ParticleEffect::loop)
-        .field("playOnStart", &ParticleEffect::playOnStart)
-        .enumeration("stopAction", &ParticleEffect::stopAction,
-                     {{"None", ParticleStopAction::None},
-                      {"Disable", ParticleStopAction::Disable},
-                      {"Destroy", ParticleStopAction::Destroy}});
+    HOST_FIELD(f, burstCount, between(0, 100000));
+    HOST_FIELD(f, lifetime, atLeast(0));
+    HOST_FIELD(f, speedMin);
+    HOST_FIELD(f, speedMax);
+    HOST_FIELD(f, coneAngle, between(0, 180));
+    HOST_FIELD(f, size, atLeast(0));
+    HOST_FIELD(f, sizeEnd, atLeast(0));
+    HOST_FIELD(f, gravity);
+    HOST_FIELD(f, loop);
+    HOST_FIELD(f, playOnStart);
+    f.enumeration("stopAction", &ParticleEffect::stopAction,
+                  {{"None", ParticleStopAction::None},
+                   {"Disable", ParticleStopAction::Disable},
+                   {"Destroy", ParticleStopAction::Destroy}});
 }
 
 void ParticleEffect::onFirstFrame() {
@@ -72,17 +72,24 @@ void ParticleEffect::onFrame() {
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
     if (!particles_.empty()) return;
-    if (loop) play();
-    else finish();
+    if (loop)
+        play();
+    else
+        finish();
 }
 
 void ParticleEffect::finish() {
     playing_ = false;
     particles_.clear();
     switch (stopAction) {
-        case ParticleStopAction::Destroy: scene().destroy(entity()); break;
-        case ParticleStopAction::Disable: entity().setActive(false); break;
-        case ParticleStopAction::None: break;
+        case ParticleStopAction::Destroy:
+            scene().destroy(entity());
+            break;
+        case ParticleStopAction::Disable:
+            entity().setActive(false);
+            break;
+        case ParticleStopAction::None:
+            break;
     }
 }
 

@@ -1,7 +1,7 @@
-// Registers the rendering components and the material and mesh asset kinds; see register.h.
+// Registers the rendering components; see register.h.
 #include "host/render/register.h"
 
-#include "host/content/asset_kinds.h"
+#include "host/core/scene.h"
 #include "host/render/camera.h"
 #include "host/render/light.h"
 #include "host/render/line_renderer.h"
@@ -18,19 +18,14 @@ void registerComponents() {
     registry().add<ParticleEffect>("ParticleEffect");
     registry().add<Camera>("Camera");
     registry().add<Light>("Light");
-    content::registerAssetKind(Material::kAssetKind, "materials/",
-                               [](const std::string& path, const YAML::Node& d, std::string& error) {
-                                   return std::shared_ptr<Asset>(Material::fromYaml(path, d, error));
-                               });
-    content::registerAssetKind(Mesh::kAssetKind, "mesh/", [](const std::string& path, const YAML::Node&, std::string& error) {
-        auto m = Mesh::builtin(path);
-        if (!m) {
-            error = "a built-in mesh (";
-            auto names = Mesh::builtinNames();
-            for (std::size_t i = 0; i < names.size(); ++i) error += (i ? ", " : "") + names[i];
-            error += ")";
-        }
-        return std::shared_ptr<Asset>(m);
+    // A scene without a camera to draw it shows a black screen: it must name one that has a Camera.
+    registry().addSceneCheck("main camera", [](const Scene& scene, std::vector<SceneIssue>& issues) {
+        const Entity* camera = scene.mainCamera().get();
+        if (!camera)
+            issues.push_back({{}, "mainCamera", "the entity with the Camera that draws the scene; none is named"});
+        else if (!camera->find<Camera>())
+            issues.push_back({{}, "mainCamera", "an entity with a Camera to draw the scene; '" + camera->name() +
+                                                    "' has none"});
     });
 }
 

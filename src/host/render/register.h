@@ -1,5 +1,5 @@
-// Registers the rendering components (MeshFilter, MeshRenderer, LineRenderer, ParticleEffect, Camera, Light)
-// and the "material" and "mesh" asset kinds.
+// Registers the rendering components (MeshFilter, MeshRenderer, LineRenderer, ParticleEffect, Camera, Light).
+// The "material" and "mesh" asset kinds are host/content's own.
 #pragma once
 
 namespace host::render {

@@ -5,34 +5,18 @@
 
 namespace host {
 
-Renderer::Renderer(const Renderer& other)
-    : Component(other),
-      enabled_(other.enabled_),
-      materials_(other.materials_),
-      singleMaterial_(other.singleMaterial_),
-      owned_(other.materials_.size(), false) {}
-
-void Renderer::onCreate() {
-    if (singleMaterial_) {
-        if (materials_.empty()) materials_.push_back(singleMaterial_);
-        else materials_[0] = singleMaterial_;
-        singleMaterial_.reset();
-    }
-    owned_.resize(materials_.size(), false);
-}
-
 Material& Renderer::material() {
     if (materials_.empty()) {
         materials_.push_back(std::make_shared<Material>());
-        owned_.assign(1, true);
+        owned_->assign(1, true);
         return *materials_[0];
     }
-    owned_.resize(materials_.size(), false);
-    if (!owned_[0] || !materials_[0]) {
+    owned_->resize(materials_.size(), false);
+    if (!(*owned_)[0] || !materials_[0]) {
         auto copy = materials_[0] ? std::make_shared<Material>(*materials_[0]) : std::make_shared<Material>();
         if (materials_[0]) copy->path = materials_[0]->path + " (instance)";
         materials_[0] = std::move(copy);
-        owned_[0] = true;
+        (*owned_)[0] = true;
     }
     return *materials_[0];
 }
@@ -40,26 +24,28 @@ Material& Renderer::material() {
 void Renderer::setMaterial(MaterialRef material) {
     if (materials_.empty()) materials_.push_back(nullptr);
     materials_[0] = std::move(material);
-    owned_.resize(materials_.size(), false);
-    owned_[0] = false;
+    owned_->resize(materials_.size(), false);
+    (*owned_)[0] = false;
 }
 
 std::vector<MaterialRef> Renderer::materials() {
-    owned_.resize(materials_.size(), false);
+    owned_->resize(materials_.size(), false);
     for (std::size_t i = 0; i < materials_.size(); ++i) {
-        if (owned_[i]) continue;
+        if ((*owned_)[i]) continue;
         auto copy = materials_[i] ? std::make_shared<Material>(*materials_[i]) : std::make_shared<Material>();
         materials_[i] = std::move(copy);
-        owned_[i] = true;
+        (*owned_)[i] = true;
     }
     return materials_;
 }
 
 void Renderer::setMaterials(std::vector<MaterialRef> materials) {
     materials_ = std::move(materials);
-    owned_.assign(materials_.size(), false);
+    owned_->assign(materials_.size(), false);
 }
 
-bool Renderer::visible() const { return enabled_ && entity().activeInHierarchy() && !entity().destroyed(); }
+bool Renderer::visible() const {
+    return enabled_ && entity().activeInHierarchy() && !entity().destroyed();
+}
 
 }  // namespace host

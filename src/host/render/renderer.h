@@ -13,9 +13,6 @@ namespace host {
 
 class Renderer : public Component {
 public:
-    Renderer() = default;
-    /// A copy (a spawned template) shares the materials as assigned; own copies are made again on demand.
-    Renderer(const Renderer& other);
     /// Drawn only while enabled and the entity is active in hierarchy.
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
@@ -38,20 +35,19 @@ public:
     bool visible() const;
 
 protected:
-    /// Declares the authored fields every renderer shares: `enabled`, `materials` (and `material` for one).
+    /// Declares the authored fields every renderer shares: `enabled`, `materials`, and `material`, the
+    /// shorthand for the first slot, set as it is read so every creation hook finds it.
     template <class C>
     static void declareRenderer(Fields<C>& f) {
-        f.template field<bool>("enabled", &Renderer::enabled_)
-            .template field<std::vector<MaterialRef>>("materials", &Renderer::materials_, optional)
-            .template field<MaterialRef>("material", &Renderer::singleMaterial_, optional);
+        HOST_FIELD(f, enabled_);
+        HOST_FIELD(f, materials_, optional);
+        HOST_SETTER(f, material, setMaterial);
     }
-    /// Folds the `material` shorthand into the array; subclasses that override it call this first.
-    void onCreate() override;
 
     bool enabled_ = true;
     std::vector<MaterialRef> materials_;
-    MaterialRef singleMaterial_;  // authoring shorthand for materials: [x]
-    std::vector<bool> owned_;     // slot i holds this renderer's own copy
+    /// Slot i holds this renderer's own copy; a copy (a spawned template) owns none and copies again on demand.
+    Transient<std::vector<bool>> owned_;
 };
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "host/animation/animation.h"
+#include "host/content/asset_files.h"
 #include "host/core/entity.h"
 #include "host/core/world.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 host::AnimatorControllerRef controller(const std::string& text) {
     std::string error;
-    auto c = host::animation::loadController(text, error);
+    auto c = host::content::controllerFromText(text, error);
     EXPECT_TRUE(c) << error;
     if (c) c->path = "animations/test";
     return c;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "host/animation/animation.h"
+#include "host/content/asset_files.h"
 #include "host/animation/animator.h"
 #include "host/core/entity.h"
 #include "host/core/world.h"
@@ -23,7 +24,7 @@ host::AnimatorControllerRef loadShipped(const std::string& name) {
     std::stringstream text;
     text << in.rdbuf();
     std::string error;
-    auto c = host::animation::loadController(text.str(), error);
+    auto c = host::content::controllerFromText(text.str(), error);
     EXPECT_TRUE(c) << "animations/" << name << ": " << error;
     if (c) c->path = "animations/" + name;
     return c;

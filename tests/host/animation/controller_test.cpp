@@ -1,11 +1,17 @@
 // Controller files: what a valid one becomes, and the message each kind of mistake gets.
 #include <gtest/gtest.h>
 
-#include "host/animation/animation.h"
 #include "host/animation/animator_controller.h"
+#include "host/content/asset_files.h"
+#include "host/content/library.h"
 
 using host::AnimatorParameterKind;
-using host::animation::loadController;
+
+namespace {
+host::AnimatorControllerRef loadController(std::string_view text, std::string& error) {
+    return host::content::controllerFromText(text, error);
+}
+}  // namespace
 
 namespace {
 
@@ -98,17 +104,22 @@ TEST(ControllerFile, MistakesNameTheLineColumnAndWhatWasExpected) {
 }
 
 TEST(ControllerFile, AsAContentAssetItIsNamedAfterItsPathAndErrorsNameItsFile) {
-    std::string error;
-    auto ok =
-        host::animation::makeControllerAsset("animations/pop", YAML::Load("default: A\nstates: { A: {} }"), error);
-    ASSERT_TRUE(ok) << error;
+    const std::string dir = WALLCLASH_FIXTURES_DIR "/content/assets";
+    host::content::Library library(dir);
+    host::content::Errors errors;
+    const host::content::Site site{"scene.yaml", {}, "Animator.controller"};
+    auto ok = library.loadAsset("animation", "animations/pop", site, errors);
+    ASSERT_TRUE(ok) << errors.front().text();
     EXPECT_EQ(ok->path, "animations/pop");
 
-    EXPECT_FALSE(
-        host::animation::makeControllerAsset("animations/pop", YAML::Load("default: B\nstates: { A: {} }"), error));
-    EXPECT_EQ(error, "content/animations/pop.yaml:1:10: default: no state 'B'");
-    EXPECT_FALSE(host::animation::makeControllerAsset("animations/gone", YAML::Node(), error));
-    EXPECT_EQ(error, "no controller file content/animations/gone.yaml");
+    EXPECT_FALSE(library.loadAsset("animation", "animations/no-default", site, errors));
+    EXPECT_FALSE(library.loadAsset("animation", "animations/gone", site, errors));
+    const std::string shown = library.displayName(dir);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].text(), "scene.yaml:1:1: Animator.controller: " + shown +
+                                    "/animations/no-default.yaml:2:10: default: no state 'B'");
+    EXPECT_EQ(errors[1].text(),
+              "scene.yaml:1:1: Animator.controller: no controller file " + shown + "/animations/gone.yaml");
 }
 
 }  // namespace

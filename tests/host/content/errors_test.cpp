@@ -16,6 +16,15 @@ using host::content::Library;
 
 namespace {
 
+/// Messages name files as a shell opens them from the current folder: run from the fixtures, they read
+/// "broken/build.yaml", as an author in that folder would type it.
+class FromFixtureFolder : public ::testing::Environment {
+public:
+    void SetUp() override { std::filesystem::current_path(fixtures("")); }
+};
+[[maybe_unused]] ::testing::Environment* const kFromFixtureFolder =
+    ::testing::AddGlobalTestEnvironment(new FromFixtureFolder);
+
 std::vector<std::string> sceneErrors(const std::string& text, const std::string& contentDir = fixtures("project")) {
     registerTestContent();
     host::TestWorld world;
@@ -33,6 +42,11 @@ struct Case {
 
 const Case kCases[] = {
     {"malformed yaml", "entities: [\n  { name: A }\n", "inline.yaml:3:1: yaml: end of sequence flow not found"},
+    // A key without its colon: reported on its own line, not at the next line's colon.
+    {"missing colon", "entities:\n  - name A\n    components: {}\n",
+     "inline.yaml:2:5: yaml: a ':' after the key (key: value), got 'name A'"},
+    {"missing colon before a map", "entities:\n  - name: A\n    components   # the probe\n      Probe: {}\n",
+     "inline.yaml:3:5: yaml: a ':' after the key (key: value), got 'components'"},
     {"not a scene", "- 1\n- 2\n", "inline.yaml:1:1: Scene: a scene (a map with mainCamera, gravity and entities), got a list"},
     {"unknown scene key", "entitys: []\n", "inline.yaml:1:1: Scene.entitys: unknown key; did you mean 'entities'?"},
     {"unknown component", "entities:\n  - components: { Prob: {} }\n",
@@ -117,10 +131,10 @@ TEST(LoadErrors, EveryErrorOfAFileComesOutInOnePass) {
         "      Probee: {}\n"
         "  - { name: B, layer: -1 }\n");
     EXPECT_EQ(lines, (std::vector<std::string>{
+                         "inline.yaml:4:24: Probe.Target: no entity at path 'Nowhere'",
                          "inline.yaml:4:40: Probe.Speed: a number of at least 0, got '-1'",
                          "inline.yaml:5:7: Probee: unknown component; did you mean 'Probe'?",
                          "inline.yaml:6:23: Entity.layer: a whole number from 0 to 31, got '-1'",
-                         "inline.yaml:4:24: Probe.Target: no entity at path 'Nowhere'",
                      }));
 }
 
@@ -132,8 +146,10 @@ TEST(LoadErrors, NestingBeyondTheLimitIsRefusedWithoutRecursingFurther) {
     for (int i = 0; i < 5000; ++i) text += " ] }";
     auto lines = sceneErrors(text + "\n");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("inline.yaml:"), std::string::npos);
-    EXPECT_NE(lines[0].find(": yaml: "), std::string::npos) << lines[0];  // the parser's own depth guard
+    // Valid YAML, but deeper than the parser follows: said so, with the limit, where the limit was crossed.
+    EXPECT_THAT(lines[0], ::testing::MatchesRegex("inline\\.yaml:[0-9]+:[0-9]+: yaml: nested deeper than the limit of "
+                                                  "499 levels"))
+        << lines[0];
 
     std::string deep = "entities:\n  - ";
     for (int i = 0; i < 40; ++i) deep += "{ name: n, children: [ ";
@@ -165,10 +181,10 @@ TEST(LoadErrors, CheckReportsEveryProblemOfTheContentFolder) {
               "broken/physics.yaml:1:12: physics.fixedStep: seconds per physics step, more than 0 and at most 1, "
               "got '-1'\n"
               "broken/physics.yaml:2:10: physics.ignore: a pair of layers [a, b] from 0 to 31 (b may be 'all')\n"
-              "broken/templates/loop-b.yaml:3:15: Entity.template: template 'templates/loop-a' includes itself "
-              "(templates/loop-a -> templates/loop-b -> templates/loop-a)\n"
               "broken/scenes/uses-loop.yaml:5:7: Prob: unknown component; did you mean 'Probe'?\n"
               "broken/templates/broken-yaml.yaml:2:37: yaml: illegal flow end\n"
+              "broken/templates/loop-b.yaml:3:15: Entity.template: template 'templates/loop-a' includes itself "
+              "(templates/loop-a -> templates/loop-b -> templates/loop-a)\n"
               "broken/templates/self.yaml:3:44: Entity.template: template 'templates/self' includes itself "
               "(templates/self -> templates/self)\n"
               "checked 1 scene and 4 templates in broken: 7 errors\n");
@@ -176,6 +192,25 @@ TEST(LoadErrors, CheckReportsEveryProblemOfTheContentFolder) {
     std::ostringstream clean;
     EXPECT_EQ(host::content::checkAll(fixtures("project"), clean), 0) << clean.str();
     EXPECT_EQ(clean.str(), "checked 3 scenes and 2 templates in project: no errors\n");
+}
+
+TEST(LoadErrors, CheckOfOneSceneFileReportsThatFileAndTheTemplatesItUses) {
+    registerTestContent();
+    std::ostringstream out;
+    // The build's own problems (a missing scene) and unused broken templates are not this file's.
+    EXPECT_EQ(host::content::checkAll("broken", out, "broken/scenes/uses-loop.yaml"), 1);
+    EXPECT_EQ(out.str(),
+              "broken/physics.yaml:1:12: physics.fixedStep: seconds per physics step, more than 0 and at most 1, "
+              "got '-1'\n"
+              "broken/physics.yaml:2:10: physics.ignore: a pair of layers [a, b] from 0 to 31 (b may be 'all')\n"
+              "broken/scenes/uses-loop.yaml:5:7: Prob: unknown component; did you mean 'Probe'?\n"
+              "broken/templates/loop-b.yaml:3:15: Entity.template: template 'templates/loop-a' includes itself "
+              "(templates/loop-a -> templates/loop-b -> templates/loop-a)\n"
+              "checked broken/scenes/uses-loop.yaml: 4 errors\n");
+
+    std::ostringstream clean;
+    EXPECT_EQ(host::content::checkAll("project", clean, "project/scenes/instances.yaml"), 0) << clean.str();
+    EXPECT_EQ(clean.str(), "checked project/scenes/instances.yaml: no errors\n");
 }
 
 TEST(LoadErrors, ASceneWithErrorsNeverStartsAndTheLoadReportsIt) {

@@ -1,6 +1,8 @@
 // Materials: a renderer's own copy versus the shared material, tiling per texture property, content entries.
 #include <gtest/gtest.h>
 
+#include "host/content/asset_files.h"
+#include "host/content/content.h"
 #include "host/core/world.h"
 #include "host/render/mesh_filter.h"
 #include "host/render/mesh_renderer.h"
@@ -14,12 +16,39 @@ const Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1};
 
 MaterialRef yaml(const char* text, std::string* error = nullptr) {
     std::string e;
-    auto m = Material::fromYaml("materials/test", YAML::Load(text), e);
+    auto m = content::materialFromText(text, e);
     if (error) *error = e;
     return m;
 }
 
+/// Reads its renderer's material in its creation hook, as a cell does to remember its blank look.
+class MaterialReader : public Component {
+public:
+    Color seen{0, 0, 0, 0};
+    void onCreate() override {
+        if (Renderer* r = entity().find<Renderer>(); r && r->sharedMaterial()) seen = r->sharedMaterial()->color();
+    }
+};
+
 }  // namespace
+
+TEST(Material, TheShorthandIsInPlaceBeforeAnyCreationHook) {
+    render::registerComponents();
+    registry().add<MaterialReader>("MaterialReader");
+    TestWorld world;
+    content::Library library(WALLCLASH_FIXTURES_DIR "/content/assets");
+    std::vector<std::string> errors;
+    Scene& scene = world.resetScene();
+    ASSERT_TRUE(content::loadSceneFile(WALLCLASH_FIXTURES_DIR "/content/assets/scenes/reader-first.yaml", scene,
+                                       errors, library))
+        << errors.front();
+    scene.start();
+    for (const char* name : {"Reader First", "Reader Last"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(scene.findPath(name)->find<MaterialReader>()->seen, kRed);
+        EXPECT_EQ(scene.findPath(name)->find<MeshRenderer>()->sharedMaterials().size(), 1u);
+    }
+}
 
 TEST(Material, OwnCopyLeavesSharedAndOtherRenderersAlone) {
     render::registerComponents();
@@ -98,6 +127,7 @@ TEST(Material, TransparencyFollowsAlphaOrTheFlag) {
     EXPECT_TRUE(yaml("{ color: [1, 1, 1, 0.5] }")->transparent());
     EXPECT_TRUE(yaml("{ transparent: true }")->transparent());
     EXPECT_TRUE(yaml("") != nullptr) << "an empty entry is plain white";
+    EXPECT_EQ(yaml("{ texture: pics/../wall.png }")->texture("_MainTex"), "pics/../wall.png");
 }
 
 TEST(Material, MalformedEntriesNameWhatWasExpected) {
@@ -110,8 +140,17 @@ TEST(Material, MalformedEntriesNameWhatWasExpected) {
         {"{ tiling: [1, 2, 3] }", "tiling: expected"},
         {"{ transparent: maybe }", "transparent: expected true or false"},
         {"{ colour: [1, 1, 1] }", "unknown material key 'colour'"},
-        {"{ textures: { _MainTex: { scale: [1] } } }", "texture slot key 'scale'"},
+        {"{ textures: { _MainTex: { scale: [1] } } }", "1:34: textures._MainTex.scale: expected [x, y]"},
         {"[1, 2]", "a material entry"},
+        // Texture files are content paths: none may reach outside the content folder.
+        {"{ texture: ../pic.png }",
+         "1:12: texture: expected a path inside the content folder, got '../pic.png', which leaves it"},
+        {"{ texture: pics/../../pic.png }", "got 'pics/../../pic.png', which leaves it"},
+        {"{ textures: { _MainTex: { texture: ../../pic.png } } }",
+         "1:36: textures._MainTex.texture: expected a path inside the content folder, got '../../pic.png', which "
+         "leaves it"},
+        {"{ texture: /home/pic.png }",
+         "texture: expected a relative path inside the content folder, got the absolute path '/home/pic.png'"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -1,0 +1,21 @@
+// The host asset kinds read from parsed YAML (material entries, controller files, built-in meshes), for the
+// asset kind table and the text entry points of asset_files.h. Private to host/content.
+#pragma once
+
+#include <yaml-cpp/yaml.h>
+
+#include <string>
+
+#include "host/content/asset_files.h"
+
+namespace host::content {
+
+/// "line:column: message" for a mark in the parsed text (the message alone for a null mark).
+std::string located(const YAML::Mark& mark, const std::string& message);
+
+/// A material from its materials.yaml entry (undefined or null: plain white), named `path`.
+MaterialRef materialFromYaml(const std::string& path, const YAML::Node& definition, std::string& error);
+/// A controller from a parsed controller file.
+AnimatorControllerRef controllerFromYaml(const YAML::Node& root, std::string& error);
+
+}  // namespace host::content

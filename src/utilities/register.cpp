@@ -1,0 +1,23 @@
+// Registration of the scene utilities; see register.h.
+#include "utilities/register.h"
+
+#include "host/core/fields.h"
+#include "utilities/content_checks.h"
+#include "utilities/projectile.h"
+#include "utilities/projectile_launcher.h"
+#include "utilities/tile_me.h"
+#include "utilities/wasd_movement.h"
+
+namespace game {
+
+void registerUtilitiesComponents() {
+    host::Registry& r = host::registry();
+    r.add<TileMe>("TileMe");
+    r.add<WASDMovement>("WASDMovement");
+    r.add<Projectile>("Projectile");
+    r.add<ProjectileLauncher>("ProjectileLauncher");
+    // A tiled surface without its renderer, or a projectile that cannot be hit or cannot fly, never starts.
+    r.addSceneCheck("scene utilities", checkUtilitiesContent);
+}
+
+}  // namespace game
