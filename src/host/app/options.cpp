@@ -27,7 +27,8 @@ namespace {
 constexpr const char* kControls = R"(Controls:
   drag in the lower half of the window   the on-screen joystick
   arrow keys, a gamepad's left stick     the joystick axes
-  W, A, S, D and Space                   read by the board fixture's test block
+  W, A, S, D                             move a keyboard mover (WASDMovement) and the board fixture's block
+  Space                                  switch the board fixture's block between the sides
   click or tap a button                  press it
   Return                                 press the shown screen's main button (start, next, retry)
   Escape                                 pause and resume (not while a start, win or lose screen waits)
