@@ -120,16 +120,18 @@ void BM_DrawList(benchmark::State& state) {
     render::DrawList list;
     Camera& cam = *render::findCamera(world.scene());
     render::buildDrawList(world.scene(), cam, 540.f / 960.f, list);
-    long before = allocations.load();
+    long before = 0;
     for (auto _ : state) {
+        if (before == 0) before = allocations.load();  // from inside the loop: the framework's setup is not ours
         world.step();
         render::buildDrawList(world.scene(), cam, 540.f / 960.f, list);
         benchmark::DoNotOptimize(list.opaque.data());
     }
+    const long allocated = allocations.load() - before;  // before the counters below, which allocate
     state.counters["draw_calls"] = list.drawCalls();
     state.counters["instances"] = list.instanceCount();
     state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        static_cast<double>(allocated) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK(BM_DrawList)->Unit(benchmark::kMillisecond);
 
