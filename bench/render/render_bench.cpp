@@ -1,11 +1,21 @@
-// Rendering cost of a crowded scene: 2,000 cubes and 200 swinging 12-bone figures at 540 x 960.
-// BM_DrawList measures batching alone (no GL); BM_RenderFrame draws through GL (run under xvfb-run -a).
-// Counters: draw calls per frame, instances drawn, and frames per second.
+// Rendering cost of a crowded scene: 2,000 cubes and 200 swinging 12-box figures at 540 x 960.
+// BM_DrawList measures batching alone (no GL). The GL comparison (run under xvfb-run -a) draws the same scene two
+// ways in one run, in alternating rounds: through our components (World frame + GlRenderer) and with a minimal
+// instanced OpenGL 3.3 program written below (plain arrays, one lit untextured shader, culled, 6 draw calls).
+// It prints both frame rates, their ratio, the draw calls and the heap allocations per frame of each.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <glm/gtc/matrix_transform.hpp>
+#include <new>
+#include <string>
 
 #include "host/core/world.h"
 #include "host/render/camera.h"
@@ -15,9 +25,41 @@
 #include "host/render/mesh_filter.h"
 #include "host/render/mesh_renderer.h"
 
+// ---- allocation counter: every heap allocation of the program, so a frame's allocations can be read off.
+namespace {
+std::atomic<long> allocations{0};
+}
+namespace {
+void* countedAlloc(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+void* operator new(std::size_t n) { return countedAlloc(n); }
+void* operator new[](std::size_t n) { return countedAlloc(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
 using namespace host;
 
 namespace {
+
+constexpr int kWidth = 540, kHeight = 960;
+constexpr int kCubes = 2000, kFigures = 200, kBones = 12, kMaterials = 4;
+constexpr float kFrameDelta = 1.0f / 60.0f;
+const Vec3 kEye{0, 25, -60};
+constexpr float kPitch = 20, kFov = 50;
+Quat sunRotation() { return eulerDegrees(50, -30, 0); }
+
+Color materialColor(int i) { return {0.2f + 0.2f * static_cast<float>(i), 0.5f, 1 - 0.2f * static_cast<float>(i), 1}; }
+Vec3 cubePosition(int i) { return {static_cast<float>(i % 50) - 25, static_cast<float>(i / 50) * 0.5f, 10}; }
+const Vec3 kCubeScale{0.9f, 0.45f, 0.2f};
+Vec3 figurePosition(int f) { return {static_cast<float>(f % 20) * 2 - 20, 0, -10 + static_cast<float>(f / 20) * 2}; }
+const Vec3 kBoneOffset{0, 0.4f, 0}, kBoneScale{0.3f, 0.2f, 0.3f};
+Quat swing(float phase) { return eulerDegrees(30 * std::sin(phase), 0, 10 * std::cos(phase)); }
 
 /// Swings its entity's local rotation like a walking limb: 12 of them per figure stand in for keyframed bones.
 class Swing : public Component {
@@ -25,41 +67,43 @@ public:
     float phase = 0;
     void onFrame() override {
         phase += delta() * 4;
-        entity().setLocalRotation(eulerDegrees(30 * std::sin(phase), 0, 10 * std::cos(phase)));
+        entity().setLocalRotation(swing(phase));
     }
 };
 
 void buildScene(World& world) {
     Scene& scene = world.resetScene("Crowd");
     Entity& cam = scene.createEntity("Main Camera");
-    cam.setPosition({0, 25, -60});
-    cam.setRotation(eulerDegrees(20, 0, 0));
-    cam.addComponent<Camera>().fieldOfView = 50;
+    cam.setPosition(kEye);
+    cam.setRotation(eulerDegrees(kPitch, 0, 0));
+    cam.addComponent<Camera>().fieldOfView = kFov;
     scene.setMainCamera(cam);
-    scene.createEntity("Sun").addComponent<Light>();
+    Entity& sun = scene.createEntity("Sun");
+    sun.setRotation(sunRotation());
+    sun.addComponent<Light>();
     std::vector<MaterialRef> mats;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kMaterials; ++i) {
         auto m = std::make_shared<Material>();
-        m->setColor({0.2f + 0.2f * i, 0.5f, 1 - 0.2f * i, 1});
+        m->setColor(materialColor(i));
         mats.push_back(m);
     }
     auto cube = Mesh::builtin("mesh/cube"), capsule = Mesh::builtin("mesh/capsule");
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < kCubes; ++i) {
         Entity& e = scene.createEntity("Cell");
-        e.setPosition({static_cast<float>(i % 50) - 25, static_cast<float>(i / 50) * 0.5f, 10});
-        e.setLocalScale({0.9f, 0.45f, 0.2f});
+        e.setPosition(cubePosition(i));
+        e.setLocalScale(kCubeScale);
         e.addComponent<MeshFilter>().mesh = cube;
-        e.addComponent<MeshRenderer>().setMaterial(mats[static_cast<std::size_t>(i % 4)]);
+        e.addComponent<MeshRenderer>().setMaterial(mats[static_cast<std::size_t>(i % kMaterials)]);
     }
-    for (int f = 0; f < 200; ++f) {
+    for (int f = 0; f < kFigures; ++f) {
         Entity& root = scene.createEntity("Stickman");
-        root.setPosition({static_cast<float>(f % 20) * 2 - 20, 0, -10 + static_cast<float>(f / 20) * 2});
+        root.setPosition(figurePosition(f));
         Entity* parent = &root;
-        for (int b = 0; b < 12; ++b) {
+        for (int b = 0; b < kBones; ++b) {
             // Three chains of four bones: enough depth to make world matrices cost what a skeleton costs.
             Entity& bone = scene.createEntity("Bone", b % 4 == 0 ? &root : parent);
-            bone.setLocalPosition({0, 0.4f, 0});
-            bone.setLocalScale({0.3f, 0.2f, 0.3f});
+            bone.setLocalPosition(kBoneOffset);
+            bone.setLocalScale(kBoneScale);
             bone.addComponent<MeshFilter>().mesh = capsule;
             bone.addComponent<MeshRenderer>().setMaterial(mats[static_cast<std::size_t>(f % 2)]);
             bone.addComponent<Swing>().phase = static_cast<float>(b);
@@ -75,57 +119,277 @@ void BM_DrawList(benchmark::State& state) {
     world.step();
     render::DrawList list;
     Camera& cam = *render::findCamera(world.scene());
+    render::buildDrawList(world.scene(), cam, 540.f / 960.f, list);
+    long before = 0;
     for (auto _ : state) {
+        if (before == 0) before = allocations.load();  // from inside the loop: the framework's setup is not ours
         world.step();
         render::buildDrawList(world.scene(), cam, 540.f / 960.f, list);
         benchmark::DoNotOptimize(list.opaque.data());
     }
+    const long allocated = allocations.load() - before;  // before the counters below, which allocate
     state.counters["draw_calls"] = list.drawCalls();
     state.counters["instances"] = list.instanceCount();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocated) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK(BM_DrawList)->Unit(benchmark::kMillisecond);
 
-void BM_RenderFrame(benchmark::State& state) {
+// ---- the minimal program: what drawing this scene takes with nothing in between --------------------------------
+
+const char* kMinimalVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aModel;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+void main() {
+    vNormal = mat3(aModel) * aNormal;
+    gl_Position = uViewProj * aModel * vec4(aPos, 1.0);
+}
+)";
+const char* kMinimalFragment = R"(#version 330 core
+in vec3 vNormal;
+uniform vec3 uColor;
+uniform vec3 uLightDir;
+out vec4 fragColor;
+void main() {
+    // The same light as the scene's default Light: wrapped diffuse plus a sky/ground ambient.
+    vec3 n = normalize(vNormal);
+    float diffuse = max(0.0, (dot(n, -uLightDir) + 0.4) / 1.4);
+    vec3 ambient = mix(vec3(0.25, 0.23, 0.2), vec3(0.45, 0.5, 0.6), n.y * 0.5 + 0.5);
+    fragColor = vec4(uColor * (ambient + vec3(1.0, 0.96, 0.9) * diffuse), 1.0);
+}
+)";
+
+GLuint compileShader(GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        std::fprintf(stderr, "minimal shader: %s\n", log);
+        std::exit(1);
+    }
+    return s;
+}
+
+class MinimalProgram {
+public:
+    MinimalProgram() {
+        program_ = glCreateProgram();
+        GLuint vs = compileShader(GL_VERTEX_SHADER, kMinimalVertex), fs = compileShader(GL_FRAGMENT_SHADER, kMinimalFragment);
+        glAttachShader(program_, vs);
+        glAttachShader(program_, fs);
+        glLinkProgram(program_);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        uViewProj_ = glGetUniformLocation(program_, "uViewProj");
+        uColor_ = glGetUniformLocation(program_, "uColor");
+        uLightDir_ = glGetUniformLocation(program_, "uLightDir");
+        meshes_[0] = upload(*Mesh::builtin("mesh/cube"));
+        meshes_[1] = upload(*Mesh::builtin("mesh/capsule"));
+        glGenBuffers(1, &instances_);
+        glBindBuffer(GL_ARRAY_BUFFER, instances_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(glm::mat4) * (kCubes + kFigures * kBones)), nullptr, GL_STREAM_DRAW);
+        for (int i = 0; i < kCubes; ++i)
+            batch(i % kMaterials).push_back(glm::scale(glm::translate(glm::mat4(1), cubePosition(i)), kCubeScale));
+        for (int f = 0; f < kFigures; ++f)
+            for (int b = 0; b < kBones; ++b) phases_[f * kBones + b] = static_cast<float>(b);
+    }
+    ~MinimalProgram() {
+        for (const Gpu& m : meshes_) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ebo);
+        }
+        glDeleteBuffers(1, &instances_);
+        glDeleteProgram(program_);
+    }
+
+    /// Advances the swings and draws one frame: batches 0..3 cubes per material, 4..5 figures per material.
+    void frame() {
+        for (int k = kMaterials; k < kMaterials + 2; ++k) models_[k].clear();
+        for (int f = 0; f < kFigures; ++f) {
+            glm::mat4 root = glm::translate(glm::mat4(1), figurePosition(f)), chain = root;
+            for (int b = 0; b < kBones; ++b) {
+                float& phase = phases_[f * kBones + b];
+                phase += kFrameDelta * 4;
+                glm::mat4 local = glm::scale(glm::translate(glm::mat4(1), kBoneOffset) * glm::mat4_cast(swing(phase)), kBoneScale);
+                chain = (b % 4 == 0 ? root : chain) * local;
+                batch(kMaterials + f % 2).push_back(chain);
+            }
+        }
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(0.19f, 0.30f, 0.47f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);  // the left-handed view below mirrors the meshes' counter-clockwise faces
+        glUseProgram(program_);
+        Quat r = eulerDegrees(kPitch, 0, 0);
+        glm::mat4 vp = glm::perspectiveLH_NO(glm::radians(kFov), float(kWidth) / kHeight, 0.3f, 1000.f) *
+                       glm::lookAtLH(kEye, kEye + r * axis::forward, r * axis::up);
+        glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &vp[0][0]);
+        Vec3 light = sunRotation() * axis::forward;
+        glUniform3f(uLightDir_, light.x, light.y, light.z);
+        glBindBuffer(GL_ARRAY_BUFFER, instances_);
+        GLintptr offset = 0;
+        drawCalls_ = 0;
+        for (int k = 0; k < kMaterials + 2; ++k) {
+            const Gpu& m = meshes_[k < kMaterials ? 0 : 1];
+            auto bytes = static_cast<GLsizeiptr>(models_[k].size() * sizeof(glm::mat4));
+            glBufferSubData(GL_ARRAY_BUFFER, offset, bytes, models_[k].data());
+            glBindVertexArray(m.vao);
+            for (GLuint c = 0; c < 4; ++c)
+                glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                                      reinterpret_cast<void*>(offset + static_cast<GLintptr>(sizeof(glm::vec4) * c)));
+            Color col = materialColor(k < kMaterials ? k : k - kMaterials);
+            glUniform3f(uColor_, col.r, col.g, col.b);
+            glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(models_[k].size()));
+            ++drawCalls_;
+            offset += bytes;
+        }
+        glBindVertexArray(0);
+    }
+    int drawCalls() const { return drawCalls_; }
+
+private:
+    struct Gpu {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei count = 0;
+    };
+    Gpu upload(const Mesh& mesh) {
+        Gpu g;
+        glGenVertexArrays(1, &g.vao);
+        glBindVertexArray(g.vao);
+        glGenBuffers(1, &g.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glGenBuffers(1, &g.ebo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(), GL_STATIC_DRAW);
+        g.count = static_cast<GLsizei>(mesh.indices.size());
+        glBindBuffer(GL_ARRAY_BUFFER, instances_);
+        for (GLuint c = 0; c < 4; ++c) {
+            glEnableVertexAttribArray(2 + c);
+            glVertexAttribDivisor(2 + c, 1);
+        }
+        glBindVertexArray(0);
+        return g;
+    }
+    std::vector<glm::mat4>& batch(int k) {
+        if (models_[k].capacity() == 0) models_[k].reserve(kFigures * kBones);
+        return models_[k];
+    }
+
+    GLuint program_ = 0, instances_ = 0;
+    GLint uViewProj_ = -1, uColor_ = -1, uLightDir_ = -1;
+    Gpu meshes_[2];
+    std::vector<glm::mat4> models_[kMaterials + 2];
+    float phases_[kFigures * kBones] = {};
+    int drawCalls_ = 0;
+};
+
+// ---- the comparison ---------------------------------------------------------------------------------------------
+
+struct Side {
+    double bestFps = 0;
+    std::vector<double> fps;
+    long allocations = 0, frames = 0;
+    int drawCalls = 0;
+};
+
+/// Runs frames for about a second; returns frames per second and adds the frame's allocations to side.
+template <class Frame>
+void round(Side& side, Frame&& frame, SDL_Window* win) {
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    long frames = 0, before = allocations.load();
+    while (Clock::now() - start < std::chrono::seconds(1) || frames < 3) {
+        frame();
+        glFinish();
+        SDL_GL_SwapWindow(win);
+        ++frames;
+    }
+    double secs = std::chrono::duration<double>(Clock::now() - start).count();
+    side.allocations += allocations.load() - before;
+    side.frames += frames;
+    side.fps.push_back(static_cast<double>(frames) / secs);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+/// Both renderers in one GL context, alternating five rounds each, so load on the machine hits both alike.
+int compareWithMinimal() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError("no display: run under xvfb-run -a");
-        return;
+        std::printf("\nGL comparison skipped: no display (run under xvfb-run -a)\n");
+        return 0;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* win = SDL_CreateWindow("bench", 0, 0, 540, 960, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* win = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     SDL_GLContext gl = win ? SDL_GL_CreateContext(win) : nullptr;
     if (!gl) {
-        state.SkipWithError("no OpenGL 3.3 core context");
+        std::printf("\nGL comparison skipped: no OpenGL 3.3 core context\n");
         if (win) SDL_DestroyWindow(win);
         SDL_Quit();
-        return;
+        return 1;
     }
     SDL_GL_SetSwapInterval(0);
+    Side ours, minimal;
+    std::string gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     {
         render::GlRenderer renderer;
-        TestWorld world;
+        TestWorld world(kFrameDelta);
         buildScene(world);
-        world.step();
-        for (auto _ : state) {
+        MinimalProgram raw;
+        auto oursFrame = [&] {
             world.step();
-            renderer.render(world.scene(), 540, 960);
-            glFinish();
-            SDL_GL_SwapWindow(win);
+            renderer.render(world.scene(), kWidth, kHeight);
+        };
+        auto rawFrame = [&] { raw.frame(); };
+        for (int i = 0; i < 10; ++i) oursFrame(), rawFrame();  // warm up: uploads, first-use growth
+        ours.allocations = minimal.allocations = 0;
+        for (int r = 0; r < 5; ++r) {
+            round(ours, oursFrame, win);
+            round(minimal, rawFrame, win);
         }
-        state.counters["draw_calls"] = renderer.lastFrame().drawCalls;
-        state.counters["instances"] = renderer.lastFrame().instances;
-        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-        state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        ours.drawCalls = renderer.lastFrame().drawCalls;
+        minimal.drawCalls = raw.drawCalls();
     }
     SDL_GL_DeleteContext(gl);
     SDL_DestroyWindow(win);
     SDL_Quit();
+
+    double a = median(ours.fps), b = median(minimal.fps);
+    std::printf("\n%d cubes + %d animated %d-box figures at %d x %d (%s), median of 5 alternating 1 s rounds\n",
+                kCubes, kFigures, kBones, kWidth, kHeight, gpu.c_str());
+    std::printf("%-9s %8s %11s %13s\n", "", "fps", "draw calls", "allocs/frame");
+    std::printf("%-9s %8.1f %11d %13.1f\n", "ours", a, ours.drawCalls, double(ours.allocations) / double(ours.frames));
+    std::printf("%-9s %8.1f %11d %13.1f\n", "minimal", b, minimal.drawCalls, double(minimal.allocations) / double(minimal.frames));
+    std::printf("ratio     %8.2f   (ours / minimal; goal >= 0.8)\n", b > 0 ? a / b : 0);
+    return 0;
 }
-BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return compareWithMinimal();
+}

@@ -1,6 +1,8 @@
 // Camera: view and projection matrices and world-to-screen projection; see camera.h.
 #include "host/render/camera.h"
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "host/core/entity.h"
@@ -8,10 +10,11 @@
 namespace host {
 
 void Camera::declare(Fields<Camera>& f) {
-    f.field("fieldOfView", &Camera::fieldOfView, between(1, 179))
-        .field("nearClip", &Camera::nearClip, atLeast(0.0001))
-        .field("farClip", &Camera::farClip, atLeast(0.001))
-        .field("backgroundColor", &Camera::backgroundColor);
+    HOST_FIELD(f, fieldOfView, between(1, 179));
+    HOST_FIELD(f, fitAspect, atLeast(0));
+    HOST_FIELD(f, nearClip, atLeast(0.0001));
+    HOST_FIELD(f, farClip, atLeast(0.001));
+    HOST_FIELD(f, backgroundColor);
 }
 
 glm::mat4 Camera::viewMatrix() const {
@@ -21,8 +24,15 @@ glm::mat4 Camera::viewMatrix() const {
     return glm::lookAtLH(eye, eye + r * axis::forward, r * axis::up);
 }
 
+float Camera::verticalFieldOfView(float aspect) const {
+    if (fitAspect <= 0 || aspect <= 0 || aspect >= fitAspect) return fieldOfView;
+    // Same horizontal half-angle as fieldOfView gives at fitAspect: tan(h/2) = tan(v/2) * aspect.
+    float halfTan = std::tan(glm::radians(fieldOfView) * 0.5f) * fitAspect / aspect;
+    return std::min(glm::degrees(2 * std::atan(halfTan)), 179.0f);
+}
+
 glm::mat4 Camera::projectionMatrix(float aspect) const {
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect > 0 ? aspect : 1.f, nearClip, farClip);
+    return glm::perspectiveLH_NO(glm::radians(verticalFieldOfView(aspect)), aspect > 0 ? aspect : 1.f, nearClip, farClip);
 }
 
 std::optional<Vec2> Camera::worldToScreen(Vec3 world, Vec2 size) const {

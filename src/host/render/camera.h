@@ -12,6 +12,10 @@ class Camera : public Component {
 public:
     /// Vertical field of view, degrees.
     float fieldOfView = 60.0f;
+    /// Width / height of the narrowest viewport that shows the authored view whole. Narrower viewports widen the
+    /// vertical field of view so the horizontal extent seen at this aspect stays in view; wider ones keep
+    /// fieldOfView. 0: off (fieldOfView at every aspect).
+    float fitAspect = 0.0f;
     /// Clip planes, world units.
     float nearClip = 0.3f;
     float farClip = 1000.0f;
@@ -20,6 +24,8 @@ public:
 
     /// World to view matrix (right-handed GL view space, so +z forward becomes -z).
     glm::mat4 viewMatrix() const;
+    /// The vertical field of view, degrees, used for a viewport of the given aspect (width / height).
+    float verticalFieldOfView(float aspect) const;
     /// View to clip matrix for a viewport of the given aspect (width / height).
     glm::mat4 projectionMatrix(float aspect) const;
     /// Where a world point lands in a viewport of the given pixel size, origin top left; empty behind the camera.

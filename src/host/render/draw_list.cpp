@@ -23,13 +23,25 @@ const Material* firstMaterial(const Renderer& r) {
     return (!m.empty() && m[0]) ? m[0].get() : &fallbackMaterial();
 }
 
-struct PairKey {
-    std::uint64_t mesh, material;
-    bool operator==(const PairKey&) const = default;
-};
-struct PairHash {
-    std::size_t operator()(const PairKey& k) const { return std::hash<std::uint64_t>()(k.mesh * 0x9E3779B97F4A7C15ull ^ k.material); }
-};
+using Scratch = DrawList::Scratch;
+
+/// A batch from the spare ones (keeping its buffer), or a new one.
+template <class T>
+T& takeSpare(std::vector<T>& into, std::vector<T>& spare) {
+    if (spare.empty()) return into.emplace_back();
+    into.push_back(std::move(spare.back()));
+    spare.pop_back();
+    return into.back();
+}
+
+/// Moves the entries of v from index keep on into spare, buffers and all, and drops them from v.
+template <class T>
+void retire(std::vector<T>& v, std::size_t keep, std::vector<T>& spare) {
+    for (std::size_t i = keep; i < v.size(); ++i) spare.push_back(std::move(v[i]));
+    v.resize(keep);
+}
+
+bool mirrors(const glm::mat4& m) { return glm::determinant(glm::mat3(m)) < 0; }
 
 void addQuad(std::vector<Vertex>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n, float u0, float u1) {
     Vertex va{a, n, {u0, 0}, {1, 1, 1, 1}}, vb{b, n, {u1, 0}, {1, 1, 1, 1}};
@@ -39,20 +51,23 @@ void addQuad(std::vector<Vertex>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n, f
 
 }  // namespace
 
-int DrawList::drawCalls() const {
-    int calls = static_cast<int>(opaque.size() + dynamic.size());
-    for (std::size_t i = 0; i < transparent.size(); ++i)
-        if (i == 0 || transparent[i].mesh != transparent[i - 1].mesh ||
-            transparent[i].material != transparent[i - 1].material)
-            ++calls;
-    return calls;
+std::size_t DrawList::Scratch::PairHash::operator()(const PairKey& k) const {
+    return std::hash<std::uint64_t>()((k.mesh * 0x9E3779B97F4A7C15ull ^ k.material) * 2 + k.mirrored);
 }
+
+int DrawList::drawCalls() const { return static_cast<int>(opaque.size() + transparent.size() + dynamic.size()); }
 
 int DrawList::instanceCount() const {
     std::size_t n = dynamic.size();
     for (const Batch& b : opaque) n += b.models.size();
     for (const Batch& b : transparent) n += b.models.size();
     return static_cast<int>(n);
+}
+
+bool frontFaceClockwise(const glm::mat4& viewProj, bool mirroredModel) {
+    // A projection that keeps orientation turns outward counter-clockwise faces clockwise for a viewer looking
+    // down +z in normalised device space (the left-handed view our cameras use); a mirrored model swaps again.
+    return (glm::determinant(viewProj) > 0) != mirroredModel;
 }
 
 Camera* findCamera(Scene& scene) {
@@ -65,21 +80,21 @@ Camera* findCamera(Scene& scene) {
 
 void buildDrawList(Scene& scene, const Camera& camera, float aspect, DrawList& out) {
     (void)aspect;
-    out.opaque.clear();
-    out.transparent.clear();
-    out.dynamic.clear();
+    Scratch& k = out.scratch;
+    for (Batch& b : out.opaque) b.models.clear();
+    k.transparent.clear();
+    std::size_t dynamicUsed = 0;
     const Vec3 eye = camera.entity().position();
     const Quat camRot = camera.entity().rotation();
     const Vec3 fwd = camRot * axis::forward, camRight = camRot * axis::right, camUp = camRot * axis::up;
-
-    std::unordered_map<PairKey, std::size_t, PairHash> slots;
-    struct Sorted {
-        float depth;
-        const Mesh* mesh;
-        const Material* material;
-        glm::mat4 model;
+    auto nextDraw = [&](const Material* mat, float depth) -> DynamicDraw& {
+        DynamicDraw& d = dynamicUsed < out.dynamic.size() ? out.dynamic[dynamicUsed] : takeSpare(out.dynamic, k.spareDraws);
+        ++dynamicUsed;
+        d.material = mat;
+        d.vertices.clear();
+        d.depth = depth;
+        return d;
     };
-    std::vector<Sorted> sorted;
 
     for (Component* c : scene.components()) {
         auto* r = dynamic_cast<Renderer*>(c);
@@ -88,20 +103,26 @@ void buildDrawList(Scene& scene, const Camera& camera, float aspect, DrawList& o
         if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
             const MeshFilter* mf = mr->entity().find<MeshFilter>();
             if (!mf || !mf->mesh || mf->mesh->indices.empty()) continue;
-            glm::mat4 model = mr->entity().worldMatrix();
+            const glm::mat4 model = mr->entity().worldMatrix();
+            const bool mirrored = mirrors(model);
             if (mat->transparent()) {
                 Vec3 pos{model[3]};
-                sorted.push_back({glm::dot(pos - eye, fwd), mf->mesh.get(), mat, model});
+                k.transparent.push_back({glm::dot(pos - eye, fwd), static_cast<std::uint32_t>(k.transparent.size()),
+                                         mirrored, mf->mesh.get(), mat, model});
                 continue;
             }
-            PairKey key{mf->mesh->id(), mat->id()};
-            auto [it, fresh] = slots.try_emplace(key, out.opaque.size());
-            if (fresh) out.opaque.push_back({mf->mesh.get(), mat, {}});
-            out.opaque[it->second].models.push_back(model);
+            auto [it, fresh] = k.opaqueSlots.try_emplace({mf->mesh->id(), mat->id(), mirrored}, out.opaque.size());
+            if (fresh) takeSpare(out.opaque, k.spareBatches).models.clear();
+            Batch& b = out.opaque[it->second];
+            b.mesh = mf->mesh.get();
+            b.material = mat;
+            b.mirrored = mirrored;
+            b.models.push_back(model);
         } else if (auto* lr = dynamic_cast<LineRenderer*>(r)) {
-            auto pts = lr->worldPoints();
+            lr->worldPoints(k.points);
+            const auto& pts = k.points;
             if (pts.size() < 2) continue;
-            DynamicDraw d{mat, {}, 0};
+            DynamicDraw& d = nextDraw(mat, 0);
             float half = lr->width * 0.5f, along = 0, total = 0;
             for (std::size_t i = 1; i < pts.size(); ++i) total += glm::length(pts[i] - pts[i - 1]);
             for (std::size_t i = 1; i < pts.size(); ++i) {
@@ -116,10 +137,10 @@ void buildDrawList(Scene& scene, const Camera& camera, float aspect, DrawList& o
                 along += len;
                 d.depth = std::max(d.depth, glm::dot((a + b) * 0.5f - eye, fwd));
             }
-            if (!d.vertices.empty()) out.dynamic.push_back(std::move(d));
+            if (d.vertices.empty()) --dynamicUsed;
         } else if (auto* pe = dynamic_cast<ParticleEffect*>(r)) {
             if (pe->particles().empty()) continue;
-            DynamicDraw d{mat, {}, glm::dot(pe->entity().position() - eye, fwd)};
+            DynamicDraw& d = nextDraw(mat, glm::dot(pe->entity().position() - eye, fwd));
             d.vertices.reserve(pe->particles().size() * 6);
             for (const auto& p : pe->particles()) {
                 float s = pe->particleSize(p) * 0.5f;
@@ -128,18 +149,51 @@ void buildDrawList(Scene& scene, const Camera& camera, float aspect, DrawList& o
                 addQuad(d.vertices, p.position - rx - uy, p.position + rx - uy, p.position + rx + uy,
                         p.position - rx + uy, -fwd, 0, 1);
             }
-            if (!d.vertices.empty()) out.dynamic.push_back(std::move(d));
+            if (d.vertices.empty()) --dynamicUsed;
         }
     }
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) { return a.depth > b.depth; });
-    for (const Sorted& s : sorted) {
-        if (!out.transparent.empty() && out.transparent.back().mesh == s.mesh && out.transparent.back().material == s.material)
-            out.transparent.back().models.push_back(s.model);
-        else
-            out.transparent.push_back({s.mesh, s.material, {s.model}});
+
+    // Pairs that drew nothing this frame give their batch back; the slots are renumbered (rare: a pair went away).
+    if (std::any_of(out.opaque.begin(), out.opaque.end(), [](const Batch& b) { return b.models.empty(); })) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < out.opaque.size(); ++i)
+            if (!out.opaque[i].models.empty()) std::swap(out.opaque[kept++], out.opaque[i]);
+        retire(out.opaque, kept, k.spareBatches);
+        k.opaqueSlots.clear();
+        for (std::size_t i = 0; i < out.opaque.size(); ++i) {
+            const Batch& b = out.opaque[i];
+            k.opaqueSlots.emplace(Scratch::PairKey{b.mesh->id(), b.material->id(), b.mirrored}, i);
+        }
     }
-    std::stable_sort(out.dynamic.begin(), out.dynamic.end(),
-                     [](const DynamicDraw& a, const DynamicDraw& b) { return a.depth > b.depth; });
+
+    // std::sort with the scene order as tie-break: as stable as stable_sort, without its temporary buffer.
+    std::sort(k.transparent.begin(), k.transparent.end(), [](const Scratch::Pending& a, const Scratch::Pending& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+    });
+    std::size_t used = 0;
+    for (const Scratch::Pending& p : k.transparent) {
+        if (used > 0) {
+            Batch& last = out.transparent[used - 1];
+            if (last.mesh == p.mesh && last.material == p.material && last.mirrored == p.mirrored) {
+                last.models.push_back(p.model);
+                continue;
+            }
+        }
+        Batch& b = used < out.transparent.size() ? out.transparent[used] : takeSpare(out.transparent, k.spareBatches);
+        ++used;
+        b.mesh = p.mesh;
+        b.material = p.material;
+        b.mirrored = p.mirrored;
+        b.models.clear();
+        b.models.push_back(p.model);
+    }
+    retire(out.transparent, used, k.spareBatches);
+
+    retire(out.dynamic, dynamicUsed, k.spareDraws);
+    // Few entries: an insertion sort is stable and needs no buffer.
+    for (std::size_t i = 1; i < out.dynamic.size(); ++i)
+        for (std::size_t j = i; j > 0 && out.dynamic[j - 1].depth < out.dynamic[j].depth; --j)
+            std::swap(out.dynamic[j - 1], out.dynamic[j]);
 }
 
 }  // namespace host::render

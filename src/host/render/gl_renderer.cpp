@@ -44,6 +44,7 @@ void main() {
 }
 )";
 
+// Compiled twice: with TEXTURED for materials that name a texture, and without, so plain colours skip the fetch.
 const char* kFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
@@ -57,7 +58,11 @@ uniform vec3 uAmbientGround;
 uniform float uUnlit;
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
     vec4 base = uColor * vColor * texture(uMainTex, vUv);
+#else
+    vec4 base = uColor * vColor;
+#endif
     vec3 n = normalize(vNormal);
     // Wrapped diffuse: light reaches a little past the terminator, so shading stays soft.
     float wrap = 0.4;
@@ -106,21 +111,76 @@ std::vector<unsigned char> builtinTexture(const std::string& name, int& w, int& 
     return px;
 }
 
+/// One linked program and where its uniforms are.
+struct Program {
+    GLuint id = 0;
+    GLint uViewProj = -1, uUvTransform = -1, uColor = -1, uMainTex = -1, uLightDir = -1, uLightColor = -1,
+          uAmbientSky = -1, uAmbientGround = -1, uUnlit = -1;
+};
+
+Program link(const char* fragmentBody) {
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertex);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentBody);
+    Program p;
+    p.id = glCreateProgram();
+    glAttachShader(p.id, vs);
+    glAttachShader(p.id, fs);
+    glLinkProgram(p.id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        glDeleteProgram(p.id);
+        throw std::runtime_error(std::string("shader link failed: ") + log);
+    }
+    auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+    p.uViewProj = loc("uViewProj");
+    p.uUvTransform = loc("uUvTransform");
+    p.uColor = loc("uColor");
+    p.uMainTex = loc("uMainTex");
+    p.uLightDir = loc("uLightDir");
+    p.uLightColor = loc("uLightColor");
+    p.uAmbientSky = loc("uAmbientSky");
+    p.uAmbientGround = loc("uAmbientGround");
+    p.uUnlit = loc("uUnlit");
+    return p;
+}
+
+/// Frames whose instance and line data may still be read by the GPU while the next one is written: each frame
+/// writes its own buffer of the ring, so no upload waits for the GPU and none reallocates once grown.
+constexpr int kRing = 3;
+
+/// A GL buffer written once per frame, grown (never shrunk) to the largest frame's data.
+struct StreamBuffer {
+    GLuint id = 0;
+    GLsizeiptr capacity = 0;
+    /// Binds it to target with room for bytes.
+    void reserve(GLenum target, GLsizeiptr bytes) {
+        glBindBuffer(target, id);
+        if (bytes <= capacity) return;
+        capacity = std::max<GLsizeiptr>(bytes, capacity * 2);
+        glBufferData(target, capacity, nullptr, GL_STREAM_DRAW);
+    }
+};
+
 }  // namespace
 
 struct GlRenderer::Impl {
     std::string textureRoot;
-    GLuint program = 0;
-    GLint uViewProj = -1, uUvTransform = -1, uColor = -1, uMainTex = -1, uLightDir = -1, uLightColor = -1,
-          uAmbientSky = -1, uAmbientGround = -1, uUnlit = -1;
-    GLuint instanceVbo = 0;
-    GLsizeiptr instanceCapacity = 0;
-    GpuMesh dynamicMesh;
-    GLsizeiptr dynamicCapacity = 0;
+    Program textured, plain;
+    const Program* current = nullptr;
+    StreamBuffer instances[kRing], lines[kRing];
+    int ring = 0;
+    GLuint linesVao = 0;
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     std::unordered_map<std::string, GLuint> textures;
     std::unordered_set<std::string> reportedTextures;
     DrawList list;
+    /// Where each batch's models start in this frame's instance buffer (opaque, then transparent), in bytes.
+    std::vector<GLintptr> batchOffsets;
 
     void setupVertexAttribs() {
         glEnableVertexAttribArray(0);
@@ -143,6 +203,10 @@ struct GlRenderer::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(), GL_STATIC_DRAW);
         setupVertexAttribs();
+        for (GLuint i = 0; i < 4; ++i) {
+            glEnableVertexAttribArray(4 + i);
+            glVertexAttribDivisor(4 + i, 1);
+        }
         glGenBuffers(1, &g.ebo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)), m.indices.data(), GL_STATIC_DRAW);
@@ -152,7 +216,8 @@ struct GlRenderer::Impl {
     }
 
     GLuint texture(const std::string& name) {
-        std::string key = name.empty() ? "white" : name;
+        static const std::string kWhite = "white";
+        const std::string& key = name.empty() ? kWhite : name;
         auto it = textures.find(key);
         if (it != textures.end()) return it->second;
         int w = 0, h = 0;
@@ -184,97 +249,126 @@ struct GlRenderer::Impl {
         return t;
     }
 
-    void bindMaterial(const Material& m) {
+    /// The frame's shared uniforms, on both programs.
+    void setFrameUniforms(const glm::mat4& vp, Vec3 dir, Color light, Color sky, Color ground) {
+        for (const Program* p : {&textured, &plain}) {
+            glUseProgram(p->id);
+            glUniformMatrix4fv(p->uViewProj, 1, GL_FALSE, &vp[0][0]);
+            glUniform1i(p->uMainTex, 0);
+            glUniform3f(p->uLightDir, dir.x, dir.y, dir.z);
+            glUniform3f(p->uLightColor, light.r, light.g, light.b);
+            glUniform3f(p->uAmbientSky, sky.r, sky.g, sky.b);
+            glUniform3f(p->uAmbientGround, ground.r, ground.g, ground.b);
+        }
+        current = &plain;
+    }
+
+    void bindMaterial(const Material& m, bool forceUnlit = false) {
+        const std::string& tex = m.texture(Material::kMainTex);
+        const Program& p = tex.empty() ? plain : textured;
+        if (current != &p) glUseProgram(p.id);
+        current = &p;
         Color c = m.color();
-        glUniform4f(uColor, c.r, c.g, c.b, c.a);
+        glUniform4f(p.uColor, c.r, c.g, c.b, c.a);
+        glUniform1f(p.uUnlit, forceUnlit || m.unlit() ? 1.f : 0.f);
+        if (tex.empty()) return;
         Vec2 s = m.textureScale(Material::kMainTex), o = m.textureOffset(Material::kMainTex);
-        glUniform4f(uUvTransform, s.x, s.y, o.x, o.y);
-        glUniform1f(uUnlit, m.unlit() ? 1.f : 0.f);
+        glUniform4f(p.uUvTransform, s.x, s.y, o.x, o.y);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture(m.texture(Material::kMainTex)));
+        glBindTexture(GL_TEXTURE_2D, texture(tex));
     }
 
-    /// Uploads the models of a batch and points the mesh's instance attributes at them.
-    void bindInstances(const std::vector<glm::mat4>& models) {
-        auto bytes = static_cast<GLsizeiptr>(models.size() * sizeof(glm::mat4));
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        if (bytes > instanceCapacity) {
-            instanceCapacity = std::max<GLsizeiptr>(bytes, instanceCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
-        } else {
-            glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);  // orphan
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, models.data());
-        for (GLuint i = 0; i < 4; ++i) {
-            glEnableVertexAttribArray(4 + i);
-            glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(sizeof(glm::vec4) * i));
-            glVertexAttribDivisor(4 + i, 1);
+    /// Points the bound VAO's instance attributes at the models starting at offset in the instance buffer.
+    static void pointInstances(GLintptr offset) {
+        for (GLuint i = 0; i < 4; ++i)
+            glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                                  reinterpret_cast<void*>(offset + static_cast<GLintptr>(sizeof(glm::vec4) * i)));
+    }
+
+    /// Writes this frame's models (an identity first, for lines and particles) and line vertices into the ring.
+    void uploadFrame() {
+        ring = (ring + 1) % kRing;
+        std::size_t models = 1;
+        for (const auto* v : {&list.opaque, &list.transparent})
+            for (const Batch& b : *v) models += b.models.size();
+        instances[ring].reserve(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models * sizeof(glm::mat4)));
+        const glm::mat4 identity(1);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof identity, &identity);
+        batchOffsets.clear();
+        auto offset = static_cast<GLintptr>(sizeof identity);
+        for (const auto* v : {&list.opaque, &list.transparent})
+            for (const Batch& b : *v) {
+                auto bytes = static_cast<GLsizeiptr>(b.models.size() * sizeof(glm::mat4));
+                glBufferSubData(GL_ARRAY_BUFFER, offset, bytes, b.models.data());
+                batchOffsets.push_back(offset);
+                offset += bytes;
+            }
+        if (list.dynamic.empty()) return;
+        std::size_t vertices = 0;
+        for (const DynamicDraw& d : list.dynamic) vertices += d.vertices.size();
+        lines[ring].reserve(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices * sizeof(Vertex)));
+        GLintptr at = 0;
+        for (const DynamicDraw& d : list.dynamic) {
+            auto bytes = static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex));
+            glBufferSubData(GL_ARRAY_BUFFER, at, bytes, d.vertices.data());
+            at += bytes;
         }
     }
 
-    void drawBatch(const Batch& b, FrameStats& stats) {
+    void drawBatch(const Batch& b, GLintptr offset, const glm::mat4& vp, FrameStats& stats) {
         GpuMesh& g = upload(*b.mesh);
         glBindVertexArray(g.vao);
-        bindInstances(b.models);
+        glBindBuffer(GL_ARRAY_BUFFER, instances[ring].id);
+        pointInstances(offset);
         bindMaterial(*b.material);
+        glFrontFace(frontFaceClockwise(vp, b.mirrored) ? GL_CW : GL_CCW);
         glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.models.size()));
         ++stats.drawCalls;
         stats.instances += static_cast<int>(b.models.size());
     }
 
-    void drawDynamic(const DynamicDraw& d, FrameStats& stats) {
-        if (!dynamicMesh.vao) {
-            glGenVertexArrays(1, &dynamicMesh.vao);
-            glBindVertexArray(dynamicMesh.vao);
-            glGenBuffers(1, &dynamicMesh.vbo);
-            glBindBuffer(GL_ARRAY_BUFFER, dynamicMesh.vbo);
-            setupVertexAttribs();
+    /// Lines and particles: camera-facing strips from the ring's line buffer, unlit, seen from either side.
+    void drawDynamic(FrameStats& stats) {
+        if (list.dynamic.empty()) return;
+        if (!linesVao) {
+            glGenVertexArrays(1, &linesVao);
+            glBindVertexArray(linesVao);
+            for (GLuint i = 0; i < 4; ++i) {
+                glEnableVertexAttribArray(4 + i);
+                glVertexAttribDivisor(4 + i, 1);
+            }
         }
-        glBindVertexArray(dynamicMesh.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, dynamicMesh.vbo);
-        auto bytes = static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex));
-        if (bytes > dynamicCapacity) dynamicCapacity = std::max<GLsizeiptr>(bytes, dynamicCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, dynamicCapacity, nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, d.vertices.data());
-        static const std::vector<glm::mat4> identity{glm::mat4(1)};
-        bindInstances(identity);
-        bindMaterial(*d.material);
-        glUniform1f(uUnlit, 1.f);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, static_cast<GLsizei>(d.vertices.size()), 1);
-        ++stats.drawCalls;
-        ++stats.instances;
+        glBindVertexArray(linesVao);
+        glBindBuffer(GL_ARRAY_BUFFER, lines[ring].id);
+        setupVertexAttribs();
+        glBindBuffer(GL_ARRAY_BUFFER, instances[ring].id);
+        pointInstances(0);
+        glDisable(GL_CULL_FACE);
+        GLint first = 0;
+        for (const DynamicDraw& d : list.dynamic) {
+            bindMaterial(*d.material, true);
+            glDrawArraysInstanced(GL_TRIANGLES, first, static_cast<GLsizei>(d.vertices.size()), 1);
+            first += static_cast<GLint>(d.vertices.size());
+            ++stats.drawCalls;
+            ++stats.instances;
+        }
     }
 };
 
 GlRenderer::GlRenderer(std::string textureRoot) : impl_(std::make_unique<Impl>()) {
     Impl& g = *impl_;
     g.textureRoot = std::move(textureRoot);
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertex);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragment);
-    g.program = glCreateProgram();
-    glAttachShader(g.program, vs);
-    glAttachShader(g.program, fs);
-    glLinkProgram(g.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(g.program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(g.program, sizeof log, nullptr, log);
-        throw std::runtime_error(std::string("shader link failed: ") + log);
+    g.textured = link((std::string("#define TEXTURED 1\n") + kFragment).c_str());
+    try {
+        g.plain = link(kFragment);
+    } catch (...) {
+        glDeleteProgram(g.textured.id);
+        throw;
     }
-    auto loc = [&](const char* n) { return glGetUniformLocation(g.program, n); };
-    g.uViewProj = loc("uViewProj");
-    g.uUvTransform = loc("uUvTransform");
-    g.uColor = loc("uColor");
-    g.uMainTex = loc("uMainTex");
-    g.uLightDir = loc("uLightDir");
-    g.uLightColor = loc("uLightColor");
-    g.uAmbientSky = loc("uAmbientSky");
-    g.uAmbientGround = loc("uAmbientGround");
-    g.uUnlit = loc("uUnlit");
-    glGenBuffers(1, &g.instanceVbo);
+    for (int i = 0; i < kRing; ++i) {
+        glGenBuffers(1, &g.instances[i].id);
+        glGenBuffers(1, &g.lines[i].id);
+    }
 }
 
 GlRenderer::~GlRenderer() {
@@ -284,13 +378,14 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ebo);
     }
-    if (g.dynamicMesh.vao) {
-        glDeleteVertexArrays(1, &g.dynamicMesh.vao);
-        glDeleteBuffers(1, &g.dynamicMesh.vbo);
-    }
+    if (g.linesVao) glDeleteVertexArrays(1, &g.linesVao);
     for (auto& [name, t] : g.textures) glDeleteTextures(1, &t);
-    glDeleteBuffers(1, &g.instanceVbo);
-    glDeleteProgram(g.program);
+    for (int i = 0; i < kRing; ++i) {
+        glDeleteBuffers(1, &g.instances[i].id);
+        glDeleteBuffers(1, &g.lines[i].id);
+    }
+    glDeleteProgram(g.textured.id);
+    glDeleteProgram(g.plain.id);
 }
 
 void GlRenderer::render(Scene& scene, int width, int height) {
@@ -306,10 +401,7 @@ void GlRenderer::render(Scene& scene, int width, int height) {
     float aspect = static_cast<float>(width) / static_cast<float>(height);
     buildDrawList(scene, *camera, aspect, g.list);
 
-    glUseProgram(g.program);
-    glm::mat4 vp = camera->projectionMatrix(aspect) * camera->viewMatrix();
-    glUniformMatrix4fv(g.uViewProj, 1, GL_FALSE, &vp[0][0]);
-    glUniform1i(g.uMainTex, 0);
+    const glm::mat4 vp = camera->projectionMatrix(aspect) * camera->viewMatrix();
     Vec3 dir{0.3f, -0.8f, 0.5f};
     Color lc{1, 1, 1, 1}, sky{0.4f, 0.42f, 0.48f, 1}, ground{0.2f, 0.2f, 0.2f, 1};
     for (Component* c : scene.components())
@@ -320,26 +412,28 @@ void GlRenderer::render(Scene& scene, int width, int height) {
             ground = l->ambientGround;
             break;
         }
-    dir = glm::normalize(dir);
-    glUniform3f(g.uLightDir, dir.x, dir.y, dir.z);
-    glUniform3f(g.uLightColor, lc.r, lc.g, lc.b);
-    glUniform3f(g.uAmbientSky, sky.r, sky.g, sky.b);
-    glUniform3f(g.uAmbientGround, ground.r, ground.g, ground.b);
+    g.setFrameUniforms(vp, glm::normalize(dir), lc, sky, ground);
+    g.uploadFrame();
 
-    // The view is mirrored to keep +x on the right, which flips winding; faces are drawn from both sides.
-    glDisable(GL_CULL_FACE);
+    // Back faces are culled; the camera's view mirrors the world (+x stays on the right), so which winding is
+    // in front is worked out per batch from the view and the batch's own mirroring.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
-    for (const Batch& b : g.list.opaque) g.drawBatch(b, stats_);
+    std::size_t next = 0;
+    for (const Batch& b : g.list.opaque) g.drawBatch(b, g.batchOffsets[next++], vp, stats_);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Batch& b : g.list.transparent) g.drawBatch(b, stats_);
-    for (const DynamicDraw& d : g.list.dynamic) g.drawDynamic(d, stats_);
+    for (const Batch& b : g.list.transparent) g.drawBatch(b, g.batchOffsets[next++], vp, stats_);
+    g.drawDynamic(stats_);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glBindVertexArray(0);
     glUseProgram(0);
 }

@@ -25,11 +25,19 @@ Vec3 LineRenderer::position(int index) const {
 }
 
 std::vector<Vec3> LineRenderer::worldPoints() const {
-    if (useWorldSpace) return points;
     std::vector<Vec3> out;
-    out.reserve(points.size());
-    for (Vec3 p : points) out.push_back(entity().transformPoint(p));
+    worldPoints(out);
     return out;
+}
+
+void LineRenderer::worldPoints(std::vector<Vec3>& out) const {
+    out.clear();
+    if (useWorldSpace) {
+        out.insert(out.end(), points.begin(), points.end());
+        return;
+    }
+    const glm::mat4 m = entity().worldMatrix();
+    for (Vec3 p : points) out.push_back(Vec3(m * glm::vec4(p, 1.0f)));
 }
 
 void LineRenderer::declare(Fields<LineRenderer>& f) {

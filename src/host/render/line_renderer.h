@@ -24,6 +24,8 @@ public:
     Vec3 position(int index) const;
     /// Points in world space, whatever useWorldSpace says.
     std::vector<Vec3> worldPoints() const;
+    /// The same into out (cleared first), so a caller that keeps out allocates nothing once it has grown.
+    void worldPoints(std::vector<Vec3>& out) const;
 
     static void declare(Fields<LineRenderer>& f);
 };

@@ -39,9 +39,10 @@ void Material::setTextureOffset(std::string_view property, Vec2 offset) {
     touch();
 }
 
-std::string Material::texture(std::string_view property) const {
+const std::string& Material::texture(std::string_view property) const {
+    static const std::string none;
     auto it = textures_.find(property);
-    return it == textures_.end() ? std::string() : it->second.texture;
+    return it == textures_.end() ? none : it->second.texture;
 }
 
 void Material::setTexture(std::string_view property, std::string texture) {

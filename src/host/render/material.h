@@ -36,8 +36,8 @@ public:
     void setTextureScale(std::string_view property, Vec2 scale);
     Vec2 textureOffset(std::string_view property) const;
     void setTextureOffset(std::string_view property, Vec2 offset);
-    /// Texture name of a property; empty when none.
-    std::string texture(std::string_view property) const;
+    /// Texture name of a property; empty when none. The reference lives until the material's textures change.
+    const std::string& texture(std::string_view property) const;
     void setTexture(std::string_view property, std::string texture);
     const std::map<std::string, TextureSlot, std::less<>>& textures() const { return textures_; }
 

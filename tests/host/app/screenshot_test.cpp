@@ -158,3 +158,50 @@ TEST(Screenshot, ShowsTheLitCubeAndTheHalfFilledBar) {
     EXPECT_GT(bright, 200) << "no text drawn";
     std::filesystem::remove_all(dir);
 }
+
+// Back faces are culled with the winding the mirrored view gives: a quad facing the camera shows, one turned away
+// does not, and a quad mirrored by a negative scale (still facing the camera) shows too.
+TEST(Screenshot, CullsTheFacesTurnedAwayAndKeepsMirroredOnes) {
+    VirtualDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no display and no Xvfb: install the package xvfb to run the screenshot test";
+    auto dir = std::filesystem::temp_directory_path() / ("wallclash-cull-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const Vec3 at[3] = {{-0.9f, 0, 0}, {0, 0, 0}, {0.9f, 0, 0}};
+    auto build = [&](World& world) {
+        Scene& scene = world.resetScene("Culling");
+        Entity& cam = scene.createEntity("Main Camera");
+        cam.setPosition({0, 0, -6});
+        auto& c = cam.addComponent<Camera>();
+        c.fieldOfView = 40;
+        c.backgroundColor = {0, 0, 0.3f, 1};
+        scene.setMainCamera(cam);
+        auto green = std::make_shared<Material>();
+        green->setColor({0, 1, 0, 1});
+        green->setUnlit(true);
+        for (int i = 0; i < 3; ++i) {
+            Entity& q = scene.createEntity("Quad");
+            q.setPosition(at[i]);
+            q.setLocalScale({i == 2 ? -0.6f : 0.6f, 0.6f, 1});  // the third mirrored, still facing the camera
+            if (i == 1) q.setRotation(eulerDegrees(0, 180, 0));  // turned away
+            q.addComponent<MeshFilter>().mesh = Mesh::builtin("mesh/quad");
+            q.addComponent<MeshRenderer>().setMaterial(green);
+        }
+        scene.start();
+        return true;
+    };
+    app::Options o;
+    o.screenshot = (dir / "cull.png").string();
+    o.frames = 3;
+    o.windowWidth = 540, o.windowHeight = 960, o.windowSizeGiven = true;
+    o.settingsPath = (dir / "settings.txt").string();
+    ASSERT_EQ(app::run(o, build), 0);
+    Image img = readPng(o.screenshot);
+    ASSERT_EQ(img.w, 540);
+    // The camera looks down +z from z = -6 with a 40 degree vertical field; +x is on the right of the screen.
+    const float halfHeight = 6 * std::tan(glm::radians(20.0f)), halfWidth = halfHeight * 540.f / 960.f;
+    auto pixel = [&](Vec3 p) { return img.at(static_cast<int>(270 + p.x / halfWidth * 270), 480); };
+    EXPECT_GT(pixel(at[0])[1], 200) << "the quad facing the camera shows";
+    EXPECT_LT(pixel(at[1])[1], 60) << "the quad turned away is culled";
+    EXPECT_GT(pixel(at[2])[1], 200) << "the mirrored quad facing the camera shows";
+    std::filesystem::remove_all(dir);
+}
