@@ -11,6 +11,13 @@ endif()
 # Thrown yaml-cpp and CLI11 errors must reach their handlers instead of ending the program.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# libc++ 13 keeps the coroutine types in std::experimental; web/compat/coroutine brings them into std.
+include_directories(SYSTEM "${CMAKE_SOURCE_DIR}/web/compat")
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+# ... and reads no floating-point numbers with std::from_chars; web/compat/charconv_float.h adds that.
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/web/compat/charconv_float.h>")
+# clang 14 warns where the desktop's GCC does not: a capture used only in some `if constexpr` branches.
+add_compile_options(-Wno-unused-lambda-capture)
 
 function(wallclash_web_library name)
   cmake_parse_arguments(L "" "" "INCLUDE;LIBS;DEFINES" ${ARGN})
@@ -28,14 +35,14 @@ function(wallclash_web_library name)
                                            INTERFACE_COMPILE_DEFINITIONS "${L_DEFINES}")
 endfunction()
 
-wallclash_web_library(PkgConfig::SDL2 INCLUDE "" /SDL2 LIBS SDL2)
+wallclash_web_library(PkgConfig::SDL2 INCLUDE / /SDL2 LIBS SDL2)
 wallclash_web_library(PkgConfig::EPOXY)  # WebGL 2 comes with emscripten's GLES 3 headers
 wallclash_web_library(PkgConfig::BULLET INCLUDE /bullet LIBS BulletSoftBody BulletDynamics BulletCollision LinearMath)
-wallclash_web_library(PkgConfig::YAMLCPP INCLUDE "" LIBS yaml-cpp)
+wallclash_web_library(PkgConfig::YAMLCPP INCLUDE / LIBS yaml-cpp)
 wallclash_web_library(PkgConfig::IMGUI INCLUDE /imgui LIBS imgui DEFINES IMGUI_IMPL_OPENGL_ES3)
 wallclash_web_library(PkgConfig::STB INCLUDE /stb LIBS stb)
-wallclash_web_library(CLI11::CLI11 INCLUDE "")
-wallclash_web_library(glm::glm INCLUDE "")
+wallclash_web_library(CLI11::CLI11 INCLUDE /)
+wallclash_web_library(glm::glm INCLUDE /)
 add_library(Threads::Threads INTERFACE IMPORTED)
 
 # The game's program as a page: index.html (from web/shell.html), index.js, index.wasm and index.data with the
