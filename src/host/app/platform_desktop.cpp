@@ -1,8 +1,7 @@
 // The desktop side of the platform seam (see platform.h): a plain loop and SDL's preferences folder.
-#include "host/app/platform.h"
-
 #include <SDL2/SDL.h>
 
+#include "host/app/platform.h"
 #include "host/core/log.h"
 
 namespace host::app::platform {

@@ -1,11 +1,10 @@
 // The browser side of the platform seam (see platform.h): the page's animation frames run the loop, and the
 // settings live in a folder that web/storage.js mounts from the browser's IndexedDB before the program starts.
-#include "host/app/platform.h"
-
 #include <emscripten.h>
 
 #include <utility>
 
+#include "host/app/platform.h"
 #include "host/core/settings.h"
 
 namespace host::app::platform {
