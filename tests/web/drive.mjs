@@ -198,6 +198,7 @@ class Page {
 }
 
 // A thumb on the lower half: presses, circles as on the on-screen joystick, lets go, now and then taps.
+// The first round's thumb is photographed mid-drag (web-touch.png): the joystick should sit under it.
 async function play(page, seconds) {
   const end = Date.now() + seconds * 1000;
   let round = 0;
@@ -208,6 +209,7 @@ async function play(page, seconds) {
       const a = (step / 24) * 2 * Math.PI + round;
       await page.touch('touchMove', [[cx + r * Math.cos(a), cy + r * Math.sin(a) * 0.5]]);
       await sleep(40);
+      if (round === 0 && step === 3) await page.screenshot(join(options.out, 'web-touch.png'));
     }
     await page.touch('touchEnd', []);
     await sleep(150);
@@ -237,6 +239,11 @@ async function main() {
       firstWrite ? `${Date.now() - loadStart} ms` : page.errors.join(' | ') || 'no LevelNumber in the trace');
     check('the first run stores LevelNumber 1 in the browser storage',
       firstWrite && firstWrite.value === 1 && firstWrite.saved === true, JSON.stringify(firstWrite || {}));
+    const canvas = await page.eval(`({ width: canvas.width, height: canvas.height })`);
+    const want = { width: phone.width * phone.deviceScaleFactor, height: phone.height * phone.deviceScaleFactor };
+    check('the canvas fills the portrait screen at the device pixel ratio',
+      canvas.width === want.width && canvas.height === want.height,
+      `${canvas.width} x ${canvas.height} pixels, want ${want.width} x ${want.height}`);
     await sleep(1000);
     const startColours = await page.screenshot(join(options.out, 'web-start.png'));
     check('the start screen is drawn', startColours > 8, `${startColours} colours`);
