@@ -55,6 +55,8 @@ function(wallclash_web_executable target)
     "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html" "--pre-js=${CMAKE_SOURCE_DIR}/web/storage.js"
     "SHELL:--preload-file ${WALLCLASH_WEB_CONTENT}@/content"
     "SHELL:--preload-file ${WALLCLASH_WEB_FONT}@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
+  # The page is packed again when a content file changes (a new file is seen at the next configure).
+  file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${WALLCLASH_WEB_CONTENT}/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html"
-                                                             "${CMAKE_SOURCE_DIR}/web/storage.js")
+                                                             "${CMAKE_SOURCE_DIR}/web/storage.js" ${packed})
 endfunction()

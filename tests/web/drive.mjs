@@ -1,10 +1,13 @@
 // The browser test's driver: opens the page in headless Chromium as a phone (portrait viewport, touch), taps the
 // start button, plays with scripted touches, takes screenshots, reloads, and checks what the game's trace (sent to
 // the browser console) and the console say. Speaks Chromium's DevTools protocol through Node's own WebSocket
-// (node --experimental-websocket); needs no npm package.
+// (node --experimental-websocket), or where that Node has none (before 20.10), a small client of its own here;
+// needs no npm package.
 // Usage: node --experimental-websocket tests/web/drive.mjs --url URL --out DIR [--seconds 10] [--chromium PATH]
 //        [--unlimited yes]   frames as fast as the machine draws them (no vsync): for measuring, not testing
 import { spawn } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
+import { connect } from 'node:net';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -60,9 +63,75 @@ function launchChromium(profile) {
   });
 }
 
+// Enough of a WebSocket client for the DevTools endpoint on this machine: text messages, masked frames out,
+// fragmented and long frames in; used only where Node has no WebSocket of its own.
+class PlainWebSocket {
+  constructor(url) {
+    const u = new URL(url);
+    this.socket = connect(Number(u.port), u.hostname);
+    this.buffer = Buffer.alloc(0);
+    this.parts = [];
+    this.upgraded = false;
+    this.socket.on('connect', () => {
+      this.socket.write(`GET ${u.pathname}${u.search} HTTP/1.1\r\nHost: ${u.host}\r\nUpgrade: websocket\r\n` +
+        `Connection: Upgrade\r\nSec-WebSocket-Key: ${randomBytes(16).toString('base64')}\r\n` +
+        'Sec-WebSocket-Version: 13\r\n\r\n');
+    });
+    this.socket.on('error', () => this.onerror && this.onerror());
+    this.socket.on('data', (chunk) => this.receive(chunk));
+  }
+  receive(chunk) {
+    this.buffer = Buffer.concat([this.buffer, chunk]);
+    if (!this.upgraded) {
+      const end = this.buffer.indexOf('\r\n\r\n');
+      if (end < 0) return;
+      if (!/^HTTP\/1\.1 101/.test(this.buffer.subarray(0, end).toString())) return this.onerror && this.onerror();
+      this.buffer = this.buffer.subarray(end + 4);
+      this.upgraded = true;
+      if (this.onopen) this.onopen();
+    }
+    for (;;) {
+      if (this.buffer.length < 2) return;
+      const fin = this.buffer[0] & 0x80, op = this.buffer[0] & 0x0f;
+      let length = this.buffer[1] & 0x7f, at = 2;
+      if (length === 126) {
+        if (this.buffer.length < 4) return;
+        length = this.buffer.readUInt16BE(2), at = 4;
+      } else if (length === 127) {
+        if (this.buffer.length < 10) return;
+        length = Number(this.buffer.readBigUInt64BE(2)), at = 10;
+      }
+      if (this.buffer.length < at + length) return;
+      const payload = this.buffer.subarray(at, at + length);
+      this.buffer = this.buffer.subarray(at + length);
+      if (op === 0x8) return this.socket.end();
+      if (op === 0x9) { this.frame(0xa, payload); continue; }
+      if (op !== 0x0 && op !== 0x1) continue;
+      this.parts.push(payload);
+      if (fin) {
+        const data = Buffer.concat(this.parts).toString();
+        this.parts = [];
+        if (this.onmessage) this.onmessage({ data });
+      }
+    }
+  }
+  frame(op, payload) {
+    const mask = randomBytes(4);
+    const head = payload.length < 126 ? Buffer.from([0x80 | op, 0x80 | payload.length])
+      : payload.length < 65536 ? Buffer.from([0x80 | op, 0x80 | 126, payload.length >> 8, payload.length & 255])
+      : Buffer.concat([Buffer.from([0x80 | op, 0x80 | 127]), (() => {
+        const b = Buffer.alloc(8); b.writeBigUInt64BE(BigInt(payload.length)); return b; })()]);
+    const body = Buffer.from(payload);
+    for (let i = 0; i < body.length; ++i) body[i] ^= mask[i & 3];
+    this.socket.write(Buffer.concat([head, mask, body]));
+  }
+  send(text) { this.frame(0x1, Buffer.from(text)); }
+  close() { this.socket.end(); }
+}
+
 class Session {
   constructor(url) {
-    this.ws = new WebSocket(url);
+    this.ws = typeof WebSocket === 'function' ? new WebSocket(url) : new PlainWebSocket(url);
     this.nextId = 1;
     this.pending = new Map();
     this.listeners = [];
