@@ -1,12 +1,12 @@
 // The program's main loop; see app.h.
 #include "host/app/app.h"
 
-#include <SDL2/SDL.h>
-
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 
 #include "host/app/input_script.h"
+#include "host/app/platform.h"
 #include "host/app/window.h"
 #include "host/core/log.h"
 
@@ -25,22 +25,22 @@ int runHeadless(World& world, const Options& o) {
 }
 
 namespace {
-/// The per-user settings file under SDL's preferences folder; empty when there is none.
-std::string defaultSettingsPath() {
-    char* dir = SDL_GetPrefPath("WallClash", "wallclash");
-    if (!dir) {
-        logError(std::string("settings: no per-user folder (") + SDL_GetError() +
-                 "); progress will not be saved this run (--settings PATH names a file)");
-        return {};
-    }
-    std::string path = std::string(dir) + "settings.txt";
-    SDL_free(dir);
-    return path;
+/// The game the browser's loop runs after run() has returned; it lasts as long as the page.
+struct BrowserGame {
+    std::unique_ptr<World> world;
+    std::unique_ptr<Window> window;  // declared last: goes first, it drives the world
+};
+
+void keepForBrowser(std::unique_ptr<World> world, std::unique_ptr<Window> window) {
+    static BrowserGame kept;
+    kept.world = std::move(world);
+    kept.window = std::move(window);
 }
 }  // namespace
 
 int run(const Options& o, const std::function<bool(World&)>& prepare) {
-    World world(o.seed);
+    auto worldOwner = std::make_unique<World>(o.seed);
+    World& world = *worldOwner;
     const bool windowed = !o.headless && Window::displayAvailable();
     std::vector<InputEvent> script;
     if (!o.inputPath.empty()) {
@@ -68,7 +68,7 @@ int run(const Options& o, const std::function<bool(World&)>& prepare) {
         return 1;
     }
     // Headless runs (tests, bots, benchmarks) touch the player's settings only when given a file.
-    std::string settingsPath = o.settingsPath.empty() && windowed ? defaultSettingsPath() : o.settingsPath;
+    std::string settingsPath = o.settingsPath.empty() && windowed ? platform::settingsPath() : o.settingsPath;
     if (!settingsPath.empty()) world.setSettings(Settings(settingsPath));
     if (!windowed) {
         ScriptedInput input(std::move(script), {static_cast<float>(o.windowWidth), static_cast<float>(o.windowHeight)});
@@ -78,17 +78,20 @@ int run(const Options& o, const std::function<bool(World&)>& prepare) {
         return code;
     }
     try {
-        Window window(world, o);
-        if (!o.inputPath.empty()) window.playInput(std::move(script));
+        auto window = std::make_unique<Window>(world, o);
+        if (!o.inputPath.empty()) window->playInput(std::move(script));
         if (!o.recordPath.empty()) {
             std::string error;
-            if (!window.recordInput(o.recordPath, error)) {
+            if (!window->recordInput(o.recordPath, error)) {
                 logError(error);
                 return 1;
             }
         }
         if (!prepare(world)) return 1;
-        return window.run();
+        const int code = window->run();
+        // In the browser run() only hands the frames to the page, so the game outlives this call.
+        if (platform::inBrowser()) keepForBrowser(std::move(worldOwner), std::move(window));
+        return code;
     } catch (const std::exception& e) {
         logError(std::string("window: ") + e.what());
         return 1;

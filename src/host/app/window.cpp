@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/app/input_map.h"
+#include "host/app/platform.h"
 #include "host/app/window_setup.h"
 #include "host/core/log.h"
 #include "host/render/gl_renderer.h"
@@ -106,9 +107,10 @@ Window::Window(World& world, const Options& o)
             SDL_FreeSurface(s);
         }
     }
-    w.gl = SDL_GL_CreateContext(w.window);
+    // The browser offers WebGL 2 (OpenGL ES 3.0) only: ask for that first there.
+    w.gl = platform::inBrowser() ? nullptr : SDL_GL_CreateContext(w.window);
     bool es = false;
-    if (!w.gl) {  // phones and some drivers only offer OpenGL ES 3.0
+    if (!w.gl) {  // phones, browsers and some drivers only offer OpenGL ES 3.0
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -165,6 +167,12 @@ double Window::refreshRate() const {
 
 // ---- input
 
+namespace {
+bool pauseAdded(const std::vector<InputEvent>& events) {
+    return std::any_of(events.begin(), events.end(), [](const InputEvent& e) { return e.kind == InputKind::Pause; });
+}
+}  // namespace
+
 void Window::pollInput(World& world) {
     // SDL's events become input events, which the feed applies exactly as it applies a script's.
     Impl& w = *impl_;
@@ -187,7 +195,10 @@ void Window::pollInput(World& world) {
         switch (e.type) {
             case SDL_QUIT: world.quitRequested = true; break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !feed_.paused()) {
+                // Losing the focus, a hidden browser tab or a minimised window pauses the game.
+                if ((e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                     e.window.event == SDL_WINDOWEVENT_MINIMIZED) &&
+                    !feed_.paused() && !pauseAdded(frameInput_)) {
                     add(InputKind::Pause);
                 } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     resized_ = true;
@@ -271,36 +282,46 @@ void Window::render(World& world) {
 // ---- main loop
 
 int Window::run() {
-    const bool shooting = !options_.screenshot.empty();
-    const int frames = options_.frames.value_or(shooting ? 60 : 0);
+    Loop& l = loop_;
+    l.shooting = !options_.screenshot.empty();
+    l.frames = options_.frames.value_or(l.shooting ? 60 : 0);
     // Screenshots, recordings and replays run at the fixed headless delta, so the same seed and input give the
     // same game. Screenshots run as fast as they can; played frames are held to the display's rate: without
-    // vsync the loop would spin a core.
-    const bool fixed = shooting || recorder_.enabled() || player_;
-    const float fixedDelta = fixed ? 1.0f / options_.fps : 0.0f;
+    // vsync the loop would spin a core. In the browser the page's animation frames set the pace.
+    const bool fixed = l.shooting || recorder_.enabled() || player_;
+    l.fixedDelta = fixed ? 1.0f / options_.fps : 0.0f;
     // A working vsync sets the pace itself; the pacer then aims a little higher so it never adds a wait.
-    FramePacer pacer(refreshRate() * (impl_->vsyncClaimed ? 1.02 : 1.0));
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
-    double last = now();
-    int ran = 0;
-    while (!world_.quitRequested && (frames == 0 || ran < frames)) {
-        if (!shooting)
-            if (double wait = pacer.wait(now()); wait > 0)
-                std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-        double t = now();
-        float real = static_cast<float>(t - last);
-        last = t;
-        if (shooting && ran == frames - 1) captureThisFrame_ = true;
-        world_.frame(fixedDelta > 0 ? fixedDelta : std::min(real, 0.25f));
-        ++ran;
-    }
+    l.pacer = FramePacer(refreshRate() * (impl_->vsyncClaimed ? 1.02 : 1.0));
+    l.last = now();
+    platform::runLoop([this] { return step(); });
+    if (platform::inBrowser()) return 0;  // the page runs the frames from here on
     if (world_.loadFailed()) return 1;
-    if (shooting && !captured_) {
-        logError("screenshot: the game ended before frame " + std::to_string(frames) + "; nothing written");
+    if (l.shooting && !captured_) {
+        logError("screenshot: the game ended before frame " + std::to_string(l.frames) + "; nothing written");
         return 1;
     }
     return 0;
+}
+
+double Window::now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+bool Window::step() {
+    Loop& l = loop_;
+    if (world_.quitRequested || (l.frames != 0 && l.ran >= l.frames)) return false;
+    if (!l.shooting && !platform::inBrowser())
+        if (double wait = l.pacer.wait(now()); wait > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    double t = now();
+    float real = static_cast<float>(t - l.last);
+    l.last = t;
+    if (l.shooting && l.ran == l.frames - 1) captureThisFrame_ = true;
+    world_.frame(l.fixedDelta > 0 ? l.fixedDelta : std::min(real, 0.25f));
+    ++l.ran;
+    // The page never closes the trace, so what a frame traced is written (to the console) before the next.
+    if (platform::inBrowser()) world_.trace().flush();
+    return true;
 }
 
 // ---- screenshots

@@ -9,6 +9,7 @@
 
 #include "host/app/input_script.h"
 #include "host/app/options.h"
+#include "host/app/window_setup.h"
 #include "host/core/world.h"
 
 namespace host::app {
@@ -25,7 +26,8 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    /// Runs frames until quit (or --frames); writes the screenshot when asked. Returns the exit code.
+    /// Runs frames until quit (or --frames); writes the screenshot when asked. Returns the exit code. In the
+    /// browser it returns at once with 0 and the page runs the frames (the window must outlive the call).
     int run();
 
     void pollInput(World& world) override;
@@ -43,6 +45,19 @@ public:
 private:
     /// Frames per second the display shows (60 when it does not say).
     double refreshRate() const;
+    /// One turn of the main loop; false once the game is over (quit, or --frames ran).
+    bool step();
+    /// Seconds on a steady clock.
+    double now() const;
+
+    /// The main loop's state between frames (the browser calls step() once per animation frame).
+    struct Loop {
+        bool shooting = false;
+        int frames = 0, ran = 0;
+        float fixedDelta = 0;
+        FramePacer pacer{60};
+        double last = 0;
+    };
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
@@ -52,6 +67,7 @@ private:
     std::optional<InputPlayer> player_;
     InputRecorder recorder_;
     std::vector<InputEvent> frameInput_;
+    Loop loop_;
     Vec2 lastPad_{0, 0};
     Vec2 lastSize_{0, 0};
     bool resized_ = false;  // the player resized the window (its size is then remembered)

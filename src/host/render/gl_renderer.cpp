@@ -3,7 +3,6 @@
 // Index: shaders | textures | meshes | passes | read-back
 #include "host/render/gl_renderer.h"
 
-#include <epoxy/gl.h>
 #include <stb_image.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <unordered_set>
 
 #include "host/core/log.h"
+#include "host/render/gl_api.h"
 #include "host/render/light.h"
 
 namespace host::render {
@@ -74,7 +74,7 @@ void main() {
 )";
 
 GLuint compile(GLenum type, const char* body) {
-    std::string src = std::string(epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n") + body;
+    std::string src = std::string(shaderVersionLines()) + body;
     GLuint s = glCreateShader(type);
     const char* p = src.c_str();
     glShaderSource(s, 1, &p, nullptr);

@@ -1,4 +1,4 @@
-// GlRenderer: draws a DrawList with OpenGL 3.3 core (shaders kept GLES 3.0-compatible): a lit opaque pass of
+// GlRenderer: draws a DrawList with OpenGL 3.3 core, OpenGL ES 3.0 or WebGL 2 (see gl_api.h): a lit opaque pass of
 // instanced batches, then transparent objects back to front. Needs a current GL context for its whole life.
 #pragma once
 

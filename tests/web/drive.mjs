@@ -1,0 +1,381 @@
+// The browser test's driver: opens the page in headless Chromium as a phone (portrait viewport, touch), taps the
+// start button, plays with scripted touches, takes screenshots, reloads, and checks what the game's trace (sent to
+// the browser console) and the console say. Speaks Chromium's DevTools protocol through Node's own WebSocket
+// (node --experimental-websocket), or where that Node has none (before 20.10), a small client of its own here;
+// needs no npm package.
+// Usage: node --experimental-websocket tests/web/drive.mjs --url URL --out DIR [--seconds 10] [--chromium PATH]
+//        [--unlimited yes]   frames as fast as the machine draws them (no vsync): for measuring, not testing
+import { spawn } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
+import { connect } from 'node:net';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+const options = { url: '', out: '.', seconds: 10, chromium: 'chromium', unlimited: 'no' };
+for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+options.seconds = Number(options.seconds);
+if (!options.url) {
+  console.error('usage: drive.mjs --url URL --out DIR [--seconds 10] [--chromium PATH]');
+  process.exit(2);
+}
+
+// A phone held upright: CSS pixels, device pixel ratio 2.
+const phone = { width: 390, height: 844, deviceScaleFactor: 2, mobile: true };
+// Where the classic level's start button is, as a fraction of the screen (its layout is portrait 1080 x 1920).
+const startButton = { x: 0.5, y: 0.5 };
+const timeoutMs = 60000;
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const results = [];
+function check(name, ok, detail = '') {
+  results.push({ name, ok });
+  console.log(`web-test: ${ok ? 'ok' : 'FAILED'}: ${name}${detail ? ` (${detail})` : ''}`);
+}
+
+// ---- Chromium
+
+function launchChromium(profile) {
+  const args = [
+    '--headless', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+    '--no-first-run', '--no-default-browser-check', '--disable-background-networking', '--disable-component-update',
+    '--disable-sync', '--disable-quic', '--disable-extensions', '--disable-default-apps', '--mute-audio',
+    '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+    `--user-data-dir=${profile}`, '--remote-debugging-port=0', `--window-size=${phone.width},${phone.height}`,
+    'about:blank',
+  ];
+  if (options.unlimited === 'yes') args.unshift('--disable-frame-rate-limit', '--disable-gpu-vsync');
+  // Chromium's sandbox refuses to run as root; anywhere else it stays on.
+  if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
+  const child = spawn(options.chromium, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+  return new Promise((resolve, reject) => {
+    let text = '';
+    const timer = setTimeout(() => reject(new Error(`chromium did not start:\n${text}`)), timeoutMs);
+    child.stderr.on('data', (chunk) => {
+      text += chunk;
+      const m = text.match(/DevTools listening on (ws:\/\/\S+)/);
+      if (m) {
+        clearTimeout(timer);
+        resolve({ child, browserUrl: m[1] });
+      }
+    });
+    child.on('exit', (code) => reject(new Error(`chromium exited with ${code}:\n${text}`)));
+  });
+}
+
+// Enough of a WebSocket client for the DevTools endpoint on this machine: text messages, masked frames out,
+// fragmented and long frames in; used only where Node has no WebSocket of its own.
+class PlainWebSocket {
+  constructor(url) {
+    const u = new URL(url);
+    this.socket = connect(Number(u.port), u.hostname);
+    this.buffer = Buffer.alloc(0);
+    this.parts = [];
+    this.upgraded = false;
+    this.socket.on('connect', () => {
+      this.socket.write(`GET ${u.pathname}${u.search} HTTP/1.1\r\nHost: ${u.host}\r\nUpgrade: websocket\r\n` +
+        `Connection: Upgrade\r\nSec-WebSocket-Key: ${randomBytes(16).toString('base64')}\r\n` +
+        'Sec-WebSocket-Version: 13\r\n\r\n');
+    });
+    this.socket.on('error', () => this.onerror && this.onerror());
+    this.socket.on('data', (chunk) => this.receive(chunk));
+  }
+  receive(chunk) {
+    this.buffer = Buffer.concat([this.buffer, chunk]);
+    if (!this.upgraded) {
+      const end = this.buffer.indexOf('\r\n\r\n');
+      if (end < 0) return;
+      if (!/^HTTP\/1\.1 101/.test(this.buffer.subarray(0, end).toString())) return this.onerror && this.onerror();
+      this.buffer = this.buffer.subarray(end + 4);
+      this.upgraded = true;
+      if (this.onopen) this.onopen();
+    }
+    for (;;) {
+      if (this.buffer.length < 2) return;
+      const fin = this.buffer[0] & 0x80, op = this.buffer[0] & 0x0f;
+      let length = this.buffer[1] & 0x7f, at = 2;
+      if (length === 126) {
+        if (this.buffer.length < 4) return;
+        length = this.buffer.readUInt16BE(2), at = 4;
+      } else if (length === 127) {
+        if (this.buffer.length < 10) return;
+        length = Number(this.buffer.readBigUInt64BE(2)), at = 10;
+      }
+      if (this.buffer.length < at + length) return;
+      const payload = this.buffer.subarray(at, at + length);
+      this.buffer = this.buffer.subarray(at + length);
+      if (op === 0x8) return this.socket.end();
+      if (op === 0x9) { this.frame(0xa, payload); continue; }
+      if (op !== 0x0 && op !== 0x1) continue;
+      this.parts.push(payload);
+      if (fin) {
+        const data = Buffer.concat(this.parts).toString();
+        this.parts = [];
+        if (this.onmessage) this.onmessage({ data });
+      }
+    }
+  }
+  frame(op, payload) {
+    const mask = randomBytes(4);
+    const head = payload.length < 126 ? Buffer.from([0x80 | op, 0x80 | payload.length])
+      : payload.length < 65536 ? Buffer.from([0x80 | op, 0x80 | 126, payload.length >> 8, payload.length & 255])
+      : Buffer.concat([Buffer.from([0x80 | op, 0x80 | 127]), (() => {
+        const b = Buffer.alloc(8); b.writeBigUInt64BE(BigInt(payload.length)); return b; })()]);
+    const body = Buffer.from(payload);
+    for (let i = 0; i < body.length; ++i) body[i] ^= mask[i & 3];
+    this.socket.write(Buffer.concat([head, mask, body]));
+  }
+  send(text) { this.frame(0x1, Buffer.from(text)); }
+  close() { this.socket.end(); }
+}
+
+class Session {
+  constructor(url) {
+    this.ws = typeof WebSocket === 'function' ? new WebSocket(url) : new PlainWebSocket(url);
+    this.nextId = 1;
+    this.pending = new Map();
+    this.listeners = [];
+    this.ws.onmessage = (event) => {
+      const msg = JSON.parse(event.data);
+      if (msg.id && this.pending.has(msg.id)) {
+        const { resolve, reject } = this.pending.get(msg.id);
+        this.pending.delete(msg.id);
+        if (msg.error) reject(new Error(`${msg.error.message} ${msg.error.data || ''}`));
+        else resolve(msg.result);
+      } else if (msg.method) {
+        for (const l of this.listeners) l(msg.method, msg.params);
+      }
+    };
+  }
+  open() {
+    return new Promise((resolve, reject) => {
+      this.ws.onopen = resolve;
+      this.ws.onerror = () => reject(new Error('cannot reach the DevTools endpoint'));
+    });
+  }
+  send(method, params = {}) {
+    const id = this.nextId++;
+    this.ws.send(JSON.stringify({ id, method, params }));
+    return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject }));
+  }
+  on(listener) { this.listeners.push(listener); }
+  close() { this.ws.close(); }
+}
+
+async function pageSession(browserUrl) {
+  const port = new URL(browserUrl).port;
+  for (let i = 0; i < 100; ++i) {
+    const list = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
+    const page = list.find((t) => t.type === 'page');
+    if (page) {
+      const s = new Session(page.webSocketDebuggerUrl);
+      await s.open();
+      return s;
+    }
+    await sleep(100);
+  }
+  throw new Error('chromium opened no page');
+}
+
+// ---- the page
+
+class Page {
+  constructor(session) {
+    this.s = session;
+    this.trace = [];       // the game's trace lines, parsed
+    this.errors = [];      // console errors and uncaught exceptions
+    this.log = [];         // every console line, for the log file
+    session.on((method, p) => {
+      if (method === 'Runtime.consoleAPICalled') {
+        const text = p.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || '')).join(' ');
+        this.log.push(`[${p.type}] ${text}`);
+        if (p.type === 'error' || p.type === 'assert') this.errors.push(text);
+        else if (text.startsWith('{"frame":')) {
+          try { this.trace.push(JSON.parse(text)); } catch { this.errors.push(`unreadable trace line: ${text}`); }
+        }
+      } else if (method === 'Runtime.exceptionThrown') {
+        const d = p.exceptionDetails;
+        const text = `uncaught: ${d.exception ? d.exception.description : d.text}`;
+        this.log.push(text);
+        this.errors.push(text);
+      } else if (method === 'Log.entryAdded' && p.entry.level === 'error') {
+        this.log.push(`[log] ${p.entry.text} ${p.entry.url || ''}`);
+        this.errors.push(`${p.entry.text} ${p.entry.url || ''}`);
+      }
+    });
+  }
+  async setUp() {
+    await this.s.send('Runtime.enable');
+    await this.s.send('Log.enable');
+    await this.s.send('Page.enable');
+    await this.s.send('Emulation.setDeviceMetricsOverride', phone);
+    await this.s.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  }
+  async eval(expression) {
+    const r = await this.s.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
+    if (r.exceptionDetails) throw new Error(`page: ${r.exceptionDetails.exception?.description || r.exceptionDetails.text}`);
+    return r.result.value;
+  }
+  // Polls test() until it gives something; gives up on timeout or on a console error after the call began.
+  async waitFor(test, ms = timeoutMs) {
+    const end = Date.now() + ms;
+    const errors = this.errors.length;
+    while (Date.now() < end) {
+      const found = test();
+      if (found) return found;
+      if (this.errors.length > errors) return null;
+      await sleep(50);
+    }
+    return null;
+  }
+  screen(name) {
+    return this.trace.find((e) => e.event === 'screen' && e.name === name && e.shown === false);
+  }
+  async touch(type, points) {
+    await this.s.send('Input.dispatchTouchEvent', {
+      type,
+      touchPoints: points.map(([x, y], id) => ({ x: x * phone.width, y: y * phone.height, id, radiusX: 8, radiusY: 8 })),
+    });
+  }
+  async tap(x, y) {
+    await this.touch('touchStart', [[x, y]]);
+    await sleep(60);
+    await this.touch('touchEnd', []);
+  }
+  async screenshot(file) {
+    const { data } = await this.s.send('Page.captureScreenshot', { format: 'png' });
+    writeFileSync(file, Buffer.from(data, 'base64'));
+    // The page reads its own screenshot back: how many distinct colours it has, on a coarse grid.
+    return this.eval(`new Promise((done) => {
+      const img = new Image();
+      img.onload = () => {
+        const c = document.createElement('canvas');
+        c.width = img.width; c.height = img.height;
+        const g = c.getContext('2d');
+        g.drawImage(img, 0, 0);
+        const px = g.getImageData(0, 0, c.width, c.height).data;
+        const colours = new Set();
+        for (let y = 0; y < c.height; y += 8) for (let x = 0; x < c.width; x += 8) {
+          const i = (y * c.width + x) * 4;
+          colours.add((px[i] >> 3) << 10 | (px[i + 1] >> 3) << 5 | (px[i + 2] >> 3));
+        }
+        done(colours.size);
+      };
+      img.src = 'data:image/png;base64,${data}';
+    })`);
+  }
+}
+
+// A thumb on the lower half: presses, circles as on the on-screen joystick, lets go, now and then taps.
+// The first round's thumb is photographed mid-drag (web-touch.png): the joystick should sit under it.
+async function play(page, seconds) {
+  const end = Date.now() + seconds * 1000;
+  let round = 0;
+  while (Date.now() < end) {
+    const cx = 0.5, cy = 0.75, r = 0.12;
+    await page.touch('touchStart', [[cx, cy]]);
+    for (let step = 0; step <= 24 && Date.now() < end; ++step) {
+      const a = (step / 24) * 2 * Math.PI + round;
+      await page.touch('touchMove', [[cx + r * Math.cos(a), cy + r * Math.sin(a) * 0.5]]);
+      await sleep(40);
+      if (round === 0 && step === 3) await page.screenshot(join(options.out, 'web-touch.png'));
+    }
+    await page.touch('touchEnd', []);
+    await sleep(150);
+    await page.tap(0.3 + 0.4 * Math.random(), 0.35 + 0.3 * Math.random());
+    await sleep(150);
+    ++round;
+  }
+}
+
+async function main() {
+  const profile = mkdtempSync(join(tmpdir(), 'wallclash-chromium-'));
+  let chromium = null, session = null;
+  try {
+    const launched = await launchChromium(profile);
+    chromium = launched.child;
+    session = await pageSession(launched.browserUrl);
+    const page = new Page(session);
+    await page.setUp();
+    const url = `${options.url}?arg=--trace&arg=/dev/stdout`;
+
+    // 1. The page loads, the level starts on its start screen.
+    const loadStart = Date.now();
+    await session.send('Page.navigate', { url });
+    const firstWrite = await page.waitFor(() =>
+      page.trace.find((e) => e.event === 'settings' && e.key === 'LevelNumber'));
+    check('the page loads and the level starts without console errors', firstWrite && !page.errors.length,
+      firstWrite ? `${Date.now() - loadStart} ms` : page.errors.join(' | ') || 'no LevelNumber in the trace');
+    check('the first run stores LevelNumber 1 in the browser storage',
+      firstWrite && firstWrite.value === 1 && firstWrite.saved === true, JSON.stringify(firstWrite || {}));
+    const canvas = await page.eval(`({ width: canvas.width, height: canvas.height })`);
+    const want = { width: phone.width * phone.deviceScaleFactor, height: phone.height * phone.deviceScaleFactor };
+    check('the canvas fills the portrait screen at the device pixel ratio',
+      canvas.width === want.width && canvas.height === want.height,
+      `${canvas.width} x ${canvas.height} pixels, want ${want.width} x ${want.height}`);
+    await sleep(1000);
+    const startColours = await page.screenshot(join(options.out, 'web-start.png'));
+    check('the start screen is drawn', startColours > 8, `${startColours} colours`);
+
+    // 2. A tap on the start button starts the level.
+    await page.tap(startButton.x, startButton.y);
+    const started = await page.waitFor(() => page.screen('StartScreen') &&
+      page.trace.find((e) => e.event === 'level' && e.flag === 'LevelStarted' && e.set === true), 5000);
+    check('a tap on the start button starts the level', !!started);
+
+    // 3. Ten seconds of play with touches; the frame rate is the page's animation frames.
+    await page.eval(`window.wallclashFrames = 0;
+      (function count() { window.wallclashFrames++; requestAnimationFrame(count); })(); true`);
+    const playStart = Date.now();
+    await play(page, options.seconds);
+    const frames = await page.eval('window.wallclashFrames');
+    const fps = frames / ((Date.now() - playStart) / 1000);
+    const playColours = await page.screenshot(join(options.out, 'web-play.png'));
+    check(`${options.seconds} s of play with touch and no console error`, !page.errors.length,
+      page.errors.slice(0, 5).join(' | '));
+    check('the canvas is not blank after play', playColours > 8, `${playColours} colours`);
+    const lastFrame = page.trace.length ? page.trace[page.trace.length - 1].frame : 0;
+    console.log(`web-test: ${fps.toFixed(1)} frames per second in headless Chromium ` +
+      `(${phone.width} x ${phone.height} CSS pixels at ratio ${phone.deviceScaleFactor}), last traced frame ${lastFrame}`);
+
+    // 4. A hidden tab pauses the game (the page's visibility flips as when the player switches tabs): the shapes
+    // that launch every second or two stop, and the screenshot shows the pause.
+    const launchesBefore = page.trace.filter((e) => e.event === 'shape_launched').length;
+    await page.eval(`Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange')); true`);
+    await sleep(3000);
+    const launchesHidden = page.trace.filter((e) => e.event === 'shape_launched').length - launchesBefore;
+    await page.screenshot(join(options.out, 'web-paused.png'));
+    check('a hidden tab pauses the game', launchesBefore > 0 && launchesHidden === 0,
+      `${launchesBefore} launches in play, ${launchesHidden} in 3 s hidden; see web-paused.png`);
+
+    // 5. After a reload the level number comes from the browser storage: it is not stored again.
+    const before = page.trace.length;
+    const errorsBefore = page.errors.length;
+    await session.send('Page.reload', { ignoreCache: true });
+    const levelShown = await page.waitFor(() =>
+      page.trace.slice(before).find((e) => e.event === 'screen' && e.name === 'StartScreen' && e.shown));
+    await sleep(1500);
+    const rewritten = page.trace.slice(before).find((e) => e.event === 'settings' && e.key === 'LevelNumber');
+    check('a reload keeps the level number', !!levelShown && !rewritten && page.errors.length === errorsBefore,
+      rewritten ? `stored again: ${JSON.stringify(rewritten)}` : levelShown ? '' : 'the level did not start again');
+
+    writeFileSync(join(options.out, 'web-console.log'), page.log.join('\n') + '\n');
+    writeFileSync(join(options.out, 'web-fps.txt'), `${fps.toFixed(1)}\n`);
+  } catch (e) {
+    check('the browser test ran to its end', false, e.message);
+  } finally {
+    if (session) session.close();
+    if (chromium) {
+      chromium.kill('SIGTERM');
+      await new Promise((r) => { chromium.once('exit', r); setTimeout(r, 3000); });
+    }
+    rmSync(profile, { recursive: true, force: true });
+  }
+  const failed = results.filter((r) => !r.ok).length;
+  console.log(`web-test: ${results.length - failed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+main();
