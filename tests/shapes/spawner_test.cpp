@@ -38,6 +38,8 @@ TEST_P(LaunchTimeline, InitialDelayThenSpawnDelayAfterEachLanding) {
     spawner.InitialFriendlySpawnDelay = c.initialFriendly;
     spawner.InitialEnemySpawnDelay = c.initialEnemy;
     spawner.SpawnDelay = c.spawnDelay;
+    // The turrets outlast the run, so the level goes on launching (a fallen turret would end it).
+    for (bool friendly : {true, false}) level.turret(friendly).HP = 100000;
     level.world.step(10);
     EXPECT_TRUE(level.events("shape_drawn").empty()) << "nothing is drawn before the level starts";
     EXPECT_EQ(level.turret(true).ShotCooldownStatusBar->fillAmount(), 1.0f);
