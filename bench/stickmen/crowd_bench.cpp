@@ -96,6 +96,10 @@ void BM_Game(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<host::TestWorld>(kFrame);
+        if (!content.loadPhysics(world->physics(), errors)) {
+            state.SkipWithError("content/physics.yaml did not load");
+            return;
+        }
         world->physics().fixedStep = kFrame;
         host::Scene& s = world->resetScene("crowd");
         host::Entity& camera = s.createEntity("Main Camera");
