@@ -90,6 +90,8 @@ struct BodyState {
     ObjectInfo info;
     /// Solid colliders in compound child order (by collider id).
     std::vector<ColliderState*> solids;
+    /// Every live collider attached to this body (solids and triggers), so removal touches only those.
+    std::vector<ColliderState*> attached;
     /// Centre of mass in the body entity's frame.
     Vec3 com{0};
 

@@ -147,13 +147,8 @@ BodyState::BodyState(PhysicsWorld::Impl& w, Rigidbody& o) : world(w), owner(o) {
 
 BodyState::~BodyState() {
     world.removeJointsOf(*this);
-    for (ColliderState* c : world.colliders) {
-        if (c->body == this) world.detachCollider(*c);
-        if (c->resolvedBody == this) {
-            c->resolvedBody = nullptr;
-            c->bodyGeneration = ~0ull;
-        }
-    }
+    while (!attached.empty()) world.detachCollider(*attached.back());
+    ++world.bodyGeneration;  // colliders that resolved to this body look again
     world.removeBodyFromWorld(*this);
     body.reset();
     compound.reset();
@@ -247,6 +242,10 @@ void PhysicsWorld::Impl::detachCollider(ColliderState& c) {
         auto& list = c.body->solids;
         list.erase(std::remove(list.begin(), list.end(), &c), list.end());
         c.body->shapeDirty = true;
+    }
+    if (c.body) {
+        auto& list = c.body->attached;
+        list.erase(std::remove(list.begin(), list.end(), &c), list.end());
     }
     if (c.objectInWorld) {
         world.removeCollisionObject(c.object.get());
@@ -352,9 +351,15 @@ void PhysicsWorld::Impl::syncCollider(ColliderState& c) {
         if (c.live) detachCollider(c);
         return;
     }
-    BodyState* body = resolveBody(c, bodyGeneration);
     bool trigger = o.isTrigger();
     int layer = e.layer();
+    if (c.live && !c.objectInWorld && c.mask == 0 && layer == c.layer && trigger == c.trigger && maskFor(layer) == 0 &&
+        (trigger || (!c.body && c.bodyGeneration == bodyGeneration))) {
+        // Parked: its layer touches nothing, so it has no pairs and no broadphase presence to keep up (a living
+        // stickman's animated bones). Shape, pose and body are brought up to date when its layer next changes.
+        return;
+    }
+    BodyState* body = resolveBody(c, bodyGeneration);
     Vec3 scale = e.lossyScale();
     std::array<float, 10> g = geometryOf(c, scale);
     bool geometryChanged = g != c.geometry || !c.shape;
@@ -369,6 +374,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderState& c) {
         }
         c.live = true;
         c.body = body;
+        if (body) body->attached.push_back(&c);
         c.trigger = trigger;
         c.layer = layer;
         c.mask = mask;
@@ -549,8 +555,9 @@ void PhysicsWorld::Impl::syncBody(BodyState& b) {
     else if (b.pushes.any)
         b.applyPushes();
     if (b.kinematic) {
-        // Bullet derives the kinematic velocity from the move since the last step.
-        b.body->setWorldTransform(b.bodyPoseFromEntity());
+        // Bullet derives the kinematic velocity from the move since the last step. Out of the world (no solid
+        // colliders, or its layer touches nothing) nothing reads its pose; a rebuild sets it on joining.
+        if (b.inWorld) b.body->setWorldTransform(b.bodyPoseFromEntity());
         return;
     }
     Vec3 p = e.position();
