@@ -7,8 +7,9 @@
 //   staging trigger at the centre and hold a point of their attacking box.
 // - raw: the same crowd against Bullet directly: a rotation-locked dynamic capsule per stickman, its twelve bones
 //   as kinematic objects without contact response in the broadphase (moved with the root every step, in a filter
-//   group that pairs with nothing), the same target walk, run and contact kill; a dead stickman's objects leave the
-//   world one second later. No animation, ragdoll or fade is simulated there, which is the cost the game adds.
+//   group that pairs with nothing), the same target walk, run and contact kill. At death the bones go limp as the
+//   game's do: twelve dynamic boxes that collide with everything, left with the capsule for the game's fade time,
+//   then removed. No animation is simulated there, which is the cost the game adds.
 // Frames of 1/60 s with one physics step of 1/60 s each. Prints ms per frame over the first 100 frames and over
 // all 600, the game/raw ratio and the growth exponent between neighbouring N (log of the time ratio over log of
 // the N ratio; 1 is linear).
@@ -39,6 +40,7 @@ constexpr int kEarly = 100;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kSpeed = 3.0f;        // the shipped templates' Speed
 constexpr float kLockedSpeed = 1.5f;  // and TargetLockedSpeed
+constexpr int kFadeFrames = 75;       // DeadFadeOutSpeed 0.8: opacity under 0.01 after 1.24 s
 
 struct Timing {
     double earlyMs = 0, allMs = 0;
@@ -188,6 +190,7 @@ void BM_Raw(benchmark::State& state) {
         struct Stickman {
             std::unique_ptr<btRigidBody> body;
             std::vector<std::unique_ptr<btCollisionObject>> bones;
+            std::vector<std::unique_ptr<btRigidBody>> limp;  // the bones after death
             bool friendly = false, picked = false, dead = false, grounded = false, staged = false, gone = false;
             int target = -1;  // another stickman; -1 the castle
             int deadFrames = 0;
@@ -220,10 +223,27 @@ void BM_Raw(benchmark::State& state) {
             const btVector3& o = crowd[i].body->getWorldTransform().getOrigin();
             return glm::vec3(o.x(), o.y() - 0.9f, o.z());
         };
+        std::vector<btVector3> boneInertia;
+        for (auto& shape : boneShapes) {
+            btVector3 bi;
+            shape->calculateLocalInertia(0.5f, bi);
+            boneInertia.push_back(bi);
+        }
+        constexpr int kLimpBone = -2;
         auto kill = [&](int i) {
             Stickman& m = crowd[i];
             if (m.dead) return;
             m.dead = true;
+            for (int b = 0; b < 12; ++b) {
+                world.removeCollisionObject(m.bones[b].get());
+                btRigidBody::btRigidBodyConstructionInfo ci(0.5f, nullptr, boneShapes[b].get(), boneInertia[b]);
+                ci.m_startWorldTransform = m.bones[b]->getWorldTransform();
+                auto limp = std::make_unique<btRigidBody>(ci);
+                limp->setActivationState(DISABLE_DEACTIVATION);
+                limp->setUserIndex(kLimpBone);
+                world.addRigidBody(limp.get());
+                m.limp.push_back(std::move(limp));
+            }
             if (m.target >= 0 && !crowd[m.target].dead) crowd[m.target].picked = false;
             if (m.friendly) std::erase(friendlies, i);
         };
@@ -249,9 +269,9 @@ void BM_Raw(benchmark::State& state) {
                 Stickman& m = crowd[i];
                 if (m.gone) continue;
                 if (m.dead) {
-                    if (++m.deadFrames == 60) {  // the fade's second
+                    if (++m.deadFrames == kFadeFrames) {
                         world.removeRigidBody(m.body.get());
-                        for (auto& o : m.bones) world.removeCollisionObject(o.get());
+                        for (auto& o : m.limp) world.removeRigidBody(o.get());
                         m.gone = true;
                     }
                     continue;
@@ -291,6 +311,7 @@ void BM_Raw(benchmark::State& state) {
                     touching = mf->getContactPoint(c).getDistance() <= 0;
                 if (!touching) continue;
                 const int a = mf->getBody0()->getUserIndex(), b = mf->getBody1()->getUserIndex();
+                if (a == kLimpBone || b == kLimpBone) continue;  // the dead hear no contacts
                 if (a < 0 || b < 0) {  // the floor: landing registers, then picks
                     const int s = a < 0 ? b : a;
                     if (s >= 0 && !crowd[s].grounded) {
@@ -319,7 +340,10 @@ void BM_Raw(benchmark::State& state) {
             t.dead += m.dead;
             if (m.gone) continue;
             world.removeRigidBody(m.body.get());
-            for (auto& o : m.bones) world.removeCollisionObject(o.get());
+            if (m.dead)
+                for (auto& o : m.limp) world.removeRigidBody(o.get());
+            else
+                for (auto& o : m.bones) world.removeCollisionObject(o.get());
         }
         world.removeCollisionObject(&floorObject);
         results[n].raw = t;

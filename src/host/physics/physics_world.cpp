@@ -542,6 +542,13 @@ void PhysicsWorld::Impl::syncBody(BodyState& b) {
         return;
     }
     int layer = e.layer();
+    if (b.active && b.kinematic && !b.inWorld && !b.shapeDirty && !b.propsDirty && o.isKinematic() &&
+        layer == b.layer && maskFor(layer) == b.mask) {
+        // A kinematic body with nothing in the world (an animated bone whose trigger is parked): nothing reads it
+        // until its shape, layer or kinematic flag changes, and the rebuild then takes every other setting.
+        b.pushes = {};
+        return;
+    }
     bool changed = !b.active || b.shapeDirty || b.propsDirty || o.isKinematic() != b.kinematic || layer != b.layer ||
                    maskFor(layer) != b.mask || o.mass() != b.mass || o.useGravity() != b.gravity ||
                    o.drag() != b.drag || o.angularDrag() != b.angularDrag || o.constraints() != b.constraints ||
