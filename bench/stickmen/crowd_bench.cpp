@@ -12,9 +12,12 @@
 //   then removed. No animation is simulated there, which is the cost the game adds.
 // Frames of 1/60 s with one physics step of 1/60 s each. Prints ms per frame over the first 100 frames and over
 // all 600, the game/raw ratio and the growth exponent between neighbouring N (log of the time ratio over log of
-// the N ratio; 1 is linear).
+// the N ratio; 1 is linear), and the heap in use per stickman after the first frame (what the crowd added to the
+// heap, divided by N; Bullet's fixed pools weigh on it at small N).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <cmath>
@@ -45,6 +48,7 @@ constexpr int kFadeFrames = 75;       // DeadFadeOutSpeed 0.8: opacity under 0.0
 struct Timing {
     double earlyMs = 0, allMs = 0;
     long dead = 0;
+    double heapBytes = 0;  // heap in use after the first frame, less the heap before the crowd was made
 };
 struct Result {
     Timing game, raw;
@@ -61,10 +65,13 @@ glm::vec3 startPosition(int i) {
     return {friendly ? -x : x, 0.02f, z};
 }
 
+std::size_t heapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
+
 template <class Step>
-Timing timeFrames(Step step) {
+Timing timeFrames(Step step, std::size_t heapBefore) {
     step();  // the first frame runs the creation and first-frame hooks; not counted
     Timing t;
+    t.heapBytes = static_cast<double>(heapInUse()) - static_cast<double>(heapBefore);
     auto t0 = std::chrono::steady_clock::now();
     for (int f = 0; f < kFrames; ++f) {
         step();
@@ -132,13 +139,14 @@ void BM_Game(benchmark::State& state) {
         floor.setTag("Ground");
         floor.addComponent<host::BoxCollider>().size = {200, 1, 60};
         s.start();
+        const std::size_t heapBefore = heapInUse();
         std::vector<host::Ref<game::StickmanController>> crowd;
         for (int i = 0; i < n; ++i) {
             host::Ref<host::Entity> e = s.spawn(i % 2 == 0 ? friendly : enemy, startPosition(i), host::eulerDegrees(0, 90, 0));
             crowd.push_back(e->getComponent<game::StickmanController>());
         }
         state.ResumeTiming();
-        Timing t = timeFrames([&] { world->step(); });
+        Timing t = timeFrames([&] { world->step(); }, heapBefore);
         state.PauseTiming();
         for (auto& c : crowd) t.dead += !c || c->dead;
         results[n].game = t;
@@ -167,6 +175,7 @@ void BM_Raw(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
+        const std::size_t heapBefore = heapInUse();
         btDefaultCollisionConfiguration config;
         btCollisionDispatcher dispatcher(&config);
         btDbvtBroadphase broadphase;
@@ -334,7 +343,7 @@ void BM_Raw(benchmark::State& state) {
             }
         };
         state.ResumeTiming();
-        Timing t = timeFrames(frame);
+        Timing t = timeFrames(frame, heapBefore);
         state.PauseTiming();
         for (Stickman& m : crowd) {
             t.dead += m.dead;
@@ -365,7 +374,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\nstickmen crowd, frames of 1/60 s: ms per frame (first %d frames / all %d)\n", kEarly, kFrames);
-    std::printf("%6s %17s %17s %12s %15s %11s\n", "N", "game", "raw", "ratio", "growth (g/r)", "dead (g/r)");
+    std::printf("%6s %17s %17s %12s %15s %11s %16s\n", "N", "game", "raw", "ratio", "growth (g/r)", "dead (g/r)",
+                "KiB/man (g/r)");
     const Result* previous = nullptr;
     int previousN = 0;
     for (auto& [n, r] : results) {
@@ -374,9 +384,9 @@ int main(int argc, char** argv) {
         if (previous)
             std::snprintf(growth, sizeof growth, "%.2f/%.2f", exponent(previous->game.allMs, r.game.allMs, previousN, n),
                           exponent(previous->raw.allMs, r.raw.allMs, previousN, n));
-        std::printf("%6d %8.2f/%8.2f %8.2f/%8.2f %5.1f/%6.1f %15s %5ld/%ld\n", n, r.game.earlyMs, r.game.allMs,
-                    r.raw.earlyMs, r.raw.allMs, r.game.earlyMs / r.raw.earlyMs, r.game.allMs / r.raw.allMs, growth,
-                    r.game.dead, r.raw.dead);
+        std::printf("%6d %8.2f/%8.2f %8.2f/%8.2f %5.2f/%6.2f %15s %5ld/%ld %9.1f/%.1f\n", n, r.game.earlyMs,
+                    r.game.allMs, r.raw.earlyMs, r.raw.allMs, r.game.earlyMs / r.raw.earlyMs, r.game.allMs / r.raw.allMs,
+                    growth, r.game.dead, r.raw.dead, r.game.heapBytes / 1024.0 / n, r.raw.heapBytes / 1024.0 / n);
         previous = &r;
         previousN = n;
     }
