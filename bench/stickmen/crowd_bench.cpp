@@ -11,8 +11,8 @@
 //   game's do: twelve dynamic boxes that collide with everything, left with the capsule for the game's fade time,
 //   then removed. No animation is simulated there, which is the cost the game adds.
 // Frames of 1/60 s with one physics step of 1/60 s each. Prints ms per frame over the first 100 frames and over
-// all 600, the game/raw ratio and the growth exponent between neighbouring N (log of the time ratio over log of
-// the N ratio; 1 is linear), and the heap in use per stickman after the first frame (what the crowd added to the
+// all 600, the game/raw ratio and the growth exponents between neighbouring N over both spans (log of the time
+// ratio over log of the N ratio; 1 is linear), and the heap in use per stickman after the first frame (what the crowd added to the
 // heap, divided by N; Bullet's fixed pools weigh on it at small N).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -374,19 +374,24 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\nstickmen crowd, frames of 1/60 s: ms per frame (first %d frames / all %d)\n", kEarly, kFrames);
-    std::printf("%6s %17s %17s %12s %15s %11s %16s\n", "N", "game", "raw", "ratio", "growth (g/r)", "dead (g/r)",
-                "KiB/man (g/r)");
+    std::printf("%6s %17s %17s %12s %12s %12s %11s %16s\n", "N", "game", "raw", "ratio", "growth game",
+                "growth raw", "dead (g/r)", "KiB/man (g/r)");
     const Result* previous = nullptr;
     int previousN = 0;
     for (auto& [n, r] : results) {
         if (r.game.allMs <= 0 || r.raw.allMs <= 0) continue;
-        char growth[32] = "-";
-        if (previous)
-            std::snprintf(growth, sizeof growth, "%.2f/%.2f", exponent(previous->game.allMs, r.game.allMs, previousN, n),
+        char growthGame[32] = "-", growthRaw[32] = "-";
+        if (previous) {
+            std::snprintf(growthGame, sizeof growthGame, "%.2f/%.2f",
+                          exponent(previous->game.earlyMs, r.game.earlyMs, previousN, n),
+                          exponent(previous->game.allMs, r.game.allMs, previousN, n));
+            std::snprintf(growthRaw, sizeof growthRaw, "%.2f/%.2f", exponent(previous->raw.earlyMs, r.raw.earlyMs, previousN, n),
                           exponent(previous->raw.allMs, r.raw.allMs, previousN, n));
-        std::printf("%6d %8.2f/%8.2f %8.2f/%8.2f %5.2f/%6.2f %15s %5ld/%ld %9.1f/%.1f\n", n, r.game.earlyMs,
+        }
+        std::printf("%6d %8.2f/%8.2f %8.2f/%8.2f %5.2f/%6.2f %12s %12s %5ld/%ld %9.1f/%.1f\n", n, r.game.earlyMs,
                     r.game.allMs, r.raw.earlyMs, r.raw.allMs, r.game.earlyMs / r.raw.earlyMs, r.game.allMs / r.raw.allMs,
-                    growth, r.game.dead, r.raw.dead, r.game.heapBytes / 1024.0 / n, r.raw.heapBytes / 1024.0 / n);
+                    growthGame, growthRaw, r.game.dead, r.raw.dead, r.game.heapBytes / 1024.0 / n,
+                    r.raw.heapBytes / 1024.0 / n);
         previous = &r;
         previousN = n;
     }
