@@ -47,6 +47,7 @@ struct ColliderState {
 
     PhysicsWorld::Impl& world;
     Collider& owner;  // owns this state
+    Entity& entity;   // the owner's, which a component never changes
     std::uint64_t id;
 
     // What was last applied to Bullet.
@@ -84,6 +85,7 @@ struct BodyState {
 
     PhysicsWorld::Impl& world;
     Rigidbody& owner;  // owns this state
+    Entity& entity;    // the owner's, which a component never changes
 
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;

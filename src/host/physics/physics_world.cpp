@@ -111,7 +111,7 @@ btMatrix3x3 basisFrom(Vec3 primary, Vec3 hint, int primaryColumn) {
 
 namespace physics::detail {
 
-ColliderState::ColliderState(PhysicsWorld::Impl& w, Collider& o) : world(w), owner(o), id(o.id()) {
+ColliderState::ColliderState(PhysicsWorld::Impl& w, Collider& o) : world(w), owner(o), entity(o.entity()), id(o.id()) {
     if (dynamic_cast<SphereCollider*>(&o))
         kind = Kind::Sphere;
     else if (dynamic_cast<CapsuleCollider*>(&o))
@@ -127,7 +127,7 @@ ColliderState::~ColliderState() {
     eraseIndexed(world.colliders, this);
 }
 
-BodyState::BodyState(PhysicsWorld::Impl& w, Rigidbody& o) : world(w), owner(o) {
+BodyState::BodyState(PhysicsWorld::Impl& w, Rigidbody& o) : world(w), owner(o), entity(o.entity()) {
     float m = o.isKinematic() ? 0.0f : o.mass();
     btVector3 inertia(0, 0, 0);
     if (m > 0) inertia.setValue(0.1f * m, 0.1f * m, 0.1f * m);
@@ -345,7 +345,7 @@ LocalPose localPoseIn(const ColliderState& c, const Entity& bodyEntity, Vec3 sca
 
 void PhysicsWorld::Impl::syncCollider(ColliderState& c) {
     Collider& o = c.owner;
-    Entity& e = o.entity();
+    Entity& e = c.entity;
     bool live = o.enabled() && e.activeInHierarchy();
     if (!live) {
         if (c.live) detachCollider(c);
@@ -533,7 +533,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
 
 void PhysicsWorld::Impl::syncBody(BodyState& b) {
     Rigidbody& o = b.owner;
-    Entity& e = o.entity();
+    Entity& e = b.entity;
     bool active = e.activeInHierarchy();
     if (!active) {
         b.pushes = {};
