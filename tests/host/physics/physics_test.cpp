@@ -179,6 +179,26 @@ TEST_F(PhysicsTest, ColliderOnALayerThatTouchesNothingJoinsAsItIsNowWhenItsLayer
     EXPECT_THAT(log, IsEmpty());
 }
 
+TEST_F(PhysicsTest, KinematicBodyWithNothingInTheWorldTurnsSolidWhereItsEntityIsNow) {
+    // Its trigger is all it has, so the body stays out of Bullet while the entity moves; once the collider turns
+    // solid the body joins at the entity's present pose, and a falling box lands on it there.
+    Entity& bone = make("Bone", {0, 0, 0});
+    Collider& shape = box(bone, {1, 0.2f, 1}, true);
+    body(bone, true);
+    scene->start();
+    world.step(3);
+    bone.setPosition({5, 0, 0});
+    world.step(3);
+    shape.setTrigger(false);
+    Entity& ball = make("Ball", {5, 1, 0});
+    box(ball, {0.2f, 0.2f, 0.2f});
+    body(ball);
+    record(ball);
+    world.step(60);
+    EXPECT_EQ(count("Ball hit Bone"), 1);
+    EXPECT_NEAR(ball.position().y, 0.2f, 0.05f);
+}
+
 TEST_F(PhysicsTest, RagdollSwitchTogglesTriggerAndKinematicFromTheNextStep) {
     ground();
     Entity& bone = make("Bone", {0, 1, 0});
