@@ -7,13 +7,17 @@
 //   staging trigger at the centre and hold a point of their attacking box.
 // - raw: the same crowd against Bullet directly: a rotation-locked dynamic capsule per stickman, its twelve bones
 //   as kinematic objects without contact response in the broadphase (moved with the root every step, in a filter
-//   group that pairs with nothing), the same target walk, run and contact kill; a dead stickman's objects leave the
-//   world one second later. No animation, ragdoll or fade is simulated there, which is the cost the game adds.
+//   group that pairs with nothing), the same target walk, run and contact kill. At death the bones go limp as the
+//   game's do: twelve dynamic boxes that collide with everything, left with the capsule for the game's fade time,
+//   then removed. No animation is simulated there, which is the cost the game adds.
 // Frames of 1/60 s with one physics step of 1/60 s each. Prints ms per frame over the first 100 frames and over
-// all 600, the game/raw ratio and the growth exponent between neighbouring N (log of the time ratio over log of
-// the N ratio; 1 is linear).
+// all 600, the game/raw ratio and the growth exponents between neighbouring N over both spans (log of the time
+// ratio over log of the N ratio; 1 is linear), and the heap in use per stickman after the first frame (what the crowd added to the
+// heap, divided by N; Bullet's fixed pools weigh on it at small N).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <cmath>
@@ -39,10 +43,12 @@ constexpr int kEarly = 100;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kSpeed = 3.0f;        // the shipped templates' Speed
 constexpr float kLockedSpeed = 1.5f;  // and TargetLockedSpeed
+constexpr int kFadeFrames = 75;       // DeadFadeOutSpeed 0.8: opacity under 0.01 after 1.24 s
 
 struct Timing {
     double earlyMs = 0, allMs = 0;
     long dead = 0;
+    double heapBytes = 0;  // heap in use after the first frame, less the heap before the crowd was made
 };
 struct Result {
     Timing game, raw;
@@ -59,10 +65,13 @@ glm::vec3 startPosition(int i) {
     return {friendly ? -x : x, 0.02f, z};
 }
 
+std::size_t heapInUse() { return mallinfo2().uordblks + mallinfo2().hblkhd; }
+
 template <class Step>
-Timing timeFrames(Step step) {
+Timing timeFrames(Step step, std::size_t heapBefore) {
     step();  // the first frame runs the creation and first-frame hooks; not counted
     Timing t;
+    t.heapBytes = static_cast<double>(heapInUse()) - static_cast<double>(heapBefore);
     auto t0 = std::chrono::steady_clock::now();
     for (int f = 0; f < kFrames; ++f) {
         step();
@@ -96,6 +105,10 @@ void BM_Game(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<host::TestWorld>(kFrame);
+        if (!content.loadPhysics(world->physics(), errors)) {
+            state.SkipWithError("content/physics.yaml did not load");
+            return;
+        }
         world->physics().fixedStep = kFrame;
         host::Scene& s = world->resetScene("crowd");
         host::Entity& camera = s.createEntity("Main Camera");
@@ -126,13 +139,14 @@ void BM_Game(benchmark::State& state) {
         floor.setTag("Ground");
         floor.addComponent<host::BoxCollider>().size = {200, 1, 60};
         s.start();
+        const std::size_t heapBefore = heapInUse();
         std::vector<host::Ref<game::StickmanController>> crowd;
         for (int i = 0; i < n; ++i) {
             host::Ref<host::Entity> e = s.spawn(i % 2 == 0 ? friendly : enemy, startPosition(i), host::eulerDegrees(0, 90, 0));
             crowd.push_back(e->getComponent<game::StickmanController>());
         }
         state.ResumeTiming();
-        Timing t = timeFrames([&] { world->step(); });
+        Timing t = timeFrames([&] { world->step(); }, heapBefore);
         state.PauseTiming();
         for (auto& c : crowd) t.dead += !c || c->dead;
         results[n].game = t;
@@ -161,6 +175,7 @@ void BM_Raw(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
+        const std::size_t heapBefore = heapInUse();
         btDefaultCollisionConfiguration config;
         btCollisionDispatcher dispatcher(&config);
         btDbvtBroadphase broadphase;
@@ -184,6 +199,7 @@ void BM_Raw(benchmark::State& state) {
         struct Stickman {
             std::unique_ptr<btRigidBody> body;
             std::vector<std::unique_ptr<btCollisionObject>> bones;
+            std::vector<std::unique_ptr<btRigidBody>> limp;  // the bones after death
             bool friendly = false, picked = false, dead = false, grounded = false, staged = false, gone = false;
             int target = -1;  // another stickman; -1 the castle
             int deadFrames = 0;
@@ -216,10 +232,27 @@ void BM_Raw(benchmark::State& state) {
             const btVector3& o = crowd[i].body->getWorldTransform().getOrigin();
             return glm::vec3(o.x(), o.y() - 0.9f, o.z());
         };
+        std::vector<btVector3> boneInertia;
+        for (auto& shape : boneShapes) {
+            btVector3 bi;
+            shape->calculateLocalInertia(0.5f, bi);
+            boneInertia.push_back(bi);
+        }
+        constexpr int kLimpBone = -2;
         auto kill = [&](int i) {
             Stickman& m = crowd[i];
             if (m.dead) return;
             m.dead = true;
+            for (int b = 0; b < 12; ++b) {
+                world.removeCollisionObject(m.bones[b].get());
+                btRigidBody::btRigidBodyConstructionInfo ci(0.5f, nullptr, boneShapes[b].get(), boneInertia[b]);
+                ci.m_startWorldTransform = m.bones[b]->getWorldTransform();
+                auto limp = std::make_unique<btRigidBody>(ci);
+                limp->setActivationState(DISABLE_DEACTIVATION);
+                limp->setUserIndex(kLimpBone);
+                world.addRigidBody(limp.get());
+                m.limp.push_back(std::move(limp));
+            }
             if (m.target >= 0 && !crowd[m.target].dead) crowd[m.target].picked = false;
             if (m.friendly) std::erase(friendlies, i);
         };
@@ -245,9 +278,9 @@ void BM_Raw(benchmark::State& state) {
                 Stickman& m = crowd[i];
                 if (m.gone) continue;
                 if (m.dead) {
-                    if (++m.deadFrames == 60) {  // the fade's second
+                    if (++m.deadFrames == kFadeFrames) {
                         world.removeRigidBody(m.body.get());
-                        for (auto& o : m.bones) world.removeCollisionObject(o.get());
+                        for (auto& o : m.limp) world.removeRigidBody(o.get());
                         m.gone = true;
                     }
                     continue;
@@ -287,6 +320,7 @@ void BM_Raw(benchmark::State& state) {
                     touching = mf->getContactPoint(c).getDistance() <= 0;
                 if (!touching) continue;
                 const int a = mf->getBody0()->getUserIndex(), b = mf->getBody1()->getUserIndex();
+                if (a == kLimpBone || b == kLimpBone) continue;  // the dead hear no contacts
                 if (a < 0 || b < 0) {  // the floor: landing registers, then picks
                     const int s = a < 0 ? b : a;
                     if (s >= 0 && !crowd[s].grounded) {
@@ -309,13 +343,16 @@ void BM_Raw(benchmark::State& state) {
             }
         };
         state.ResumeTiming();
-        Timing t = timeFrames(frame);
+        Timing t = timeFrames(frame, heapBefore);
         state.PauseTiming();
         for (Stickman& m : crowd) {
             t.dead += m.dead;
             if (m.gone) continue;
             world.removeRigidBody(m.body.get());
-            for (auto& o : m.bones) world.removeCollisionObject(o.get());
+            if (m.dead)
+                for (auto& o : m.limp) world.removeRigidBody(o.get());
+            else
+                for (auto& o : m.bones) world.removeCollisionObject(o.get());
         }
         world.removeCollisionObject(&floorObject);
         results[n].raw = t;
@@ -337,18 +374,24 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\nstickmen crowd, frames of 1/60 s: ms per frame (first %d frames / all %d)\n", kEarly, kFrames);
-    std::printf("%6s %17s %17s %12s %15s %11s\n", "N", "game", "raw", "ratio", "growth (g/r)", "dead (g/r)");
+    std::printf("%6s %17s %17s %12s %12s %12s %11s %16s\n", "N", "game", "raw", "ratio", "growth game",
+                "growth raw", "dead (g/r)", "KiB/man (g/r)");
     const Result* previous = nullptr;
     int previousN = 0;
     for (auto& [n, r] : results) {
         if (r.game.allMs <= 0 || r.raw.allMs <= 0) continue;
-        char growth[32] = "-";
-        if (previous)
-            std::snprintf(growth, sizeof growth, "%.2f/%.2f", exponent(previous->game.allMs, r.game.allMs, previousN, n),
+        char growthGame[32] = "-", growthRaw[32] = "-";
+        if (previous) {
+            std::snprintf(growthGame, sizeof growthGame, "%.2f/%.2f",
+                          exponent(previous->game.earlyMs, r.game.earlyMs, previousN, n),
+                          exponent(previous->game.allMs, r.game.allMs, previousN, n));
+            std::snprintf(growthRaw, sizeof growthRaw, "%.2f/%.2f", exponent(previous->raw.earlyMs, r.raw.earlyMs, previousN, n),
                           exponent(previous->raw.allMs, r.raw.allMs, previousN, n));
-        std::printf("%6d %8.2f/%8.2f %8.2f/%8.2f %5.1f/%6.1f %15s %5ld/%ld\n", n, r.game.earlyMs, r.game.allMs,
-                    r.raw.earlyMs, r.raw.allMs, r.game.earlyMs / r.raw.earlyMs, r.game.allMs / r.raw.allMs, growth,
-                    r.game.dead, r.raw.dead);
+        }
+        std::printf("%6d %8.2f/%8.2f %8.2f/%8.2f %5.2f/%6.2f %12s %12s %5ld/%ld %9.1f/%.1f\n", n, r.game.earlyMs,
+                    r.game.allMs, r.raw.earlyMs, r.raw.allMs, r.game.earlyMs / r.raw.earlyMs, r.game.allMs / r.raw.allMs,
+                    growthGame, growthRaw, r.game.dead, r.raw.dead, r.game.heapBytes / 1024.0 / n,
+                    r.raw.heapBytes / 1024.0 / n);
         previous = &r;
         previousN = n;
     }

@@ -47,6 +47,7 @@ struct ColliderState {
 
     PhysicsWorld::Impl& world;
     Collider& owner;  // owns this state
+    Entity& entity;   // the owner's, which a component never changes
     std::uint64_t id;
 
     // What was last applied to Bullet.
@@ -84,12 +85,15 @@ struct BodyState {
 
     PhysicsWorld::Impl& world;
     Rigidbody& owner;  // owns this state
+    Entity& entity;    // the owner's, which a component never changes
 
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     ObjectInfo info;
     /// Solid colliders in compound child order (by collider id).
     std::vector<ColliderState*> solids;
+    /// Every live collider attached to this body (solids and triggers), so removal touches only those.
+    std::vector<ColliderState*> attached;
     /// Centre of mass in the body entity's frame.
     Vec3 com{0};
 

@@ -111,7 +111,7 @@ btMatrix3x3 basisFrom(Vec3 primary, Vec3 hint, int primaryColumn) {
 
 namespace physics::detail {
 
-ColliderState::ColliderState(PhysicsWorld::Impl& w, Collider& o) : world(w), owner(o), id(o.id()) {
+ColliderState::ColliderState(PhysicsWorld::Impl& w, Collider& o) : world(w), owner(o), entity(o.entity()), id(o.id()) {
     if (dynamic_cast<SphereCollider*>(&o))
         kind = Kind::Sphere;
     else if (dynamic_cast<CapsuleCollider*>(&o))
@@ -127,7 +127,7 @@ ColliderState::~ColliderState() {
     eraseIndexed(world.colliders, this);
 }
 
-BodyState::BodyState(PhysicsWorld::Impl& w, Rigidbody& o) : world(w), owner(o) {
+BodyState::BodyState(PhysicsWorld::Impl& w, Rigidbody& o) : world(w), owner(o), entity(o.entity()) {
     float m = o.isKinematic() ? 0.0f : o.mass();
     btVector3 inertia(0, 0, 0);
     if (m > 0) inertia.setValue(0.1f * m, 0.1f * m, 0.1f * m);
@@ -147,13 +147,8 @@ BodyState::BodyState(PhysicsWorld::Impl& w, Rigidbody& o) : world(w), owner(o) {
 
 BodyState::~BodyState() {
     world.removeJointsOf(*this);
-    for (ColliderState* c : world.colliders) {
-        if (c->body == this) world.detachCollider(*c);
-        if (c->resolvedBody == this) {
-            c->resolvedBody = nullptr;
-            c->bodyGeneration = ~0ull;
-        }
-    }
+    while (!attached.empty()) world.detachCollider(*attached.back());
+    ++world.bodyGeneration;  // colliders that resolved to this body look again
     world.removeBodyFromWorld(*this);
     body.reset();
     compound.reset();
@@ -247,6 +242,10 @@ void PhysicsWorld::Impl::detachCollider(ColliderState& c) {
         auto& list = c.body->solids;
         list.erase(std::remove(list.begin(), list.end(), &c), list.end());
         c.body->shapeDirty = true;
+    }
+    if (c.body) {
+        auto& list = c.body->attached;
+        list.erase(std::remove(list.begin(), list.end(), &c), list.end());
     }
     if (c.objectInWorld) {
         world.removeCollisionObject(c.object.get());
@@ -346,15 +345,21 @@ LocalPose localPoseIn(const ColliderState& c, const Entity& bodyEntity, Vec3 sca
 
 void PhysicsWorld::Impl::syncCollider(ColliderState& c) {
     Collider& o = c.owner;
-    Entity& e = o.entity();
+    Entity& e = c.entity;
     bool live = o.enabled() && e.activeInHierarchy();
     if (!live) {
         if (c.live) detachCollider(c);
         return;
     }
-    BodyState* body = resolveBody(c, bodyGeneration);
     bool trigger = o.isTrigger();
     int layer = e.layer();
+    if (c.live && !c.objectInWorld && c.mask == 0 && layer == c.layer && trigger == c.trigger && maskFor(layer) == 0 &&
+        (trigger || (!c.body && c.bodyGeneration == bodyGeneration))) {
+        // Parked: its layer touches nothing, so it has no pairs and no broadphase presence to keep up (a living
+        // stickman's animated bones). Shape, pose and body are brought up to date when its layer next changes.
+        return;
+    }
+    BodyState* body = resolveBody(c, bodyGeneration);
     Vec3 scale = e.lossyScale();
     std::array<float, 10> g = geometryOf(c, scale);
     bool geometryChanged = g != c.geometry || !c.shape;
@@ -369,6 +374,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderState& c) {
         }
         c.live = true;
         c.body = body;
+        if (body) body->attached.push_back(&c);
         c.trigger = trigger;
         c.layer = layer;
         c.mask = mask;
@@ -527,7 +533,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
 
 void PhysicsWorld::Impl::syncBody(BodyState& b) {
     Rigidbody& o = b.owner;
-    Entity& e = o.entity();
+    Entity& e = b.entity;
     bool active = e.activeInHierarchy();
     if (!active) {
         b.pushes = {};
@@ -536,6 +542,13 @@ void PhysicsWorld::Impl::syncBody(BodyState& b) {
         return;
     }
     int layer = e.layer();
+    if (b.active && b.kinematic && !b.inWorld && !b.shapeDirty && !b.propsDirty && o.isKinematic() &&
+        layer == b.layer && maskFor(layer) == b.mask) {
+        // A kinematic body with nothing in the world (an animated bone whose trigger is parked): nothing reads it
+        // until its shape, layer or kinematic flag changes, and the rebuild then takes every other setting.
+        b.pushes = {};
+        return;
+    }
     bool changed = !b.active || b.shapeDirty || b.propsDirty || o.isKinematic() != b.kinematic || layer != b.layer ||
                    maskFor(layer) != b.mask || o.mass() != b.mass || o.useGravity() != b.gravity ||
                    o.drag() != b.drag || o.angularDrag() != b.angularDrag || o.constraints() != b.constraints ||
@@ -549,8 +562,9 @@ void PhysicsWorld::Impl::syncBody(BodyState& b) {
     else if (b.pushes.any)
         b.applyPushes();
     if (b.kinematic) {
-        // Bullet derives the kinematic velocity from the move since the last step.
-        b.body->setWorldTransform(b.bodyPoseFromEntity());
+        // Bullet derives the kinematic velocity from the move since the last step. Out of the world (no solid
+        // colliders, or its layer touches nothing) nothing reads its pose; a rebuild sets it on joining.
+        if (b.inWorld) b.body->setWorldTransform(b.bodyPoseFromEntity());
         return;
     }
     Vec3 p = e.position();

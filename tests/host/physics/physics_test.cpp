@@ -142,6 +142,63 @@ TEST_F(PhysicsTest, LayersThatDoNotInteractRaiseNothingAlsoAfterARunTimeChange) 
     EXPECT_THAT(log, ElementsAre("6 Zone begin Inside", "7 Zone stay Inside"));
 }
 
+TEST_F(PhysicsTest, ColliderOnALayerThatTouchesNothingJoinsAsItIsNowWhenItsLayerChanges) {
+    // Layer 12 touches nothing, like a living stickman's bones: such a collider stays out of the broadphase, and
+    // what changes meanwhile (pose, size, the body it hangs on) must hold once it joins.
+    PhysicsConfig& config = world.physics();
+    config.layerMask[12] = 0;
+    for (auto& row : config.layerMask) row &= ~(1u << 12);
+    Entity& block = make("Block", {3, 0, 0});
+    box(block, {1, 1, 1});
+    record(block);
+    Entity& rig = make("Rig", {0, 0, 0});
+    Entity& bone = make("Bone", {0, 0, 0}, &rig);
+    bone.setLayer(12);
+    BoxCollider& shape = box(bone, {0.2f, 0.2f, 0.2f}, true);
+    record(bone);
+    scene->start();
+    world.step(2);
+    EXPECT_THAT(log, IsEmpty());  // no body on either side yet, and layer 12 touches nothing anyway
+
+    body(rig, true);  // a kinematic body above the bone, added while it waits
+    rig.setPosition({1, 0, 0});
+    shape.size = {1.5f, 0.2f, 0.2f};  // reaches x = 2.75 with the bone at x = 2 in the world: into the block
+    bone.setLocalPosition({1, 0, 0});
+    world.step(2);
+    EXPECT_THAT(log, IsEmpty());
+
+    bone.setLayer(11);  // dies: from the next step it touches the block
+    world.step(2);
+    EXPECT_THAT(log, ElementsAre("5 Block begin Bone", "5 Bone begin Block", "6 Block stay Bone",
+                                 "6 Bone stay Block"));
+    EXPECT_EQ(shape.attachedRigidbody().get(), rig.find<Rigidbody>());
+
+    log.clear();
+    bone.setLayer(12);  // back out: the pair ends and nothing more is heard
+    world.step(2);
+    EXPECT_THAT(log, IsEmpty());
+}
+
+TEST_F(PhysicsTest, KinematicBodyWithNothingInTheWorldTurnsSolidWhereItsEntityIsNow) {
+    // Its trigger is all it has, so the body stays out of Bullet while the entity moves; once the collider turns
+    // solid the body joins at the entity's present pose, and a falling box lands on it there.
+    Entity& bone = make("Bone", {0, 0, 0});
+    Collider& shape = box(bone, {1, 0.2f, 1}, true);
+    body(bone, true);
+    scene->start();
+    world.step(3);
+    bone.setPosition({5, 0, 0});
+    world.step(3);
+    shape.setTrigger(false);
+    Entity& ball = make("Ball", {5, 1, 0});
+    box(ball, {0.2f, 0.2f, 0.2f});
+    body(ball);
+    record(ball);
+    world.step(60);
+    EXPECT_EQ(count("Ball hit Bone"), 1);
+    EXPECT_NEAR(ball.position().y, 0.2f, 0.05f);
+}
+
 TEST_F(PhysicsTest, RagdollSwitchTogglesTriggerAndKinematicFromTheNextStep) {
     ground();
     Entity& bone = make("Bone", {0, 1, 0});
