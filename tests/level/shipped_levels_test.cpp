@@ -1,7 +1,9 @@
 // The shipped build played by the real program, headless: every scene loads, its play button starts it, and 600
-// frames later no error was logged and both sides have launched shapes.
+// frames later no error was logged and both sides have launched shapes; and the build opens where the player left
+// off.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,5 +47,35 @@ TEST_P(ShippedLevel, StartsFromItsPlayButtonAndBothSidesLaunchWithoutErrors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScene, ShippedLevel, ::testing::Range(0, kShippedLevels));
+
+// Without --scene the program opens the scene stored as the one to resume at, if the build has it; --scene wins.
+TEST(ShippedBuild, OpensTheSceneAfterTheLastWonUnlessAskedForOne) {
+    struct Case {
+        std::string stored;
+        std::vector<std::string> args;
+        std::string opened;
+    };
+    const std::vector<Case> cases = {
+        {"", {}, "0"},
+        {"ResumeScene=3\n", {}, "3"},
+        {"ResumeScene=99\n", {}, "0"},
+        {"ResumeScene=-2\n", {}, "0"},
+        {"ResumeScene=3\n", {"--scene", "0"}, "0"},
+        {"ResumeScene=3\n", {"--scene", "5"}, "5"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string scratch = ::testing::TempDir() + "shipped_resume_" + std::to_string(n++);
+        std::ofstream(scratch + ".settings") << c.stored;
+        std::vector<std::string> args{"--headless", "--content", WALLCLASH_CONTENT_DIR, "--frames", "2", "--settings",
+                                      scratch + ".settings", "--trace", scratch + ".jsonl"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const testing_support::ProgramRun run = testing_support::runProgram(args, scratch);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto loaded = eventsOf(testing_support::readTrace(scratch + ".jsonl"), "scene");
+        ASSERT_EQ(loaded.size(), 1u);
+        EXPECT_EQ(loaded[0]["index"], c.opened) << "stored '" << c.stored << "'";
+    }
+}
 
 }  // namespace
