@@ -95,7 +95,7 @@ def scene(index, L):
     gap = 1.3 + 0.3 * (n - 3)          # turrets' distance from the board's middle
     fx, ex = cx - gap, cx + gap
     tz = -4.8
-    cam = (cx, 1.8, -(12.5 + 1.7 * n))
+    cam = (cx, 1.2, -(10 + 1.5 * n))
     ttt = L["ttt"]
     lines = []
     a = lines.append
@@ -113,7 +113,7 @@ def scene(index, L):
     a("entities:")
     a("  - name: Main Camera")
     a(f"    position: {vec(*cam)}")
-    a("    rotation: [15, 0, 0]")
+    a("    rotation: [17, 0, 0]")
     a("    components:")
     a("      Camera: { fieldOfView: 46, fitAspect: 0.62, backgroundColor: [0.13, 0.15, 0.2, 1] }")
     a("      UiManager: { WinScreen: Canvas/WinScreen, LoseScreen: Canvas/LoseScreen, StartScreen: Canvas/StartScreen, "
