@@ -1,5 +1,5 @@
-// wallclash: the game's program. Registers every component with the host, then opens the build's first scene
-// (or the one asked for) and runs the main loop; `--check` checks all content (or the
+// wallclash: the game's program. Registers every component with the host, then opens the scene the player left
+// off at (the one after the last level won; or the one asked for) and runs the main loop; `--check` checks all content (or the
 // scene file given) instead.
 #include <iostream>
 #include <string>
@@ -7,6 +7,7 @@
 #include "game_components.h"
 #include "host/app/app.h"
 #include "host/content/content.h"
+#include "level/ui_manager.h"
 
 int main(int argc, char** argv) {
     host::app::Options options;
@@ -23,7 +24,9 @@ int main(int argc, char** argv) {
         }
         auto source = host::content::makeBuildSource(contentDir);
         if (source->sceneCount() == 0) return false;
+        // Without --scene the player comes back to the level after the last one won.
+        const int scene = options.sceneGiven ? options.scene : game::resumeSceneIndex(world.settings(), source->sceneCount());
         world.setSceneSource(std::move(source));
-        return world.loadScene(options.scene);
+        return world.loadScene(scene);
     });
 }

@@ -1,10 +1,16 @@
 // UiManager: one screen at a time and the persisted level number.
 #include "level/ui_manager.h"
 
+#include "host/core/settings.h"
 #include "host/core/world.h"
 #include "host/ui/ui_text.h"
 
 namespace game {
+
+int resumeSceneIndex(const host::Settings& settings, int sceneCount) {
+    const int stored = settings.getInt(UiManager::kResumeSceneKey, 0);
+    return stored >= 0 && stored < sceneCount ? stored : 0;
+}
 
 void UiManager::declare(host::Fields<UiManager>& f) {
     HOST_FIELD(f, WinScreen);
@@ -62,6 +68,9 @@ void UiManager::ShowWinScreen() {
     if (levelNumberRaised) return;
     levelNumberRaised = true;
     world().settings().setInt(kLevelNumberKey, StoredLevelNumber() + 1);
+    // A player who quits now comes back to the level after this one (the build wraps like the next button).
+    if (const int count = world().sceneCount(); count > 0)
+        world().settings().setInt(kResumeSceneKey, (world().activeSceneIndex() + 1) % count);
 }
 
 void UiManager::ShowLoseScreen() {

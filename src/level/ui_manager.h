@@ -10,15 +10,22 @@
 #include "host/core/ref.h"
 
 namespace host {
+class Settings;
 class UiText;
 }
 
 namespace game {
 
+/// The build index to open when no scene is asked for: the stored resume scene when it names one of the build's
+/// `sceneCount` scenes, else 0.
+int resumeSceneIndex(const host::Settings& settings, int sceneCount);
+
 class UiManager : public host::Component {
 public:
     /// Settings key of the player's level number (starts at 1, one more per won level).
     static constexpr const char* kLevelNumberKey = "LevelNumber";
+    /// Settings key of the build index to open when the player comes back: the scene after the last one won.
+    static constexpr const char* kResumeSceneKey = "ResumeScene";
 
     /// Screen shown once the level is won.
     host::Ref<host::Entity> WinScreen;
@@ -37,7 +44,8 @@ public:
     void HideAllMenus();
     /// Hides every screen, then shows the start screen.
     void ShowStartScreen();
-    /// Hides every screen, then shows the win screen; the first call in a scene raises the stored level number.
+    /// Hides every screen, then shows the win screen; the first call in a scene raises the stored level number
+    /// and stores the next scene's build index under kResumeSceneKey.
     void ShowWinScreen();
     /// Hides every screen, then shows the lose screen.
     void ShowLoseScreen();

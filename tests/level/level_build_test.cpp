@@ -1,5 +1,6 @@
 // The level fixture build loaded through the content loader: the screens' buttons reach the level manager by
-// method name, the next-scene button walks the build and wraps, and the label follows the stored number.
+// method name, the next-scene button walks the build and wraps, the label follows the stored number and each win
+// stores the scene to resume at.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +17,7 @@
 #include "game_components.h"
 #include "level/level_manager.h"
 #include "level/register.h"
+#include "level/ui_manager.h"
 #include "shapes/register.h"
 #include "stickmen/register.h"
 #include "support/fixtures.h"
@@ -59,6 +61,7 @@ TEST_F(LevelBuildFixture, ButtonsDriveTheLevelAndNextWrapsTheBuild) {
         click("Win/Next");
         world.step();
         EXPECT_EQ(world.activeSceneIndex(), expected);
+        EXPECT_EQ(world.settings().getInt(game::UiManager::kResumeSceneKey, -1), expected);
         EXPECT_FALSE(level().LevelStarted);
     }
     EXPECT_EQ(label(), "LEVEL 4");
@@ -71,6 +74,7 @@ TEST_F(LevelBuildFixture, ButtonsDriveTheLevelAndNextWrapsTheBuild) {
     click("Lose/Retry");
     world.step();
     EXPECT_EQ(world.activeSceneIndex(), 1);
+    EXPECT_EQ(world.settings().getInt(game::UiManager::kResumeSceneKey, -1), 1);  // a loss resumes here
     EXPECT_EQ(label(), "LEVEL 4");
     EXPECT_TRUE(world.errors().empty()) << world.errors().front();
 }

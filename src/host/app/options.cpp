@@ -168,8 +168,11 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream&
     add("--fps", "F", "Headless frame rate: each frame advances 1/F s of game time (default 60)",
         [&](const std::string& t) { return readNumber(t, 1, 1000, o.fps); });
     add("--settings", "PATH", "Settings file to read and write (default settings.txt in the user's data folder)", keep(o.settingsPath));
-    add("--scene", "N", "Build index of the scene to open (default 0)",
-        [&](const std::string& t) { return readWhole(t, 0, o.scene); });
+    add("--scene", "N", "Build index of the scene to open (default: the game's choice, else 0)",
+        [&](const std::string& t) {
+            o.sceneGiven = true;
+            return readWhole(t, 0, o.scene);
+        });
     add("--scene-file", "PATH", "Open a scene file outside the build (a test fixture)", keep(o.sceneFile));
     cli.add_flag("--check", o.check, "Check every scene and template, print every error, exit 1 if any");
     add("--screenshot", "PATH", "Write a PNG of the last frame (default after 60 frames; needs a window)",

@@ -15,6 +15,7 @@ struct Options {
     float fps = 60;               ///< Headless frame rate: each frame advances 1/fps seconds.
     std::string settingsPath;     ///< Settings file; empty: the per-user default.
     int scene = 0;                ///< Build index of the first scene.
+    bool sceneGiven = false;      ///< --scene was given: open that scene, not the one the game resumes at.
     std::string sceneFile;        ///< A scene file outside the build (a fixture).
     bool check = false;           ///< Check all content and exit.
     std::string screenshot;       ///< Write a PNG of the last frame here.
