@@ -33,7 +33,7 @@ LEVELS = [
          hp=100, friendly_hp=140, tick=2.0, friendly_delay=1, enemy_delay=4, spawn_delay=2.2),
     dict(title="Double up", hint="Land on the number: its cell drops that many", n=4, ttt=False, method=2,
          free=False, multipliers=1, on_start=True, delay=3, shapes=["domino", "i3", "corner", "o", "l"],
-         hp=60, friendly_hp=170, tick=1.8, friendly_delay=1, enemy_delay=2.5, spawn_delay=2),
+         hp=60, friendly_hp=200, tick=2.0, friendly_delay=1, enemy_delay=4, spawn_delay=2.2),
     dict(title="Big board", hint="Two multipliers come after a while", n=5, ttt=False, method=3,
          free=False, multipliers=2, on_start=False, delay=5, shapes=["i3", "i4", "o", "l", "t", "s"],
          hp=70, friendly_hp=140, tick=1.5, friendly_delay=1, enemy_delay=2, spawn_delay=1.8),
