@@ -25,7 +25,7 @@ SHAPES = {
 }
 GHOST_PARTS = 5
 
-# The levels in build order: they teach (a small board, a marker that takes the next free cell, small shapes), then
+# The levels in build order: they teach (a small board, a marker that aims at random, small shapes), then
 # add multipliers, larger boards and cleverer enemy markers, the shooting variant, free movement and the mix of all.
 LEVELS = [
     dict(title="First wall", hint="Fill a row, a column or a diagonal in blue", n=3, ttt=False, method=1,
