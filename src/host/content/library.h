@@ -44,7 +44,7 @@ public:
     const std::filesystem::path& contentDir() const { return dir_; }
 
     /// A file as messages name it, a path a shell can open: relative to the current folder when it lies inside
-    /// it ("content/scenes/demo.yaml" from the repository), else as given.
+    /// it ("content/scenes/level-1.yaml" from the repository), else as given.
     std::string displayName(const std::filesystem::path& file) const;
     /// `file` relative to the current folder when it lies inside it, else as given.
     static std::string shownPath(const std::filesystem::path& file);
@@ -67,7 +67,7 @@ public:
 
     /// Reads physics.yaml into `out`; an absent file leaves the defaults. False on errors.
     bool loadPhysics(PhysicsConfig& out, Errors& errors);
-    /// Reads build.yaml: the scenes as content paths ("scenes/demo") in build order. False on errors.
+    /// Reads build.yaml: the scenes as content paths ("scenes/level-1") in build order. False on errors.
     bool loadBuildList(std::vector<std::string>& scenes, Errors& errors);
     /// Every template file of the folder as a content path ("templates/cell"), sorted.
     std::vector<std::string> templatePaths() const;
