@@ -1,6 +1,6 @@
 // wallclash: the game's program. Registers every component with the host, then opens the scene the player left
-// off at (the one after the last level won; or the one asked for) and runs the main loop; `--check` checks all content (or the
-// scene file given) instead.
+// off at (the one after the last level won; or the one asked for) and runs the main loop; `--check` checks all content
+// (or the scene file given) instead.
 #include <iostream>
 #include <string>
 
@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
         auto source = host::content::makeBuildSource(contentDir);
         if (source->sceneCount() == 0) return false;
         // Without --scene the player comes back to the level after the last one won.
-        const int scene = options.sceneGiven ? options.scene : game::resumeSceneIndex(world.settings(), source->sceneCount());
+        const int scene =
+            options.sceneGiven ? options.scene : game::resumeSceneIndex(world.settings(), source->sceneCount());
         world.setSceneSource(std::move(source));
         return world.loadScene(scene);
     });

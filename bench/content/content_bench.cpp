@@ -1,10 +1,10 @@
 // Content costs: loading and instantiating a generated 2,000-entity scene (200 instances of a 10-entity template,
 // with overrides and references), and spawning a 30-entity template.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "host/content/content.h"
 #include "host/core/log.h"
@@ -16,14 +16,14 @@ namespace fs = std::filesystem;
 
 /// A throwaway content folder with one template of `size` entities (a root and its children).
 fs::path makeContent(int templateSize) {
-    fs::path dir = fs::temp_directory_path() / ("wallclash-bench-" + std::to_string(::getpid()) + "-" +
-                                                std::to_string(templateSize));
+    fs::path dir = fs::temp_directory_path() /
+                   ("wallclash-bench-" + std::to_string(::getpid()) + "-" + std::to_string(templateSize));
     fs::create_directories(dir / "templates");
     std::ofstream t(dir / "templates" / "block.yaml");
     t << "name: Block\ncomponents: { Probe: { Label: root, Target: ., Speed: 1 } }\nchildren:\n";
     for (int i = 1; i < templateSize; ++i)
-        t << "  - { name: Piece " << i << ", position: [" << i << ", 0, 0], components: { Probe: { Target: ., Path: [Piece "
-          << i << ", .] } } }\n";
+        t << "  - { name: Piece " << i << ", position: [" << i
+          << ", 0, 0], components: { Probe: { Target: ., Path: [Piece " << i << ", .] } } }\n";
     return dir;
 }
 
@@ -32,8 +32,8 @@ std::string generatedScene(int groups, int perGroup) {
     for (int g = 0; g < groups; ++g) {
         s += "  - name: Group " + std::to_string(g) + "\n    children:\n";
         for (int i = 0; i < perGroup; ++i)
-            s += "      - { template: templates/block, name: B" + std::to_string(i) + ", position: [" + std::to_string(i) +
-                 ", 0, 0], components: { Probe: { Target: Group " + std::to_string(g) +
+            s += "      - { template: templates/block, name: B" + std::to_string(i) + ", position: [" +
+                 std::to_string(i) + ", 0, 0], components: { Probe: { Target: Group " + std::to_string(g) +
                  " } }, overrides: { Piece 3: { active: false } } }\n";
     }
     return s;

@@ -200,7 +200,8 @@ void BM_Raw(benchmark::State& state) {
             zones[side].setCollisionShape(&zoneShape);
             zones[side].setWorldTransform(
                 btTransform(btQuaternion::getIdentity(), btVector3(side ? 90.0f : -90.0f, 2, 0)));
-            zones[side].setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT);
+            zones[side].setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                          btCollisionObject::CF_STATIC_OBJECT);
             zones[side].setUserIndex(-1 - side);
             world.addCollisionObject(&zones[side], btBroadphaseProxy::StaticFilter,
                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);

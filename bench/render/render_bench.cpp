@@ -131,7 +131,8 @@ void BM_DrawList(benchmark::State& state) {
     state.counters["draw_calls"] = list.drawCalls();
     state.counters["instances"] = list.instanceCount();
     state.counters["allocs_per_frame"] =
-        static_cast<double>(allocated) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        static_cast<double>(allocated) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK(BM_DrawList)->Unit(benchmark::kMillisecond);
 
@@ -181,7 +182,8 @@ class MinimalProgram {
 public:
     MinimalProgram() {
         program_ = glCreateProgram();
-        GLuint vs = compileShader(GL_VERTEX_SHADER, kMinimalVertex), fs = compileShader(GL_FRAGMENT_SHADER, kMinimalFragment);
+        GLuint vs = compileShader(GL_VERTEX_SHADER, kMinimalVertex),
+               fs = compileShader(GL_FRAGMENT_SHADER, kMinimalFragment);
         glAttachShader(program_, vs);
         glAttachShader(program_, fs);
         glLinkProgram(program_);
@@ -194,7 +196,8 @@ public:
         meshes_[1] = upload(*Mesh::builtin("mesh/capsule"));
         glGenBuffers(1, &instances_);
         glBindBuffer(GL_ARRAY_BUFFER, instances_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(glm::mat4) * (kCubes + kFigures * kBones)), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(glm::mat4) * (kCubes + kFigures * kBones)),
+                     nullptr, GL_STREAM_DRAW);
         for (int i = 0; i < kCubes; ++i)
             batch(i % kMaterials).push_back(glm::scale(glm::translate(glm::mat4(1), cubePosition(i)), kCubeScale));
         for (int f = 0; f < kFigures; ++f)
@@ -218,7 +221,8 @@ public:
             for (int b = 0; b < kBones; ++b) {
                 float& phase = phases_[f * kBones + b];
                 phase += kFrameDelta * 4;
-                glm::mat4 local = glm::scale(glm::translate(glm::mat4(1), kBoneOffset) * glm::mat4_cast(swing(phase)), kBoneScale);
+                glm::mat4 local =
+                    glm::scale(glm::translate(glm::mat4(1), kBoneOffset) * glm::mat4_cast(swing(phase)), kBoneScale);
                 chain = (b % 4 == 0 ? root : chain) * local;
                 batch(kMaterials + f % 2).push_back(chain);
             }
@@ -249,7 +253,8 @@ public:
                                       reinterpret_cast<void*>(offset + static_cast<GLintptr>(sizeof(glm::vec4) * c)));
             Color col = materialColor(k < kMaterials ? k : k - kMaterials);
             glUniform3f(uColor_, col.r, col.g, col.b);
-            glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(models_[k].size()));
+            glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(models_[k].size()));
             ++drawCalls_;
             offset += bytes;
         }
@@ -268,14 +273,18 @@ private:
         glBindVertexArray(g.vao);
         glGenBuffers(1, &g.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)),
+                     mesh.vertices.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, normal)));
         glGenBuffers(1, &g.ebo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                     mesh.indices.data(), GL_STATIC_DRAW);
         g.count = static_cast<GLsizei>(mesh.indices.size());
         glBindBuffer(GL_ARRAY_BUFFER, instances_);
         for (GLuint c = 0; c < 4; ++c) {
@@ -375,11 +384,12 @@ int compareWithMinimal() {
     SDL_Quit();
 
     double a = median(ours.fps), b = median(minimal.fps);
-    std::printf("\n%d cubes + %d animated %d-box figures at %d x %d (%s), median of 5 alternating 1 s rounds\n",
-                kCubes, kFigures, kBones, kWidth, kHeight, gpu.c_str());
+    std::printf("\n%d cubes + %d animated %d-box figures at %d x %d (%s), median of 5 alternating 1 s rounds\n", kCubes,
+                kFigures, kBones, kWidth, kHeight, gpu.c_str());
     std::printf("%-9s %8s %11s %13s\n", "", "fps", "draw calls", "allocs/frame");
     std::printf("%-9s %8.1f %11d %13.1f\n", "ours", a, ours.drawCalls, double(ours.allocations) / double(ours.frames));
-    std::printf("%-9s %8.1f %11d %13.1f\n", "minimal", b, minimal.drawCalls, double(minimal.allocations) / double(minimal.frames));
+    std::printf("%-9s %8.1f %11d %13.1f\n", "minimal", b, minimal.drawCalls,
+                double(minimal.allocations) / double(minimal.frames));
     std::printf("ratio     %8.2f   (ours / minimal; goal >= 0.8)\n", b > 0 ? a / b : 0);
     return 0;
 }

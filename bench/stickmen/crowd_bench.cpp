@@ -12,11 +12,10 @@
 //   then removed. No animation is simulated there, which is the cost the game adds.
 // Frames of 1/60 s with one physics step of 1/60 s each. Prints ms per frame over the first 100 frames and over
 // all 600, the game/raw ratio and the growth exponents between neighbouring N over both spans (log of the time
-// ratio over log of the N ratio; 1 is linear), and the heap in use per stickman after the first frame (what the crowd added to the
-// heap, divided by N; Bullet's fixed pools weigh on it at small N).
+// ratio over log of the N ratio; 1 is linear), and the heap in use per stickman after the first frame (what the crowd
+// added to the heap, divided by N; Bullet's fixed pools weigh on it at small N).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
-
 #include <malloc.h>
 
 #include <chrono>
@@ -76,7 +75,8 @@ Timing timeFrames(Step step, std::size_t heapBefore) {
     for (int f = 0; f < kFrames; ++f) {
         step();
         if (f + 1 == kEarly)
-            t.earlyMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / kEarly;
+            t.earlyMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / kEarly;
     }
     t.allMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / kFrames;
     return t;
@@ -142,7 +142,8 @@ void BM_Game(benchmark::State& state) {
         const std::size_t heapBefore = heapInUse();
         std::vector<host::Ref<game::StickmanController>> crowd;
         for (int i = 0; i < n; ++i) {
-            host::Ref<host::Entity> e = s.spawn(i % 2 == 0 ? friendly : enemy, startPosition(i), host::eulerDegrees(0, 90, 0));
+            host::Ref<host::Entity> e =
+                s.spawn(i % 2 == 0 ? friendly : enemy, startPosition(i), host::eulerDegrees(0, 90, 0));
             crowd.push_back(e->getComponent<game::StickmanController>());
         }
         state.ResumeTiming();
@@ -163,8 +164,8 @@ struct Bone {
     btVector3 offset, half;
 };
 const Bone kBones[12] = {
-    {{0, 0.95f, 0}, {0.15f, 0.1f, 0.1f}},    {{0, 1.2f, 0}, {0.11f, 0.15f, 0.075f}},
-    {{0, 1.5f, 0}, {0.17f, 0.15f, 0.09f}},   {{0, 1.83f, 0}, {0.12f, 0.13f, 0.12f}},
+    {{0, 0.95f, 0}, {0.15f, 0.1f, 0.1f}},        {{0, 1.2f, 0}, {0.11f, 0.15f, 0.075f}},
+    {{0, 1.5f, 0}, {0.17f, 0.15f, 0.09f}},       {{0, 1.83f, 0}, {0.12f, 0.13f, 0.12f}},
     {{-0.22f, 1.37f, 0}, {0.04f, 0.15f, 0.04f}}, {{-0.22f, 1.08f, 0}, {0.035f, 0.14f, 0.035f}},
     {{0.22f, 1.37f, 0}, {0.04f, 0.15f, 0.04f}},  {{0.22f, 1.08f, 0}, {0.035f, 0.14f, 0.035f}},
     {{-0.1f, 0.68f, 0}, {0.05f, 0.225f, 0.05f}}, {{-0.1f, 0.23f, 0}, {0.045f, 0.225f, 0.045f}},
@@ -221,9 +222,10 @@ void BM_Raw(benchmark::State& state) {
             for (int b = 0; b < 12; ++b) {
                 auto o = std::make_unique<btCollisionObject>();
                 o->setCollisionShape(boneShapes[b].get());
-                o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-                o->setWorldTransform(btTransform(btQuaternion::getIdentity(),
-                                                 btVector3(p.x, p.y, p.z) + kBones[b].offset));
+                o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                     btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                o->setWorldTransform(
+                    btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z) + kBones[b].offset));
                 world.addCollisionObject(o.get(), kBoneGroup, 0);
                 m.bones.push_back(std::move(o));
             }
@@ -299,7 +301,8 @@ void BM_Raw(benchmark::State& state) {
                     speed = kLockedSpeed;
                 } else if (std::abs(here.x) < 1.0f) {
                     m.staged = true;
-                    m.attackAt = m.friendly ? glm::vec3(draw(80, 90), 0, draw(-20, 20)) : glm::vec3(draw(-90, -80), 0, draw(-20, 20));
+                    m.attackAt = m.friendly ? glm::vec3(draw(80, 90), 0, draw(-20, 20))
+                                            : glm::vec3(draw(-90, -80), 0, draw(-20, 20));
                 }
                 glm::vec3 d = aim - here;
                 d.y = 0;
@@ -308,8 +311,8 @@ void BM_Raw(benchmark::State& state) {
                 if (m.grounded && len > 1e-5f) v = btVector3(d.x, 0, d.z) * (speed / len);
                 m.body->setLinearVelocity(v);
                 for (int b = 0; b < 12; ++b)
-                    m.bones[b]->setWorldTransform(btTransform(btQuaternion::getIdentity(),
-                                                              btVector3(here.x, here.y, here.z) + kBones[b].offset));
+                    m.bones[b]->setWorldTransform(
+                        btTransform(btQuaternion::getIdentity(), btVector3(here.x, here.y, here.z) + kBones[b].offset));
             }
             world.stepSimulation(kFrame, 0, kFrame);
             const int manifolds = dispatcher.getNumManifolds();
@@ -321,7 +324,7 @@ void BM_Raw(benchmark::State& state) {
                 if (!touching) continue;
                 const int a = mf->getBody0()->getUserIndex(), b = mf->getBody1()->getUserIndex();
                 if (a == kLimpBone || b == kLimpBone) continue;  // the dead hear no contacts
-                if (a < 0 || b < 0) {  // the floor: landing registers, then picks
+                if (a < 0 || b < 0) {                            // the floor: landing registers, then picks
                     const int s = a < 0 ? b : a;
                     if (s >= 0 && !crowd[s].grounded) {
                         crowd[s].grounded = true;
@@ -374,8 +377,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\nstickmen crowd, frames of 1/60 s: ms per frame (first %d frames / all %d)\n", kEarly, kFrames);
-    std::printf("%6s %17s %17s %12s %12s %12s %11s %16s\n", "N", "game", "raw", "ratio", "growth game",
-                "growth raw", "dead (g/r)", "KiB/man (g/r)");
+    std::printf("%6s %17s %17s %12s %12s %12s %11s %16s\n", "N", "game", "raw", "ratio", "growth game", "growth raw",
+                "dead (g/r)", "KiB/man (g/r)");
     const Result* previous = nullptr;
     int previousN = 0;
     for (auto& [n, r] : results) {
@@ -385,13 +388,14 @@ int main(int argc, char** argv) {
             std::snprintf(growthGame, sizeof growthGame, "%.2f/%.2f",
                           exponent(previous->game.earlyMs, r.game.earlyMs, previousN, n),
                           exponent(previous->game.allMs, r.game.allMs, previousN, n));
-            std::snprintf(growthRaw, sizeof growthRaw, "%.2f/%.2f", exponent(previous->raw.earlyMs, r.raw.earlyMs, previousN, n),
+            std::snprintf(growthRaw, sizeof growthRaw, "%.2f/%.2f",
+                          exponent(previous->raw.earlyMs, r.raw.earlyMs, previousN, n),
                           exponent(previous->raw.allMs, r.raw.allMs, previousN, n));
         }
         std::printf("%6d %8.2f/%8.2f %8.2f/%8.2f %5.2f/%6.2f %12s %12s %5ld/%ld %9.1f/%.1f\n", n, r.game.earlyMs,
-                    r.game.allMs, r.raw.earlyMs, r.raw.allMs, r.game.earlyMs / r.raw.earlyMs, r.game.allMs / r.raw.allMs,
-                    growthGame, growthRaw, r.game.dead, r.raw.dead, r.game.heapBytes / 1024.0 / n,
-                    r.raw.heapBytes / 1024.0 / n);
+                    r.game.allMs, r.raw.earlyMs, r.raw.allMs, r.game.earlyMs / r.raw.earlyMs,
+                    r.game.allMs / r.raw.allMs, growthGame, growthRaw, r.game.dead, r.raw.dead,
+                    r.game.heapBytes / 1024.0 / n, r.raw.heapBytes / 1024.0 / n);
         previous = &r;
         previousN = n;
     }

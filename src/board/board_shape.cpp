@@ -25,15 +25,15 @@ void checkWall(Wall& wall, std::vector<BoardShapeError>& out) {
     if (wall.MultiplierMeshes.size() < kMinMultiplierMeshes)
         out.push_back({host::Ref<host::Component>(wall), "Wall", "MultiplierMeshes",
                        "at least 9 entries expected (entry 0 for no multiplier, entries 1 to 8 for multipliers 2 to "
-                       "9)" + where + "; found " + std::to_string(wall.MultiplierMeshes.size())});
+                       "9)" +
+                           where + "; found " + std::to_string(wall.MultiplierMeshes.size())});
 }
 
 void checkCellHolder(LevelManager& level, const Wall& wall, std::vector<BoardShapeError>& out) {
     const host::Entity* holder = level.CellHolder.get();
     if (!holder) return;  // a missing required reference is the loader's own error
     auto error = [&](std::string what) {
-        out.push_back({host::Ref<host::Component>(level), "LevelManager", "CellHolder",
-                       std::move(what)});
+        out.push_back({host::Ref<host::Component>(level), "LevelManager", "CellHolder", std::move(what)});
     };
     const long expected = static_cast<long>(wall.NumberOfLines) * wall.NumberOfRows;
     const long found = static_cast<long>(holder->childCount());

@@ -175,8 +175,9 @@ void Cell::tracePaint(bool byFriendly, const char* by, bool wasColored, bool was
         .field("cell", boardIndex())
         .field("side", byFriendly ? "friendly" : "enemy")
         .field("by", by)
-        .field("was", !wasColored ? "blank" : wasFriendly ? "friendly" : "enemy");
+        .field("was", !wasColored   ? "blank"
+                      : wasFriendly ? "friendly"
+                                    : "enemy");
 }
-
 
 }  // namespace game

@@ -55,7 +55,6 @@ public:
     void onCreate() override;
     void onOverlapBegin(host::Collider& other) override;
 
-
 private:
     void CellStickmanSetUP();
     /// Keeps a second shot from recolouring the cell in the frame of a recolour.

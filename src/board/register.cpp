@@ -23,9 +23,7 @@ namespace game {
 
 namespace {
 
-std::string quoted(const host::Entity& e) {
-    return "'" + e.name() + "'";
-}
+std::string quoted(const host::Entity& e) { return "'" + e.name() + "'"; }
 
 /// What Cell's creation hook takes: its renderer, the badge (child 0) with a mesh filter and an animator whose
 /// controller has the "TurnOn" trigger, and the curtain (child 1).
@@ -55,7 +53,8 @@ void checkEnemyGhost(const LevelManager& level, std::vector<host::SceneIssue>& i
     const host::Entity* ghost = level.EnemyGhost.get();
     if (ghost && !ghost->find<EnemyGhost>())
         issues.push_back(host::SceneIssue::about(
-            level, "EnemyGhost", "an entity with an EnemyGhost (cells ask it for a target); " + quoted(*ghost) + " has none"));
+            level, "EnemyGhost",
+            "an entity with an EnemyGhost (cells ask it for a target); " + quoted(*ghost) + " has none"));
 }
 
 /// Cells and the wall find the level (and the wall its stickman spawner) on the main camera, and each cell
@@ -71,7 +70,8 @@ void checkBoardScene(const host::Scene& scene, std::vector<host::SceneIssue>& is
     for (const Cell* cell : cells)
         if (!cell->entity().getComponentInParent<Wall>())
             issues.push_back(host::SceneIssue::about(
-                *cell, "", "a cell sits below the entity with its Wall; " + quoted(cell->entity()) + " has no Wall above it"));
+                *cell, "",
+                "a cell sits below the entity with its Wall; " + quoted(cell->entity()) + " has no Wall above it"));
     const host::Entity* camera = scene.mainCamera().get();
     if (!camera || !camera->find<host::Camera>()) return;  // the main camera's own error says it all
     const std::string needs = "the main camera " + quoted(*camera) + " must carry ";

@@ -1,5 +1,6 @@
 // TestPaintBlock: a block for trying the board in a window. The joystick (on-screen stick, arrow keys, gamepad)
-// and W, A, S, D move it over the wall's plane; space switches it between the two sides, so its overlaps paint cells either colour.
+// and W, A, S, D move it over the wall's plane; space switches it between the two sides, so its overlaps paint cells
+// either colour.
 #pragma once
 
 #include <memory>

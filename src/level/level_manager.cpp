@@ -50,7 +50,8 @@ void LevelManager::traceFlags() {
     for (const auto& flag : flags) {
         if (flag.now == flag.seen) continue;
         flag.seen = flag.now;
-        if (host::Trace& t = world().trace(); t.enabled()) t.event("level").field("flag", flag.name).field("set", flag.now);
+        if (host::Trace& t = world().trace(); t.enabled())
+            t.event("level").field("flag", flag.name).field("set", flag.now);
     }
 }
 

@@ -12,7 +12,7 @@
 namespace host {
 class Settings;
 class UiText;
-}
+}  // namespace host
 
 namespace game {
 

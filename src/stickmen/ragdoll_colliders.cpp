@@ -26,7 +26,8 @@ void setRagdollVelocity(const RagdollColliderList& colliders, host::Vec3 velocit
 
 void pushRagdoll(const RagdollColliderList& colliders, host::Vec3 impulse) {
     // Once per collider: a bone whose body carries several colliders is pushed several times.
-    for (const host::Ref<host::Collider>& c : colliders) c->attachedRigidbody()->addForce(impulse, host::ForceMode::Impulse);
+    for (const host::Ref<host::Collider>& c : colliders)
+        c->attachedRigidbody()->addForce(impulse, host::ForceMode::Impulse);
 }
 
 }  // namespace game

@@ -3,9 +3,7 @@
 
 namespace game {
 
-void ReplacedDummyStickman::declare(host::Fields<ReplacedDummyStickman>& f) {
-    HOST_FIELD(f, ForceAmount);
-}
+void ReplacedDummyStickman::declare(host::Fields<ReplacedDummyStickman>& f) { HOST_FIELD(f, ForceAmount); }
 
 // Direction is set by the cell right after the spawn, so it is read here and not at creation.
 void ReplacedDummyStickman::onFirstFrame() {

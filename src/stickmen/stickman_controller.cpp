@@ -169,8 +169,8 @@ void StickmanController::traceTargetChange(const host::Entity* before) {
     host::Trace& t = world().trace();
     if (!t.enabled()) return;
     const TargetManager& tm = *targetManager;
-    const char* kind = !now                            ? "none"
-                       : now == tm.EnemyCastle.get()   ? "enemy_castle"
+    const char* kind = !now                             ? "none"
+                       : now == tm.EnemyCastle.get()    ? "enemy_castle"
                        : now == tm.FriendlyCastle.get() ? "friendly_castle"
                                                         : "stickman";
     auto line = t.event("stickman_retargeted");
@@ -295,10 +295,17 @@ void StickmanController::ChangeLayerToDead() {
 
 void StickmanController::ChangeMaterailTo(int whatMat) {
     switch (whatMat) {
-        case 1: Renderer->setMaterial(FriendlyMaterial); break;
-        case 2: Renderer->setMaterial(EnemyMaterial); break;
-        case 3: Renderer->setMaterial(DeadMaterial); break;
-        default: break;
+        case 1:
+            Renderer->setMaterial(FriendlyMaterial);
+            break;
+        case 2:
+            Renderer->setMaterial(EnemyMaterial);
+            break;
+        case 3:
+            Renderer->setMaterial(DeadMaterial);
+            break;
+        default:
+            break;
     }
 }
 

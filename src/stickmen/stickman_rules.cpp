@@ -61,8 +61,10 @@ std::vector<Problem> rootProblems(const StickmanController& controller, const st
     const char* tag = controller.Friendly ? "Friendly" : "Enemy";
     if (!root.compareTag(tag))
         out.push_back({"Friendly", what + " is " + (controller.Friendly ? "friendly" : "an enemy") +
-                                       ", so it must be tagged \"" + tag + "\" (opponents and damage zones read "
-                                       "the tag); it is tagged '" + root.tag() + "'"});
+                                       ", so it must be tagged \"" + tag +
+                                       "\" (opponents and damage zones read "
+                                       "the tag); it is tagged '" +
+                                       root.tag() + "'"});
     return out;
 }
 
@@ -75,8 +77,8 @@ void checkTemplateSide(StickmanSpawner& spawner, const char* field, const host::
     if (!controller)
         issues.push_back({at, field, what + " must carry a StickmanController"});
     else if (controller->Friendly != friendly)
-        issues.push_back({at, field, "the StickmanController on " + what + " must have Friendly " +
-                                         (friendly ? "true" : "false")});
+        issues.push_back(
+            {at, field, "the StickmanController on " + what + " must have Friendly " + (friendly ? "true" : "false")});
 }
 
 }  // namespace
@@ -92,16 +94,20 @@ void checkStickmen(const host::Scene& scene, std::vector<host::SceneIssue>& issu
     auto levelWide = [&](const host::Component& c) {
         const host::Ref<host::Component> at(const_cast<host::Component&>(c));
         if (!camera) {
-            issues.push_back({at, "targetManager", "the stickmen find the TargetManager and LevelManager on the main "
-                                                   "camera; the scene names no main camera"});
+            issues.push_back({at, "targetManager",
+                              "the stickmen find the TargetManager and LevelManager on the main "
+                              "camera; the scene names no main camera"});
             return;
         }
         if (!camera->find<TargetManager>())
-            issues.push_back({at, "targetManager", "the stickmen register with a TargetManager on the main camera; " +
-                                                       quoted(*camera) + " has none"});
+            issues.push_back(
+                {at, "targetManager",
+                 "the stickmen register with a TargetManager on the main camera; " + quoted(*camera) + " has none"});
         if (!camera->find<LevelManager>())
-            issues.push_back({at, "levelManager", "the stickmen read the level's end from a LevelManager on the main "
-                                                  "camera; " + quoted(*camera) + " has none"});
+            issues.push_back({at, "levelManager",
+                              "the stickmen read the level's end from a LevelManager on the main "
+                              "camera; " +
+                                  quoted(*camera) + " has none"});
     };
     bool levelChecked = false;
     for (host::Component* c : scene.components()) {
@@ -109,10 +115,11 @@ void checkStickmen(const host::Scene& scene, std::vector<host::SceneIssue>& issu
             if (!levelChecked) levelWide(*controller);
             levelChecked = true;
         } else if (auto* spawner = dynamic_cast<StickmanSpawner*>(c)) {
-            const auto* friendly = spawner->FriendlyStickmanPrefab ? spawner->FriendlyStickmanPrefab->root.get() : nullptr;
+            const auto* friendly =
+                spawner->FriendlyStickmanPrefab ? spawner->FriendlyStickmanPrefab->root.get() : nullptr;
             const auto* enemy = spawner->EnemyStickmanPrefab ? spawner->EnemyStickmanPrefab->root.get() : nullptr;
-            const bool spawnsFighters = (friendly && friendly->find<StickmanController>()) ||
-                                        (enemy && enemy->find<StickmanController>());
+            const bool spawnsFighters =
+                (friendly && friendly->find<StickmanController>()) || (enemy && enemy->find<StickmanController>());
             // The spawner also drops props (the ragdoll fixture); only fighters have a contract.
             if (!spawnsFighters) continue;
             if (!levelChecked) levelWide(*spawner);

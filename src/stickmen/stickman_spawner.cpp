@@ -19,8 +19,7 @@ void StickmanSpawner::declare(host::Fields<StickmanSpawner>& f) {
 }
 
 void StickmanSpawner::SpawnStickman(host::Vec3 whereToSpawn, bool friendly) {
-    scene().spawn(friendly ? FriendlyStickmanPrefab : EnemyStickmanPrefab, whereToSpawn,
-                  host::eulerDegrees(0, 180, 0));
+    scene().spawn(friendly ? FriendlyStickmanPrefab : EnemyStickmanPrefab, whereToSpawn, host::eulerDegrees(0, 180, 0));
 }
 
 void StickmanSpawner::SpawnCombo(const std::vector<host::Ref<Cell>>& cellsWhereToSpawn, bool friendly) {
@@ -34,8 +33,10 @@ void StickmanSpawner::SpawnCombo(const std::vector<host::Ref<Cell>>& cellsWhereT
             const int count = cell->multi ? std::max(1, cell->multiplyAmount) : 1;
             t.event("stickmen").field("side", side).field("cell", cell->boardIndex()).field("count", count);
             if (cell->multi)
-                t.event("multiplier_paid").field("side", side).field("cell", cell->boardIndex()).field("amount",
-                                                                                                     cell->multiplyAmount);
+                t.event("multiplier_paid")
+                    .field("side", side)
+                    .field("cell", cell->boardIndex())
+                    .field("amount", cell->multiplyAmount);
         }
         if (!cell->multi) continue;
         // The bound is read on every pass; an amount of 1 or less adds nobody.

@@ -32,7 +32,9 @@ void TargetManager::AddFriendlyTargetToList(host::Ref<host::Entity> newTarget) {
     }
 }
 
-void TargetManager::AddEnemyTargetToList(host::Ref<host::Entity> newTarget) { EnemyTargets.push_back(std::move(newTarget)); }
+void TargetManager::AddEnemyTargetToList(host::Ref<host::Entity> newTarget) {
+    EnemyTargets.push_back(std::move(newTarget));
+}
 
 namespace {
 void removeFirst(std::vector<host::Ref<host::Entity>>& list, const host::Ref<host::Entity>& entry) {

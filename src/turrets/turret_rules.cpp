@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "board/wall.h"
 #include "host/animation/animator.h"
 #include "host/core/scene.h"
 #include "host/physics/collider.h"
@@ -10,7 +11,6 @@
 #include "host/render/camera.h"
 #include "host/render/line_renderer.h"
 #include "host/render/particle_effect.h"
-#include "board/wall.h"
 #include "level/level_manager.h"
 #include "stickmen/shootable_stickman.h"
 #include "turrets/turret.h"
@@ -107,7 +107,8 @@ void checkTurret(Turret& turret, const host::Scene& scene, std::vector<host::Sce
     if (camera && camera->find<host::Camera>() && !camera->find<LevelManager>() && !hasWall(scene))
         issue("levelManager", "the turret" + where +
                                   " reads the level's flags and side materials from a LevelManager on the main "
-                                  "camera; the main camera " + quoted(*camera) + " has none");
+                                  "camera; the main camera " +
+                                  quoted(*camera) + " has none");
 
     // Missing required references are the loader's own errors.
     if (const host::LineRenderer* line = turret.lineRenderer.get(); line && line->positionCount() != 3)

@@ -36,8 +36,7 @@ void checkTileMe(TileMe& tile, std::vector<host::SceneIssue>& issues) {
     const host::Renderer* renderer = firstOnSelfOrActiveDescendant<host::Renderer>(e);
     if (!renderer) {
         issues.push_back({host::Ref<host::Component>(tile), "mat", "a renderer" + where + ", found none"});
-    } else if (host::MaterialRef m = renderer->sharedMaterial();
-               !m || m->texture(host::Material::kMainTex).empty()) {
+    } else if (host::MaterialRef m = renderer->sharedMaterial(); !m || m->texture(host::Material::kMainTex).empty()) {
         issues.push_back({host::Ref<host::Component>(tile), "mat",
                           std::string("a material with a texture \"") + host::Material::kMainTex +
                               "\" on the renderer of " + quoted(renderer->entity().name()) + ", got " +

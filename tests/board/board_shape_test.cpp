@@ -1,8 +1,9 @@
 // The board's shape rule: a square board, a cell holder with exactly L x R children that all carry a Cell, and
 // at least nine badge meshes. Checked on the built scene before it starts.
+#include "board/board_shape.h"
+
 #include <gtest/gtest.h>
 
-#include "board/board_shape.h"
 #include "support/board_level.h"
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 struct ShapeCase {
     const char* name;
     int lines, rows, children, meshes;
-    int childWithoutCell;  ///< -1: every child has a Cell.
+    int childWithoutCell;               ///< -1: every child has a Cell.
     std::vector<std::string> expected;  ///< One substring per expected error, in order.
 };
 std::ostream& operator<<(std::ostream& os, const ShapeCase& c) { return os << c.name; }
@@ -49,8 +50,7 @@ TEST_P(BoardShape, ReportsWhichRuleAndWhatWasFound) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, BoardShape,
     ::testing::Values(
-        ShapeCase{"Sound", 3, 3, 9, 9, -1, {}},
-        ShapeCase{"SoundOneByOne", 1, 1, 1, 10, -1, {}},
+        ShapeCase{"Sound", 3, 3, 9, 9, -1, {}}, ShapeCase{"SoundOneByOne", 1, 1, 1, 10, -1, {}},
         ShapeCase{"NotSquare",
                   3,
                   4,
@@ -59,12 +59,30 @@ INSTANTIATE_TEST_SUITE_P(
                   -1,
                   {"Wall.NumberOfLines: the board must be square (NumberOfLines equal to NumberOfRows) on 'Wall'; "
                    "found 3 lines and 4 rows"}},
-        ShapeCase{"TooFewCells", 3, 3, 8, 9, -1, {"LevelManager.CellHolder: the cell holder 'Cells' must have "
-                                                  "NumberOfLines x NumberOfRows = 3 x 3 = 9 children; found 8"}},
+        ShapeCase{"TooFewCells",
+                  3,
+                  3,
+                  8,
+                  9,
+                  -1,
+                  {"LevelManager.CellHolder: the cell holder 'Cells' must have "
+                   "NumberOfLines x NumberOfRows = 3 x 3 = 9 children; found 8"}},
         ShapeCase{"TooManyCells", 2, 2, 5, 9, -1, {"= 4 children; found 5"}},
-        ShapeCase{"ChildWithoutCell", 3, 3, 9, 9, 4, {"LevelManager.CellHolder: every child of the cell holder "
-                                                      "'Cells' must carry a Cell; child 4 'Cell 4' has none"}},
-        ShapeCase{"TooFewMeshes", 3, 3, 9, 5, -1, {"Wall.MultiplierMeshes: at least 9 entries expected (entry 0 for no multiplier, entries 1 to 8 "
+        ShapeCase{"ChildWithoutCell",
+                  3,
+                  3,
+                  9,
+                  9,
+                  4,
+                  {"LevelManager.CellHolder: every child of the cell holder "
+                   "'Cells' must carry a Cell; child 4 'Cell 4' has none"}},
+        ShapeCase{"TooFewMeshes",
+                  3,
+                  3,
+                  9,
+                  5,
+                  -1,
+                  {"Wall.MultiplierMeshes: at least 9 entries expected (entry 0 for no multiplier, entries 1 to 8 "
                    "for multipliers 2 to 9) on 'Wall'; found 5"}},
         ShapeCase{"EverythingWrong",
                   2,

@@ -22,9 +22,9 @@ struct ClassicCase {
     const char* before;  ///< "blank", "friendly" or "enemy", reached by painting with a block first.
     const char* tag;     ///< Tag of the block that overlaps the cell.
     const char* after;
-    int flips;           ///< Colour-flip effects spawned.
+    int flips;             ///< Colour-flip effects spawned.
     const char* flipLook;  ///< Material of the flip effect's particles: the colour the cell lost.
-    int requests;        ///< Enemy marker re-pick requests.
+    int requests;          ///< Enemy marker re-pick requests.
 };
 std::ostream& operator<<(std::ostream& os, const ClassicCase& c) { return os << c.name; }
 

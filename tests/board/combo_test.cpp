@@ -45,21 +45,20 @@ TEST_P(Payout, CompleteGroupsPayInCheckOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Payout,
-    ::testing::Values(
-        PayoutCase{"LineZero", {0, 1, 2}, {}, 1, 0, {0, 1, 2}, {}},
-        // Row 0 is checked before line 0, so cell 0 is paid twice and row 0 comes first.
-        PayoutCase{"RowAndLineShareACell", {0, 1, 2, 3, 6}, {}, 2, 0, {0, 3, 6, 0, 1, 2}, {}},
-        PayoutCase{"WholeBoard",
-                   {0, 1, 2, 3, 4, 5, 6, 7, 8},
-                   {},
-                   8,
-                   0,
-                   {0, 3, 6, 0, 1, 2, 1, 4, 7, 3, 4, 5, 2, 5, 8, 6, 7, 8, 0, 4, 8, 2, 4, 6},
-                   {}},
-        PayoutCase{"MixedGroupIsNoCombo", {0, 1}, {2}, 0, 0, {}, {}},
-        PayoutCase{"BlankCellIsNoCombo", {0, 1, 4, 5}, {}, 0, 0, {}, {}},
-        PayoutCase{"EnemyDiagonal", {}, {2, 4, 6}, 0, 1, {}, {2, 4, 6}},
-        PayoutCase{"BothSidesInOneCheck", {6, 7, 8}, {0, 1, 2}, 1, 1, {6, 7, 8}, {0, 1, 2}}),
+    ::testing::Values(PayoutCase{"LineZero", {0, 1, 2}, {}, 1, 0, {0, 1, 2}, {}},
+                      // Row 0 is checked before line 0, so cell 0 is paid twice and row 0 comes first.
+                      PayoutCase{"RowAndLineShareACell", {0, 1, 2, 3, 6}, {}, 2, 0, {0, 3, 6, 0, 1, 2}, {}},
+                      PayoutCase{"WholeBoard",
+                                 {0, 1, 2, 3, 4, 5, 6, 7, 8},
+                                 {},
+                                 8,
+                                 0,
+                                 {0, 3, 6, 0, 1, 2, 1, 4, 7, 3, 4, 5, 2, 5, 8, 6, 7, 8, 0, 4, 8, 2, 4, 6},
+                                 {}},
+                      PayoutCase{"MixedGroupIsNoCombo", {0, 1}, {2}, 0, 0, {}, {}},
+                      PayoutCase{"BlankCellIsNoCombo", {0, 1, 4, 5}, {}, 0, 0, {}, {}},
+                      PayoutCase{"EnemyDiagonal", {}, {2, 4, 6}, 0, 1, {}, {2, 4, 6}},
+                      PayoutCase{"BothSidesInOneCheck", {6, 7, 8}, {0, 1, 2}, 1, 1, {6, 7, 8}, {0, 1, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PayoutOrder, FriendlyPaidBeforeEnemy) {

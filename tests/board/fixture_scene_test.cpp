@@ -7,9 +7,9 @@
 
 #include "board/board_shape.h"
 #include "board/test_paint_block.h"
-#include "support/board_level.h"
 #include "host/content/content.h"
 #include "host/content/library.h"
+#include "support/board_level.h"
 
 namespace {
 
@@ -110,8 +110,8 @@ TEST(BoardFixture, EditedCopiesBreakTheShapeRule) {
         host::Scene& scene = world.resetScene(c.name);
         host::content::Errors loadErrors;
         // The loader runs the shape rule: the scene does not load, and each broken rule is one located error.
-        EXPECT_FALSE(host::content::loadSceneText(replaced(original, c.from, c.to), c.name, scene, loadErrors,
-                                                  library));
+        EXPECT_FALSE(
+            host::content::loadSceneText(replaced(original, c.from, c.to), c.name, scene, loadErrors, library));
         const std::vector<std::string> found = host::content::errorLines(loadErrors);
         ASSERT_EQ(found.size(), c.expected.size()) << ::testing::PrintToString(found);
         for (std::size_t i = 0; i < found.size(); ++i) {

@@ -30,10 +30,10 @@ PlayedRun playPaintALine(const std::string& name, const std::string& seed) {
     PlayedRun r;
     const std::string scratch = ::testing::TempDir() + "input_trace_" + name;
     r.tracePath = scratch + ".jsonl";
-    r.program = testing_support::runProgram({"--headless", "--content", fixturePath("board"), "--input",
-                                             fixturePath("board/paint-a-line.input"), "--trace", r.tracePath,
-                                             "--frames", "120", "--seed", seed},
-                                            scratch);
+    r.program = testing_support::runProgram(
+        {"--headless", "--content", fixturePath("board"), "--input", fixturePath("board/paint-a-line.input"), "--trace",
+         r.tracePath, "--frames", "120", "--seed", seed},
+        scratch);
     r.trace = testing_support::readWholeFile(r.tracePath);
     return r;
 }
@@ -57,8 +57,8 @@ TEST(InputTrace, APaintedLinePaysOutAsStickmenTheSameWayEveryTime) {
     for (const TraceEvent& e : eventsOf(trace, "paint")) {
         painted.push_back(e["cell"] + " " + e["side"] + " " + e["by"] + " " + e["was"]);
     }
-    EXPECT_THAT(painted, ::testing::ElementsAre("0 friendly block blank", "1 friendly block blank",
-                                                "2 friendly block blank"));
+    EXPECT_THAT(painted,
+                ::testing::ElementsAre("0 friendly block blank", "1 friendly block blank", "2 friendly block blank"));
 
     // Line 0 completes and pays out in the frame cell 2 is painted: one stickmen event per cell.
     const auto combos = eventsOf(trace, "combo");
@@ -99,10 +99,10 @@ TEST(InputTrace, AGameRecordedInAWindowReplaysHeadlessToTheSameTrace) {
     EXPECT_THAT(recording, ::testing::HasSubstr("1 window 540 960\n"));
     EXPECT_THAT(recording, ::testing::HasSubstr("10 down 270 800\n11 move 390 800\n"));
 
-    const auto replay = testing_support::runProgram(
-        {"--headless", "--content", fixturePath("board"), "--input", scratch + ".input", "--trace",
-         scratch + ".replay.jsonl", "--frames", "120", "--seed", "5"},
-        scratch + ".replay");
+    const auto replay =
+        testing_support::runProgram({"--headless", "--content", fixturePath("board"), "--input", scratch + ".input",
+                                     "--trace", scratch + ".replay.jsonl", "--frames", "120", "--seed", "5"},
+                                    scratch + ".replay");
     ASSERT_EQ(replay.exitCode, 0) << replay.err;
     const std::string trace = testing_support::readWholeFile(scratch + ".jsonl");
     EXPECT_THAT(trace, ::testing::HasSubstr("\"event\":\"combo\""));
@@ -112,9 +112,9 @@ TEST(InputTrace, AGameRecordedInAWindowReplaysHeadlessToTheSameTrace) {
 TEST(InputTrace, TraceSummaryCountsTheEventsAndNamesTheLevelState) {
     const PlayedRun run = playPaintALine("summary", "3");
     ASSERT_EQ(run.program.exitCode, 0) << run.program.err;
-    const auto summary = testing_support::runCommand(
-        {std::string(WALLCLASH_SOURCE_DIR) + "/scripts/trace-summary", run.tracePath},
-        ::testing::TempDir() + "input_trace_summary_script");
+    const auto summary =
+        testing_support::runCommand({std::string(WALLCLASH_SOURCE_DIR) + "/scripts/trace-summary", run.tracePath},
+                                    ::testing::TempDir() + "input_trace_summary_script");
     ASSERT_EQ(summary.exitCode, 0) << summary.err;
     EXPECT_THAT(summary.out, ::testing::ContainsRegex("combo +1\n"));
     EXPECT_THAT(summary.out, ::testing::ContainsRegex("paint +3\n"));

@@ -28,8 +28,8 @@ TEST(MultiplierPlacement, OnStartOrAfterTheWait) {
         bool onStart;
         int placedOnFirstFrame;
     };
-    for (const Case& c : {Case{"NoneAtAll", 0, true, 0}, Case{"ThreeAtOnce", 3, true, 3},
-                          Case{"ThreeAfterTheWait", 3, false, 0}}) {
+    for (const Case& c :
+         {Case{"NoneAtAll", 0, true, 0}, Case{"ThreeAtOnce", 3, true, 3}, Case{"ThreeAfterTheWait", 3, false, 0}}) {
         SCOPED_TRACE(c.name);
         BoardOptions o;
         o.multipliers = c.count;

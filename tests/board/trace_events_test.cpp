@@ -97,8 +97,9 @@ TEST(TraceEvents, AShotRepaintingACellKnocksOffItsDummy) {
     t.board.world.step(2);
     t.board.placeShot(4, false, {0, 0, 1});
     t.board.world.step(2);
-    EXPECT_THAT(t.describe("paint", {"cell", "side", "by", "was"}),
-                ::testing::ElementsAre("cell=4 side=friendly by=shot was=blank", "cell=4 side=enemy by=shot was=friendly"));
+    EXPECT_THAT(
+        t.describe("paint", {"cell", "side", "by", "was"}),
+        ::testing::ElementsAre("cell=4 side=friendly by=shot was=blank", "cell=4 side=enemy by=shot was=friendly"));
     EXPECT_THAT(t.describe("dummy", {"cell", "side"}), ::testing::ElementsAre("cell=4 side=friendly"));
 }
 
@@ -110,10 +111,10 @@ TEST(TraceEvents, LevelFlagsAndScreensAreTracedOnceWhenTheyChange) {
     t.board.world.step(2);
     t.board.level->LevelFailed = true;  // what the friendly turret does when it falls
     t.board.level->LevelEnded = true;
-    t.board.world.step(3);              // the lose screen is asserted on every frame, traced once
-    EXPECT_THAT(t.describe("level", {"flag", "set"}),
-                ::testing::ElementsAre("flag=LevelStarted set=true", "flag=LevelFailed set=true",
-                                       "flag=LevelEnded set=true"));
+    t.board.world.step(3);  // the lose screen is asserted on every frame, traced once
+    EXPECT_THAT(
+        t.describe("level", {"flag", "set"}),
+        ::testing::ElementsAre("flag=LevelStarted set=true", "flag=LevelFailed set=true", "flag=LevelEnded set=true"));
     EXPECT_THAT(t.describe("screen", {"name", "shown"}),
                 ::testing::ElementsAre("name=StartScreen shown=false", "name=LoseScreen shown=true"));
 }

@@ -50,20 +50,19 @@ TEST_P(WallGrid, GroupsFollowBoardOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, WallGrid,
-    ::testing::Values(
-        GridCase{"ThreeByThree",
-                 3,
-                 {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}},
-                 {{0, 3, 6}, {1, 4, 7}, {2, 5, 8}},
-                 {{0, 4, 8}, {2, 4, 6}}},
-        GridCase{"FourByFour",
-                 4,
-                 {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}, {12, 13, 14, 15}},
-                 {{0, 4, 8, 12}, {1, 5, 9, 13}, {2, 6, 10, 14}, {3, 7, 11, 15}},
-                 {{0, 5, 10, 15}, {3, 6, 9, 12}}},
-        GridCase{"OneByOne", 1, {{0}}, {{0}}, {{0}, {0}}},
-        // Cells after index L x R - 1 are on the board but in no group.
-        GridCase{"TwoByTwoWithExtraCells", 2, {{0, 1}, {2, 3}}, {{0, 2}, {1, 3}}, {{0, 3}, {1, 2}}, 2}),
+    ::testing::Values(GridCase{"ThreeByThree",
+                               3,
+                               {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}},
+                               {{0, 3, 6}, {1, 4, 7}, {2, 5, 8}},
+                               {{0, 4, 8}, {2, 4, 6}}},
+                      GridCase{"FourByFour",
+                               4,
+                               {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}, {12, 13, 14, 15}},
+                               {{0, 4, 8, 12}, {1, 5, 9, 13}, {2, 6, 10, 14}, {3, 7, 11, 15}},
+                               {{0, 5, 10, 15}, {3, 6, 9, 12}}},
+                      GridCase{"OneByOne", 1, {{0}}, {{0}}, {{0}, {0}}},
+                      // Cells after index L x R - 1 are on the board but in no group.
+                      GridCase{"TwoByTwoWithExtraCells", 2, {{0, 1}, {2, 3}}, {{0, 2}, {1, 3}}, {{0, 3}, {1, 2}}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The groups come from the cell holder's child order, not from where the cells stand: with the children

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board/register.h"
+#include "game_components.h"
 #include "host/animation/animation.h"
 #include "host/core/world.h"
 #include "host/physics/physics_world.h"
@@ -14,7 +15,6 @@
 #include "host/ui/register.h"
 #include "host/ui/ui_button.h"
 #include "host/ui/ui_text.h"
-#include "game_components.h"
 #include "level/level_manager.h"
 #include "level/register.h"
 #include "level/ui_manager.h"

@@ -67,8 +67,9 @@ TEST(ShippedBuild, OpensTheSceneAfterTheLastWonUnlessAskedForOne) {
     for (const Case& c : cases) {
         const std::string scratch = ::testing::TempDir() + "shipped_resume_" + std::to_string(n++);
         std::ofstream(scratch + ".settings") << c.stored;
-        std::vector<std::string> args{"--headless", "--content", WALLCLASH_CONTENT_DIR, "--frames", "2", "--settings",
-                                      scratch + ".settings", "--trace", scratch + ".jsonl"};
+        std::vector<std::string> args{
+            "--headless",          "--content", WALLCLASH_CONTENT_DIR, "--frames", "2", "--settings",
+            scratch + ".settings", "--trace",   scratch + ".jsonl"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const testing_support::ProgramRun run = testing_support::runProgram(args, scratch);
         ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <string>
@@ -31,8 +30,8 @@ public:
     explicit Arena(std::uint64_t seed = 1) : world(1.0f / 60.0f, seed) {
         game::registerAllComponents();
         static int arenas = 0;
-        tracePath = ::testing::TempDir() + "arena_" + std::to_string(::getpid()) + "_" + std::to_string(++arenas) +
-                    ".jsonl";
+        tracePath =
+            ::testing::TempDir() + "arena_" + std::to_string(::getpid()) + "_" + std::to_string(++arenas) + ".jsonl";
         std::string error;
         EXPECT_TRUE(world.openTrace(tracePath, error)) << error;
         EXPECT_TRUE(testing_support::loadFixtureScene(world, "stickmen/scenes/arena.yaml", "stickmen"));
@@ -51,9 +50,9 @@ public:
     /// A fighter of the side from the spawner's template, just above the floor at (x, z), facing -z as spawned.
     host::Ref<StickmanController> spawn(bool friendly, float x, float z = 0, float y = 0.02f) {
         const game::StickmanSpawner& spawner = *find("Main Camera").find<game::StickmanSpawner>();
-        host::Ref<host::Entity> e = world.scene().spawn(
-            friendly ? spawner.FriendlyStickmanPrefab : spawner.EnemyStickmanPrefab, {x, y, z},
-            host::eulerDegrees(0, 180, 0));
+        host::Ref<host::Entity> e =
+            world.scene().spawn(friendly ? spawner.FriendlyStickmanPrefab : spawner.EnemyStickmanPrefab, {x, y, z},
+                                host::eulerDegrees(0, 180, 0));
         return e->getComponent<StickmanController>();
     }
     /// Spawns and runs frames until it has landed (and so registered and picked).
@@ -71,8 +70,12 @@ public:
     }
 
     static std::string id(const host::Ref<StickmanController>& s) { return std::to_string(s->entity().id()); }
-    static host::Animator& animator(const host::Ref<StickmanController>& s) { return *s->entity().find<host::Animator>(); }
-    static host::Rigidbody& body(const host::Ref<StickmanController>& s) { return *s->entity().find<host::Rigidbody>(); }
+    static host::Animator& animator(const host::Ref<StickmanController>& s) {
+        return *s->entity().find<host::Animator>();
+    }
+    static host::Rigidbody& body(const host::Ref<StickmanController>& s) {
+        return *s->entity().find<host::Rigidbody>();
+    }
     static host::Entity* targetOf(const host::Ref<StickmanController>& s) { return s->target.get(); }
     static host::Entity* of(const host::Ref<StickmanController>& s) { return &s->entity(); }
 

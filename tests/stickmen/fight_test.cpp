@@ -141,7 +141,8 @@ TEST_P(LevelEnd, WinnersCelebrateOnceGroundedLosersDieAllFaceTheFixedHeading) {
     EXPECT_TRUE(Arena::body(winner).isKinematic());
     EXPECT_TRUE(Arena::animator(winner).applyRootMotion());
     EXPECT_FALSE(Arena::body(winnerInAir).isKinematic()) << "made kinematic only once it touches the ground";
-    EXPECT_TRUE(Arena::animator(winnerInAir).isTriggerSet("Win") || Arena::animator(winnerInAir).currentState() == "Win");
+    EXPECT_TRUE(Arena::animator(winnerInAir).isTriggerSet("Win") ||
+                Arena::animator(winnerInAir).currentState() == "Win");
     const host::Quat heading = host::eulerDegrees(0, 180, 0);
     EXPECT_GT(std::abs(glm::dot(winner->entity().rotation(), heading)), 0.9999f);
     for (const auto& e : a.trace("stickman_killed")) EXPECT_EQ(e["cause"], "level_end");

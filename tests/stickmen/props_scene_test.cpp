@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "support/fixtures.h"
 #include "host/core/world.h"
 #include "host/physics/physics.h"
 #include "host/render/mesh_renderer.h"
@@ -14,6 +13,7 @@
 #include "stickmen/register.h"
 #include "stickmen/shootable_stickman.h"
 #include "stickmen/stickman_spawner.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ TEST_F(RagdollPropsScene, AuthoredPropsBehaveInTheFrameLoop) {
 
     host::Ref<host::Entity> dummy = *find("Dummy");
     world.step(120);
-    EXPECT_FALSE(dummy);  // fell into the catcher on layer 16, hierarchy and all
+    EXPECT_FALSE(dummy);                 // fell into the catcher on layer 16, hierarchy and all
     EXPECT_GT(head.position().y, 9.0f);  // a shot at rest is stopped again on every frame
     EXPECT_NEAR(head.position().x, 0.0f, 1e-3f);
     EXPECT_TRUE(world.errors().empty()) << world.errors().front();

@@ -244,7 +244,8 @@ TEST_F(RagdollProps, CatcherTakesTheWholeHierarchyOfALayer16Collider) {
         root.setLayer(c.rootLayer);
         auto& b = root.addComponent<host::Rigidbody>();
         b.setKinematic(true);
-        host::Entity& holder = c.colliderOnRoot ? root : scene->createEntity("Bone", &scene->createEntity("Limb", &root));
+        host::Entity& holder =
+            c.colliderOnRoot ? root : scene->createEntity("Bone", &scene->createEntity("Limb", &root));
         holder.setLayer(c.colliderLayer);
         holder.addComponent<host::BoxCollider>();
         roots.emplace_back(root);

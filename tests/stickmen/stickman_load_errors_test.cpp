@@ -21,20 +21,24 @@ struct TemplateCase {
 };
 
 const TemplateCase kTemplates[] = {
-    {"no-animator", {"7:3: StickmanController.animator: the stickman 'FriendlyFighter' must carry an Animator (the "
-                     "stickman's animations)"}},
-    {"no-win", {"8:3: StickmanController.animator: the Animator on the stickman 'FriendlyFighter' plays "
-                "'animations/no-win', which lacks the trigger \"Win\", bool \"AttackBool\" that the stickman sets"}},
+    {"no-animator",
+     {"7:3: StickmanController.animator: the stickman 'FriendlyFighter' must carry an Animator (the "
+      "stickman's animations)"}},
+    {"no-win",
+     {"8:3: StickmanController.animator: the Animator on the stickman 'FriendlyFighter' plays "
+      "'animations/no-win', which lacks the trigger \"Win\", bool \"AttackBool\" that the stickman sets"}},
     {"trigger-body",
      {"7:3: StickmanController.animRB: the stickman 'FriendlyFighter' must carry a Rigidbody (its velocity moves the "
       "living stickman)",
       "7:3: StickmanController.collider: the stickman 'FriendlyFighter' must carry a solid collider of its own (it "
       "meets the ground and its opponents); the bones' colliders do not count"}},
-    {"wrong-tag", {"8:3: StickmanController.Friendly: the stickman 'FriendlyFighter' is friendly, so it must be "
-                   "tagged \"Friendly\" (opponents and damage zones read the tag); it is tagged 'Enemy'"}},
+    {"wrong-tag",
+     {"8:3: StickmanController.Friendly: the stickman 'FriendlyFighter' is friendly, so it must be "
+      "tagged \"Friendly\" (opponents and damage zones read the tag); it is tagged 'Enemy'"}},
     // The animation event's receiver is looked for on the animator's entity and its parents in the template.
-    {"dancing", {"7:3: Animator.controller: controller 'animations/dancing' calls 'Dance' (state 'Idle' at 0.5 s), "
-                 "which no component of 'FriendlyFighter' or its parents declares"}},
+    {"dancing",
+     {"7:3: Animator.controller: controller 'animations/dancing' calls 'Dance' (state 'Idle' at 0.5 s), "
+      "which no component of 'FriendlyFighter' or its parents declares"}},
 };
 
 class StickmanTemplateErrors : public ::testing::TestWithParam<TemplateCase> {};
@@ -48,7 +52,8 @@ TEST_P(StickmanTemplateErrors, NameTheTemplateFileAndTheRule) {
                                       errors, false));
     // The file is named as the folder was given (relative to the working directory); its path inside it is fixed.
     std::vector<std::string> lines, expected;
-    for (const std::string& l : host::content::errorLines(errors)) lines.push_back(l.substr(l.rfind("/templates/") + 1));
+    for (const std::string& l : host::content::errorLines(errors))
+        lines.push_back(l.substr(l.rfind("/templates/") + 1));
     for (const std::string& e : c.expected) expected.push_back("templates/" + std::string(c.name) + ".yaml:" + e);
     EXPECT_EQ(lines, expected);
 }
@@ -70,7 +75,8 @@ struct SceneCase {
 const std::string kSpawner = "arena.yaml:33:7: StickmanSpawner.";
 
 const SceneCase kScenes[] = {
-    {"sides_swapped", {{"EnemyStickmanPrefab: templates/fighter-enemy", "EnemyStickmanPrefab: templates/fighter-friendly"}},
+    {"sides_swapped",
+     {{"EnemyStickmanPrefab: templates/fighter-enemy", "EnemyStickmanPrefab: templates/fighter-friendly"}},
      {kSpawner + "EnemyStickmanPrefab: the StickmanController on the root of 'templates/fighter-friendly' must have "
                  "Friendly false"}},
     {"a_prop_among_the_fighters",
@@ -87,7 +93,8 @@ const SceneCase kScenes[] = {
                  "none"}},
     // The host's own check: an animator in the scene whose controller calls an undeclared method.
     {"scene_animator_event_without_receiver",
-     {{"  - name: Sun\n", "  - { name: Dancer, components: { Animator: { controller: animations/dancing } } }\n  - name: Sun\n"}},
+     {{"  - name: Sun\n",
+       "  - { name: Dancer, components: { Animator: { controller: animations/dancing } } }\n  - name: Sun\n"}},
      {"arena.yaml:34:35: Animator.controller: controller 'animations/dancing' calls 'Dance' (state 'Idle' at 0.5 s), "
       "which no component of 'Dancer' or its parents declares"}},
 };
@@ -101,7 +108,9 @@ std::vector<std::string> load(const std::string& text) {
     return host::content::errorLines(errors);
 }
 
-std::string arenaText() { return testing_support::readWholeFile(testing_support::fixturePath("stickmen/scenes/arena.yaml")); }
+std::string arenaText() {
+    return testing_support::readWholeFile(testing_support::fixturePath("stickmen/scenes/arena.yaml"));
+}
 
 TEST(StickmanSceneErrors, TheArenaLoadsClean) { EXPECT_EQ(load(arenaText()), std::vector<std::string>{}); }
 

@@ -1,5 +1,7 @@
 // StickmanSpawner through the wall's payout and on its own: counts, spawn points, the half turn, multiplier
 // extras, the multiplier's turn-off and replacement, duplicate entries and empty lists.
+#include "stickmen/stickman_spawner.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "support/board_level.h"
-#include "stickmen/stickman_spawner.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ TEST(StickmanSpawner, PaysALineWithOnePerCellAndTheMultiplierExtras) {
         for (host::Entity* s : stickmen) {
             EXPECT_LT(glm::length(s->rotation() - halfTurn), 1e-5f);
             bool onACell = false;
-            for (int i : {0, 1, 2}) onACell |= host::approximatelyEqual(s->position(), b.cellPosition(i) + b.spawnOffset);
+            for (int i : {0, 1, 2})
+                onACell |= host::approximatelyEqual(s->position(), b.cellPosition(i) + b.spawnOffset);
             if (onACell) continue;
             ++extras;
             const host::Vec3 d = s->position() - base;

@@ -46,9 +46,9 @@ TEST(StickmanTargeting, ARegisteringFriendlyIsOfferedOnlyToCastleBoundEnemiesAnd
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const auto& e : a.trace("stickman_paired")) pairs.emplace_back(e["enemy"], e["friendly"]);
     EXPECT_EQ(pairs, (std::vector<std::pair<std::string, std::string>>{{Arena::id(E0), Arena::id(A)},
-                                                                        {Arena::id(E1), Arena::id(A)},
-                                                                        {Arena::id(E2), Arena::id(D)},
-                                                                        {Arena::id(E3), Arena::id(B)}}));
+                                                                       {Arena::id(E1), Arena::id(A)},
+                                                                       {Arena::id(E2), Arena::id(D)},
+                                                                       {Arena::id(E3), Arena::id(B)}}));
     EXPECT_EQ(a.trace("stickman_registered").size(), 7u);
     EXPECT_EQ(a.trace("stickman_landed").size(), 7u);
     EXPECT_TRUE(a.world.errors().empty()) << a.world.errors().front();
@@ -200,10 +200,9 @@ TEST_P(StickmanStaging, EntersTheTriggerThenHoldsAPointOfItsBoxFacingTheCastle) 
     EXPECT_TRUE(a.world.errors().empty()) << a.world.errors().front();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stickmen, StickmanStaging,
-    ::testing::Values(StagingCase{"friendly", true, {8, 0, 10}, {12, 0, 12}},
-                      StagingCase{"enemy", false, {8, 0, -12}, {12, 0, -10}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stickmen, StickmanStaging,
+                         ::testing::Values(StagingCase{"friendly", true, {8, 0, 10}, {12, 0, 12}},
+                                           StagingCase{"enemy", false, {8, 0, -12}, {12, 0, -10}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

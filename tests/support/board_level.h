@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,9 +15,10 @@
 #include "board/line_combo_particle_script.h"
 #include "board/register.h"
 #include "board/wall.h"
+#include "game_components.h"
+#include "host/animation/animation.h"
 #include "host/animation/animator.h"
 #include "host/animation/animator_controller.h"
-#include "host/animation/animation.h"
 #include "host/content/asset_files.h"
 #include "host/core/world.h"
 #include "host/physics/physics.h"
@@ -35,7 +35,6 @@
 #include "level/ui_manager.h"
 #include "shapes/enemy_ghost.h"
 #include "shapes/register.h"
-#include "game_components.h"
 #include "stickmen/register.h"
 #include "stickmen/replaced_dummy_stickman.h"
 #include "stickmen/shootable_stickman.h"
@@ -126,7 +125,8 @@ public:
     int targetRequests() { return tracedPicks() - picksAtStart; }
     int tracedPicks() {
         world.trace().flush();
-        return static_cast<int>(testing_support::eventsOf(testing_support::readTrace(tracePath), "enemy_target").size());
+        return static_cast<int>(
+            testing_support::eventsOf(testing_support::readTrace(tracePath), "enemy_target").size());
     }
 
     /// "blank", "friendly" or "enemy".

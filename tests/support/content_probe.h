@@ -95,17 +95,17 @@ class Marker : public host::Component {};
 inline void registerTestContent() {
     host::registry().add<Probe>("Probe");
     host::registry().add<Marker>("Marker");
-    host::content::registerAssetKind(
-        Swatch::kAssetKind, "swatches/",
-        [](const std::string&, const YAML::Node& d, const std::string&, std::string& error) -> std::shared_ptr<host::Asset> {
-            if (!d.IsMap() || !d["value"].IsScalar()) {
-                error = "a swatch entry { value: N }";
-                return nullptr;
-            }
-            auto s = std::make_shared<Swatch>();
-            s->value = d["value"].as<int>();
-            return s;
-        });
+    host::content::registerAssetKind(Swatch::kAssetKind, "swatches/",
+                                     [](const std::string&, const YAML::Node& d, const std::string&,
+                                        std::string& error) -> std::shared_ptr<host::Asset> {
+                                         if (!d.IsMap() || !d["value"].IsScalar()) {
+                                             error = "a swatch entry { value: N }";
+                                             return nullptr;
+                                         }
+                                         auto s = std::make_shared<Swatch>();
+                                         s->value = d["value"].as<int>();
+                                         return s;
+                                     });
 }
 
 inline std::string fixtures(const std::string& sub) { return std::string(WALLCLASH_FIXTURES_DIR) + "/content/" + sub; }

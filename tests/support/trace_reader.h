@@ -31,17 +31,26 @@ inline std::string readString(const std::string& s, std::size_t& i) {
         }
         char c = s[++i];
         switch (c) {
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 unsigned long code = std::stoul(s.substr(i + 1, 4), nullptr, 16);
-                if (code < 0x80) out += static_cast<char>(code);
-                else out += "\\u" + s.substr(i + 1, 4);
+                if (code < 0x80)
+                    out += static_cast<char>(code);
+                else
+                    out += "\\u" + s.substr(i + 1, 4);
                 i += 4;
                 break;
             }
-            default: out += c;  // \" \\ \/
+            default:
+                out += c;  // \" \\ \/
         }
     }
     ++i;

@@ -51,8 +51,9 @@ TEST(ClassicToTheEnd, ACombosStickmenBringATurretDownAndTheLevelEnds) {
     const auto outcome = eventsOf(trace, "level_outcome");
     ASSERT_EQ(outcome.size(), 1u) << "the level ends once";
     const std::string screen = outcome[0]["result"] == "won" ? "WinScreen" : "LoseScreen";
-    EXPECT_GE(firstFrame(trace, "screen", [&](const TraceEvent& e) { return e["name"] == screen && e["shown"] == "true"; }),
-              fallen)
+    EXPECT_GE(
+        firstFrame(trace, "screen", [&](const TraceEvent& e) { return e["name"] == screen && e["shown"] == "true"; }),
+        fallen)
         << "the end screen shows";
 }
 

@@ -54,8 +54,8 @@ inline std::vector<std::string> loadErrors(const std::string& entities) {
     host::TestWorld world;
     host::content::Library library(testing_support::fixturePath("utilities"));
     host::content::Errors errors;
-    const bool loaded =
-        host::content::loadSceneText("entities:\n" + withCamera(entities), "inline.yaml", world.resetScene(), errors, library);
+    const bool loaded = host::content::loadSceneText("entities:\n" + withCamera(entities), "inline.yaml",
+                                                     world.resetScene(), errors, library);
     std::vector<std::string> lines = host::content::errorLines(errors);
     EXPECT_EQ(loaded, lines.empty());
     return lines;

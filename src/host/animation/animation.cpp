@@ -1,11 +1,10 @@
 // Registration of the Animator component.
 #include "host/animation/animation.h"
 
-#include "host/animation/animator.h"
-#include "host/core/fields.h"
-
 #include <sstream>
 
+#include "host/animation/animator.h"
+#include "host/core/fields.h"
 
 namespace host::animation {
 
@@ -36,11 +35,11 @@ void registerComponents() {
     registry().add<Animator>("Animator");
     // An animation event that calls a method nobody declares is a content error, found in the template or scene
     // file that writes the animator (its receivers are looked for within that file's hierarchy).
-    registry().addComponentCheck<Animator>("animation events", [](const Animator& animator,
-                                                                  std::vector<SceneIssue>& issues) {
-        if (std::string problem = unreachableEvents(animator); !problem.empty())
-            issues.push_back({Ref<Component>(const_cast<Animator&>(animator)), "controller", std::move(problem)});
-    });
+    registry().addComponentCheck<Animator>(
+        "animation events", [](const Animator& animator, std::vector<SceneIssue>& issues) {
+            if (std::string problem = unreachableEvents(animator); !problem.empty())
+                issues.push_back({Ref<Component>(const_cast<Animator&>(animator)), "controller", std::move(problem)});
+        });
 }
 
 }  // namespace host::animation

@@ -68,9 +68,7 @@ void Animator::setController(AnimatorControllerRef controller) {
     resetParameters();
 }
 
-void Animator::setApplyRootMotion(bool on) {
-    applyRootMotion_ = on;
-}
+void Animator::setApplyRootMotion(bool on) { applyRootMotion_ = on; }
 
 void Animator::resetParameters() {
     values_.clear();
@@ -130,9 +128,7 @@ void Animator::setBool(std::string_view name, bool value) {
     if (i >= 0) values_[i] = value;
 }
 
-bool Animator::getBool(std::string_view name) const {
-    return value(parameterIndex(name, AnimatorParameterKind::Bool));
-}
+bool Animator::getBool(std::string_view name) const { return value(parameterIndex(name, AnimatorParameterKind::Bool)); }
 
 const std::string& Animator::currentState() const {
     static const std::string none;

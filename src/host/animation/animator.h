@@ -70,7 +70,8 @@ private:
     void writePose(double previousTime, bool continuous);
     /// Gathers the events of `state` whose clip time playback passes from `from` to `to` (seconds played;
     /// `from` itself counts when `fromIncluded`), every pass of a loop.
-    void collectEvents(int state, double from, double to, bool fromIncluded, std::vector<const AnimationEvent*>& out) const;
+    void collectEvents(int state, double from, double to, bool fromIncluded,
+                       std::vector<const AnimationEvent*>& out) const;
     /// Calls each event's method on the first component of this entity or its nearest ancestor that declares it.
     void fireEvents(const std::vector<const AnimationEvent*>& events);
     int parameterIndex(std::string_view name, AnimatorParameterKind kind) const;

@@ -18,8 +18,8 @@ int runHeadless(World& world, const Options& o) {
     int ran = 0;
     for (; ran < frames && !world.quitRequested; ++ran) world.frame(dt);
     if (world.loadFailed()) return 1;
-    std::printf("headless: %d frames at %.0f fps (%.2f s of game time), seed %llu, scene '%s' with %zu entities\n",
-                ran, o.fps, world.time().time, static_cast<unsigned long long>(o.seed), world.scene().name().c_str(),
+    std::printf("headless: %d frames at %.0f fps (%.2f s of game time), seed %llu, scene '%s' with %zu entities\n", ran,
+                o.fps, world.time().time, static_cast<unsigned long long>(o.seed), world.scene().name().c_str(),
                 world.scene().entityCount());
     return 0;
 }

@@ -40,9 +40,10 @@ struct KeyEntry {
     Key key;
     std::string_view name;
 };
-constexpr KeyEntry kKeys[] = {{Key::Space, "space"}, {Key::W, "w"},         {Key::A, "a"},         {Key::S, "s"},
-                              {Key::D, "d"},         {Key::Up, "up"},       {Key::Down, "down"},   {Key::Left, "left"},
-                              {Key::Right, "right"}, {Key::Escape, "escape"}, {Key::Enter, "enter"}, {Key::F11, "f11"}};
+constexpr KeyEntry kKeys[] = {{Key::Space, "space"},   {Key::W, "w"},         {Key::A, "a"},
+                              {Key::S, "s"},           {Key::D, "d"},         {Key::Up, "up"},
+                              {Key::Down, "down"},     {Key::Left, "left"},   {Key::Right, "right"},
+                              {Key::Escape, "escape"}, {Key::Enter, "enter"}, {Key::F11, "f11"}};
 }  // namespace
 
 std::string_view keyName(Key key) {
@@ -114,21 +115,26 @@ std::optional<std::string> parseLine(std::string_view line, long frame, const st
 
     if (what == "key") {
         if (auto e = expectCount(4, "FRAME key down|up KEY")) return e;
-        if (w[2] != "down" && w[2] != "up") return "expected 'down' or 'up' after 'key', got '" + std::string(w[2]) + "'";
+        if (w[2] != "down" && w[2] != "up")
+            return "expected 'down' or 'up' after 'key', got '" + std::string(w[2]) + "'";
         std::optional<Key> key = keyNamed(w[3]);
         if (!key) return "unknown key '" + std::string(w[3]) + "' (known: " + keyList() + ")";
         event(w[2] == "down" ? InputKind::KeyDown : InputKind::KeyUp).key = *key;
         return std::nullopt;
     }
     if (what == "axes" || what == "down" || what == "move" || what == "up" || what == "tap" || what == "window") {
-        const std::string form = "FRAME " + std::string(what) + (what == "axes" ? " X Y" : what == "window" ? " W H" : " X Y");
+        const std::string form = "FRAME " + std::string(what) +
+                                 (what == "axes"     ? " X Y"
+                                  : what == "window" ? " W H"
+                                                     : " X Y");
         if (auto e = expectCount(4, form.c_str())) return e;
         Vec2 p;
         if (auto e = point(2, p, form.c_str())) return e;
         if (what == "axes" && (std::fabs(p.x) > 1 || std::fabs(p.y) > 1))
             return "axes must each be within -1..1, got " + std::string(w[2]) + " " + std::string(w[3]);
         if (what == "window" && (p.x < 64 || p.y < 64 || p.x > 16384 || p.y > 16384))
-            return "a window size must be 64..16384 pixels each way, got " + std::string(w[2]) + " " + std::string(w[3]);
+            return "a window size must be 64..16384 pixels each way, got " + std::string(w[2]) + " " +
+                   std::string(w[3]);
         if (what == "tap") {
             event(InputKind::PointerDown).value = p;
             event(InputKind::PointerUp).value = p;
@@ -240,16 +246,26 @@ std::string formatInputEvent(const InputEvent& e) {
     std::string f = std::to_string(e.frame) + " ";
     auto pair = [&](const char* what) { return f + what + " " + num(e.value.x) + " " + num(e.value.y); };
     switch (e.kind) {
-        case InputKind::KeyDown: return f + "key down " + std::string(keyName(e.key));
-        case InputKind::KeyUp: return f + "key up " + std::string(keyName(e.key));
-        case InputKind::Axes: return pair("axes");
-        case InputKind::PointerDown: return pair("down");
-        case InputKind::PointerMove: return pair("move");
-        case InputKind::PointerUp: return pair("up");
-        case InputKind::Button: return f + "button " + e.name;
-        case InputKind::WindowSize: return pair("window");
-        case InputKind::Pause: return f + "pause";
-        case InputKind::Resume: return f + "resume";
+        case InputKind::KeyDown:
+            return f + "key down " + std::string(keyName(e.key));
+        case InputKind::KeyUp:
+            return f + "key up " + std::string(keyName(e.key));
+        case InputKind::Axes:
+            return pair("axes");
+        case InputKind::PointerDown:
+            return pair("down");
+        case InputKind::PointerMove:
+            return pair("move");
+        case InputKind::PointerUp:
+            return pair("up");
+        case InputKind::Button:
+            return f + "button " + e.name;
+        case InputKind::WindowSize:
+            return pair("window");
+        case InputKind::Pause:
+            return f + "pause";
+        case InputKind::Resume:
+            return f + "resume";
     }
     return f;
 }
@@ -312,13 +328,19 @@ void InputFeed::apply(World& world, const std::vector<InputEvent>& events) {
                 if (e.key == Key::Escape && !screenWaiting(world)) setPaused(world, true);
                 in.press(e.key);
                 break;
-            case InputKind::KeyUp: in.release(e.key); break;
-            case InputKind::Axes: pad_ = e.value; break;
+            case InputKind::KeyUp:
+                in.release(e.key);
+                break;
+            case InputKind::Axes:
+                pad_ = e.value;
+                break;
             case InputKind::PointerDown:
                 pointer = e.value;
                 pointerWentDown = true;
                 break;
-            case InputKind::PointerMove: pointer = e.value; break;
+            case InputKind::PointerMove:
+                pointer = e.value;
+                break;
             case InputKind::PointerUp:
                 pointer = e.value;
                 pointerWentUp = true;
@@ -328,11 +350,15 @@ void InputFeed::apply(World& world, const std::vector<InputEvent>& events) {
                     logError((e.where.empty() ? std::string("input") : e.where) + ": no active button named '" +
                              e.name + "' to press in frame " + std::to_string(world.time().frameCount));
                 break;
-            case InputKind::WindowSize: size_ = e.value; break;
+            case InputKind::WindowSize:
+                size_ = e.value;
+                break;
             case InputKind::Pause:
                 if (!screenWaiting(world)) setPaused(world, true, true);
                 break;
-            case InputKind::Resume: setPaused(world, false); break;
+            case InputKind::Resume:
+                setPaused(world, false);
+                break;
         }
     }
     ui::viewport(world.scene()).size = size_;

@@ -37,8 +37,7 @@ std::optional<Key> keyNamed(std::string_view name);
 
 /// Parses a script into events sorted by frame (file order within a frame). False with "file:line: what" in
 /// `error` at the first bad line.
-bool parseInputScript(std::string_view text, const std::string& file, std::vector<InputEvent>& out,
-                      std::string& error);
+bool parseInputScript(std::string_view text, const std::string& file, std::vector<InputEvent>& out, std::string& error);
 /// Reads and parses a script file.
 bool readInputScript(const std::string& path, std::vector<InputEvent>& out, std::string& error);
 /// The event as one script line, without the line break.

@@ -2,9 +2,9 @@
 // gets one line in the same words: the option, what it expected, what it got.
 #include "host/app/options.h"
 
-#include <CLI/CLI.hpp>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -41,7 +41,7 @@ public:
     std::string make_option_opts(const CLI::Option* opt) const override {
         if (!opt->get_option_text().empty()) return " " + opt->get_option_text();
         if (opt->get_type_name().empty()) return "";  // a flag
-        return " PATH";  // every other valued option of this program takes a path
+        return " PATH";                               // every other valued option of this program takes a path
     }
     std::string make_usage(const CLI::App*, std::string name) const override {
         return "Usage: " + name + " [options]\n";
@@ -92,8 +92,8 @@ std::optional<std::string> readNumber(const std::string& text, float min, float 
 std::optional<std::string> readWindowSize(const std::string& text, Options& o) {
     int w = 0, h = 0;
     char x = 0, extra = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 64 ||
-        h < 64 || w > 16384 || h > 16384)
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
+        w > 16384 || h > 16384)
         return "expected WIDTHxHEIGHT in pixels, each from 64 to 16384, got '" + text + "'";
     o.windowWidth = w;
     o.windowHeight = h;
@@ -105,7 +105,8 @@ std::optional<std::string> readWindowSize(const std::string& text, Options& o) {
 std::optional<std::string> readScreenshotPath(const std::string& text, std::string& out) {
     std::filesystem::path path(text);
     std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext != ".png" || path.stem().empty()) return "expected a file name ending in .png, got '" + text + "'";
     std::filesystem::path folder = path.parent_path();
     std::error_code ec;
@@ -167,7 +168,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream&
     });
     add("--fps", "F", "Headless frame rate: each frame advances 1/F s of game time (default 60)",
         [&](const std::string& t) { return readNumber(t, 1, 1000, o.fps); });
-    add("--settings", "PATH", "Settings file to read and write (default settings.txt in the user's data folder)", keep(o.settingsPath));
+    add("--settings", "PATH", "Settings file to read and write (default settings.txt in the user's data folder)",
+        keep(o.settingsPath));
     add("--scene", "N", "Build index of the scene to open (default: the game's choice, else 0)",
         [&](const std::string& t) {
             o.sceneGiven = true;
@@ -206,7 +208,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream&
         return fail(e.what());
     }
     for (const std::string& extra : cli.remaining()) {
-        if (extra.size() > 1 && extra[0] == '-') return fail("unknown option '" + extra + "' (wallclash --help lists them)");
+        if (extra.size() > 1 && extra[0] == '-')
+            return fail("unknown option '" + extra + "' (wallclash --help lists them)");
         return fail("unexpected argument '" + extra + "' (wallclash --help lists the options)");
     }
     for (const auto& v : valued) {

@@ -9,23 +9,23 @@
 namespace host::app {
 
 struct Options {
-    bool headless = false;        ///< Run without a window even when a display is there.
-    std::optional<int> frames;    ///< Stop after this many frames (headless default: 600).
-    std::uint64_t seed = 1;       ///< Seed of the game's random generator.
-    float fps = 60;               ///< Headless frame rate: each frame advances 1/fps seconds.
-    std::string settingsPath;     ///< Settings file; empty: the per-user default.
-    int scene = 0;                ///< Build index of the first scene.
-    bool sceneGiven = false;      ///< --scene was given: open that scene, not the one the game resumes at.
-    std::string sceneFile;        ///< A scene file outside the build (a fixture).
-    bool check = false;           ///< Check all content and exit.
-    std::string screenshot;       ///< Write a PNG of the last frame here.
-    int windowWidth = 540;        ///< Window size in pixels (portrait).
+    bool headless = false;      ///< Run without a window even when a display is there.
+    std::optional<int> frames;  ///< Stop after this many frames (headless default: 600).
+    std::uint64_t seed = 1;     ///< Seed of the game's random generator.
+    float fps = 60;             ///< Headless frame rate: each frame advances 1/fps seconds.
+    std::string settingsPath;   ///< Settings file; empty: the per-user default.
+    int scene = 0;              ///< Build index of the first scene.
+    bool sceneGiven = false;    ///< --scene was given: open that scene, not the one the game resumes at.
+    std::string sceneFile;      ///< A scene file outside the build (a fixture).
+    bool check = false;         ///< Check all content and exit.
+    std::string screenshot;     ///< Write a PNG of the last frame here.
+    int windowWidth = 540;      ///< Window size in pixels (portrait).
     int windowHeight = 960;
     bool windowSizeGiven = false;
-    std::string contentDir;       ///< Content folder; empty: the one the program was built with.
-    std::string tracePath;        ///< Write the event trace (JSON lines) here.
-    std::string inputPath;        ///< Play this input script.
-    std::string recordPath;       ///< Record the window's input as a script here.
+    std::string contentDir;  ///< Content folder; empty: the one the program was built with.
+    std::string tracePath;   ///< Write the event trace (JSON lines) here.
+    std::string inputPath;   ///< Play this input script.
+    std::string recordPath;  ///< Record the window's input as a script here.
 };
 
 /// The program's version, as `--version` prints it.

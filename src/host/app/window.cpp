@@ -7,8 +7,8 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -70,18 +70,16 @@ bool Window::displayAvailable() {
     return ok;
 }
 
-Window::Window(World& world, const Options& o)
-    : impl_(std::make_unique<Impl>()), world_(world), options_(o) {
+Window::Window(World& world, const Options& o) : impl_(std::make_unique<Impl>()), world_(world), options_(o) {
     Impl& w = *impl_;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
         throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
     // A size given on the command line is taken as it is; a remembered one may come from another display.
-    WindowRect place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
-                     o.windowWidth, o.windowHeight};
+    WindowRect place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), o.windowWidth,
+                     o.windowHeight};
     if (!o.windowSizeGiven) {
         SDL_Rect usable{0, 0, 0, 0};
-        if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
-            usable = {0, 0, 1280, 1024};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = {0, 0, 1280, 1024};
         int wantW = o.windowWidth, wantH = o.windowHeight;
         if (world.settings().hasKey(kWidthKey) && world.settings().hasKey(kHeightKey)) {
             wantW = world.settings().getInt(kWidthKey);
@@ -97,7 +95,8 @@ Window::Window(World& world, const Options& o)
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     w.window = SDL_CreateWindow("Wall Clash", place.x, place.y, place.width, place.height, flags);
     if (!w.window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
-    SDL_SetWindowMinimumSize(w.window, std::min(kMinWindowWidth, place.width), std::min(kMinWindowHeight, place.height));
+    SDL_SetWindowMinimumSize(w.window, std::min(kMinWindowWidth, place.width),
+                             std::min(kMinWindowHeight, place.height));
     {
         const int iconSize = 64;
         std::vector<std::uint8_t> icon = iconPixels(iconSize);
@@ -117,7 +116,8 @@ Window::Window(World& world, const Options& o)
         w.gl = SDL_GL_CreateContext(w.window);
         es = true;
     }
-    if (!w.gl) throw std::runtime_error(std::string("cannot create an OpenGL 3.3 or ES 3.0 context: ") + SDL_GetError());
+    if (!w.gl)
+        throw std::runtime_error(std::string("cannot create an OpenGL 3.3 or ES 3.0 context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(w.window, w.gl);
     w.vsyncClaimed = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;  // adaptive, else plain
     SDL_GL_GetDrawableSize(w.window, &w.width, &w.height);
@@ -193,7 +193,9 @@ void Window::pollInput(World& world) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: world.quitRequested = true; break;
+            case SDL_QUIT:
+                world.quitRequested = true;
+                break;
             case SDL_WINDOWEVENT:
                 // Losing the focus, a hidden browser tab or a minimised window pauses the game.
                 if ((e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
@@ -217,15 +219,18 @@ void Window::pollInput(World& world) {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                pointerAt(InputKind::PointerDown, w.toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                pointerAt(InputKind::PointerDown,
+                          w.toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                pointerAt(InputKind::PointerUp, w.toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                pointerAt(InputKind::PointerUp,
+                          w.toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                pointerAt(InputKind::PointerMove, w.toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                pointerAt(InputKind::PointerMove,
+                          w.toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_FINGERDOWN:
                 if (w.touchFinger >= 0) break;  // the first finger drives the pointer
@@ -250,7 +255,8 @@ void Window::pollInput(World& world) {
                     w.pad = nullptr;
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     SDL_GL_GetDrawableSize(w.window, &w.width, &w.height);

@@ -1,6 +1,6 @@
-// Window: the SDL2 window with its GL context; drives a World's input (frame step 1: SDL's events become input events for the InputFeed, as a script's do) and
-// drawing (step 6): the 3D scene with the GL renderer, then the UI layer with its pause overlay. Frames are held
-// to the display's refresh rate when the driver gives no vsync.
+// Window: the SDL2 window with its GL context; drives a World's input (frame step 1: SDL's events become input events
+// for the InputFeed, as a script's do) and drawing (step 6): the 3D scene with the GL renderer, then the UI layer with
+// its pause overlay. Frames are held to the display's refresh rate when the driver gives no vsync.
 #pragma once
 
 #include <memory>

@@ -8,8 +8,8 @@ namespace host::app {
 
 WindowRect fitToDisplay(int width, int height, WindowRect usable) {
     const int maxW = std::max(usable.width, 1), maxH = std::max(usable.height - kTitleBarRoom, 1);
-    double scale = std::min({1.0, static_cast<double>(maxW) / std::max(width, 1),
-                             static_cast<double>(maxH) / std::max(height, 1)});
+    double scale = std::min(
+        {1.0, static_cast<double>(maxW) / std::max(width, 1), static_cast<double>(maxH) / std::max(height, 1)});
     int w = static_cast<int>(std::lround(std::max(width, 1) * scale));
     int h = static_cast<int>(std::lround(std::max(height, 1) * scale));
     w = std::clamp(w, std::min(kMinWindowWidth, maxW), maxW);

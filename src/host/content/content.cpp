@@ -11,9 +11,7 @@
 
 namespace host::content {
 
-std::string defaultContentDir() {
-    return WALLCLASH_CONTENT_DIR;
-}
+std::string defaultContentDir() { return WALLCLASH_CONTENT_DIR; }
 
 bool loadSceneText(const std::string& text, const std::string& display, Scene& scene, Errors& errors,
                    Library& library) {

@@ -44,13 +44,9 @@ struct ParseError {
     std::string message;
 };
 
-[[noreturn]] void fail(const YAML::Node& at, std::string message) {
-    throw ParseError{at.Mark(), std::move(message)};
-}
+[[noreturn]] void fail(const YAML::Node& at, std::string message) { throw ParseError{at.Mark(), std::move(message)}; }
 
-std::string scalarText(const YAML::Node& n) {
-    return n.IsScalar() ? n.Scalar() : std::string("(not a scalar)");
-}
+std::string scalarText(const YAML::Node& n) { return n.IsScalar() ? n.Scalar() : std::string("(not a scalar)"); }
 
 void checkKeys(const YAML::Node& map, std::initializer_list<std::string_view> allowed, std::string_view what) {
     if (!map.IsMap()) fail(map, std::string(what) + ": expected a map");

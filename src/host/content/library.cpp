@@ -114,9 +114,7 @@ std::string Library::shownPath(const fs::path& file) {
     return rel.generic_string();
 }
 
-fs::path Library::fileFor(std::string_view path) const {
-    return dir_ / (withoutExtension(path) + ".yaml");
-}
+fs::path Library::fileFor(std::string_view path) const { return dir_ / (withoutExtension(path) + ".yaml"); }
 
 std::string Library::checkPath(std::string_view path) {
     const std::string shown = "'" + std::string(path.substr(0, 80)) + "'";

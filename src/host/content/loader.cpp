@@ -53,13 +53,9 @@ bool parseNumber(const YAML::Node& n, T& out) {
     return ec == std::errc() && ptr == end && begin != end;
 }
 
-bool parseDouble(const YAML::Node& n, double& out) {
-    return parseNumber(n, out) && std::isfinite(out);
-}
+bool parseDouble(const YAML::Node& n, double& out) { return parseNumber(n, out) && std::isfinite(out); }
 
-bool parseInt(const YAML::Node& n, std::int64_t& out) {
-    return parseNumber(n, out);
-}
+bool parseInt(const YAML::Node& n, std::int64_t& out) { return parseNumber(n, out); }
 
 bool parseBool(const YAML::Node& n, bool& out) {
     if (!n.IsScalar()) return false;
@@ -105,9 +101,7 @@ std::string rangeText(const FieldOptions& o) {
     return {};
 }
 
-bool inRange(const FieldOptions& o, double v) {
-    return o.admits(v);
-}
+bool inRange(const FieldOptions& o, double v) { return o.admits(v); }
 
 std::string kindText(const FieldInfo& f) {
     switch (f.kind) {

@@ -15,13 +15,9 @@ struct EntryError {
     std::string message;
 };
 
-[[noreturn]] void fail(const YAML::Node& at, std::string message) {
-    throw EntryError{at.Mark(), std::move(message)};
-}
+[[noreturn]] void fail(const YAML::Node& at, std::string message) { throw EntryError{at.Mark(), std::move(message)}; }
 
-std::string keyText(const YAML::Node& key) {
-    return key.IsScalar() ? key.Scalar() : std::string("(not a name)");
-}
+std::string keyText(const YAML::Node& key) { return key.IsScalar() ? key.Scalar() : std::string("(not a name)"); }
 
 void readFloats(const YAML::Node& n, float* out, std::size_t minCount, std::size_t maxCount, const std::string& what) {
     bool ok = n.IsSequence() && n.size() >= minCount && n.size() <= maxCount;

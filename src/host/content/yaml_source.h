@@ -11,9 +11,7 @@
 
 namespace host::content {
 
-inline SourceMark sourceMark(const YAML::Mark& m) {
-    return m.is_null() ? SourceMark{} : SourceMark{m.line, m.column};
-}
+inline SourceMark sourceMark(const YAML::Mark& m) { return m.is_null() ? SourceMark{} : SourceMark{m.line, m.column}; }
 
 inline LoadError errorAt(const std::string& file, const YAML::Mark& mark, std::string subject, std::string message) {
     return errorAt(file, sourceMark(mark), std::move(subject), std::move(message));

@@ -187,12 +187,18 @@ bool convert(const FieldValue& in, V& out) {
 
 template <class V>
 void describe(FieldInfo& info) {
-    if constexpr (std::is_same_v<V, bool>) info.kind = FieldKind::Bool;
-    else if constexpr (std::is_same_v<V, int> || std::is_same_v<V, std::int32_t>) info.kind = FieldKind::Int;
-    else if constexpr (std::is_same_v<V, float>) info.kind = FieldKind::Float;
-    else if constexpr (std::is_same_v<V, Vec3>) info.kind = FieldKind::Vec3;
-    else if constexpr (std::is_same_v<V, Color>) info.kind = FieldKind::Color;
-    else if constexpr (std::is_same_v<V, std::string>) info.kind = FieldKind::String;
+    if constexpr (std::is_same_v<V, bool>)
+        info.kind = FieldKind::Bool;
+    else if constexpr (std::is_same_v<V, int> || std::is_same_v<V, std::int32_t>)
+        info.kind = FieldKind::Int;
+    else if constexpr (std::is_same_v<V, float>)
+        info.kind = FieldKind::Float;
+    else if constexpr (std::is_same_v<V, Vec3>)
+        info.kind = FieldKind::Vec3;
+    else if constexpr (std::is_same_v<V, Color>)
+        info.kind = FieldKind::Color;
+    else if constexpr (std::is_same_v<V, std::string>)
+        info.kind = FieldKind::String;
     else if constexpr (IsRef<V>::value) {
         using T = typename IsRef<V>::Target;
         info.refTarget = &typeid(T);
@@ -213,9 +219,12 @@ void describe(FieldInfo& info) {
 
 template <class V>
 bool valueIsSet(const V& v) {
-    if constexpr (IsRef<V>::value) return v.anchor() != nullptr;
-    else if constexpr (IsAsset<V>::value) return v != nullptr;
-    else return true;
+    if constexpr (IsRef<V>::value)
+        return v.anchor() != nullptr;
+    else if constexpr (IsAsset<V>::value)
+        return v != nullptr;
+    else
+        return true;
 }
 }  // namespace detail
 
@@ -227,8 +236,8 @@ constexpr std::string_view authoredName(std::string_view member) {
 
 /// Declares a member under its own name, so the name is written once:
 ///   HOST_FIELD(f, Speed, host::atLeast(0));  is  f.field("Speed", &Shape::Speed, host::atLeast(0));
-#define HOST_FIELD(fields, member, ...)                                        \
-    (fields).field(std::string(::host::authoredName(#member)),                 \
+#define HOST_FIELD(fields, member, ...)                        \
+    (fields).field(std::string(::host::authoredName(#member)), \
                    &std::remove_reference_t<decltype(fields)>::Owner::member __VA_OPT__(, ) __VA_ARGS__)
 
 /// Declares a write-only field that content sets through a member function (an authoring shorthand):
@@ -310,16 +319,15 @@ public:
 
     /// A member declared in a base class of C (a renderer's shared fields).
     template <class V, class B>
-        requires(std::is_base_of_v<B, C> && !std::is_same_v<B, C>)
-    Fields& field(std::string name, V B::*member, FieldOptions options = {}) {
+    requires(std::is_base_of_v<B, C> && !std::is_same_v<B, C>) Fields& field(std::string name, V B::*member,
+                                                                             FieldOptions options = {}) {
         return field<V>(std::move(name), static_cast<V C::*>(member), options);
     }
 
     /// A write-only field: the loader calls `set` with the value as soon as it is read, before any creation
     /// hook. Never required (nothing reads it back), and not remapped in spawned copies (give it no references).
     template <class V, class B>
-        requires std::is_base_of_v<B, C>
-    Fields& setter(std::string name, void (B::*set)(V), FieldOptions options = {}) {
+    requires std::is_base_of_v<B, C> Fields& setter(std::string name, void (B::*set)(V), FieldOptions options = {}) {
         using T = std::remove_cvref_t<V>;
         static_assert(!detail::IsRef<T>::value, "a setter field cannot hold a reference that spawns remap");
         FieldInfo info;
@@ -345,7 +353,8 @@ public:
         return enumeration(std::move(name), member, values);
     }
     template <class E>
-    Fields& field(std::string name, std::vector<E> C::*member, std::initializer_list<std::pair<const char*, E>> values) {
+    Fields& field(std::string name, std::vector<E> C::*member,
+                  std::initializer_list<std::pair<const char*, E>> values) {
         return enumeration(std::move(name), member, values);
     }
 
@@ -440,7 +449,7 @@ public:
         info->clone = [](const Component& c) {
             return std::unique_ptr<Component>(std::make_unique<C>(static_cast<const C&>(c)));
         };
-        if constexpr (requires(Fields<C>& f) { C::declare(f); }) {
+        if constexpr (requires(Fields<C> & f) { C::declare(f); }) {
             Fields<C> f(*info);
             C::declare(f);
         }

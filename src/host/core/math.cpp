@@ -91,8 +91,7 @@ float roundHalfToEven(float value) {
     // From 2^23 up every float is whole; infinities and NaN come back as they are.
     if (!(std::fabs(value) < 8388608.0f)) return value;
     float rounded = std::round(value);  // halves away from zero
-    if (std::fabs(rounded - value) == 0.5f && std::fmod(rounded, 2.0f) != 0.0f)
-        rounded -= std::copysign(1.0f, value);
+    if (std::fabs(rounded - value) == 0.5f && std::fmod(rounded, 2.0f) != 0.0f) rounded -= std::copysign(1.0f, value);
     return std::copysign(rounded, value);  // -0.4 rounds to -0
 }
 

@@ -113,8 +113,7 @@ public:
         if (obj) *this = Ref(*obj);
     }
     template <class U>
-        requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
-    Ref(const Ref<U>& o) : RefBase(o) {}
+    requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>) Ref(const Ref<U>& o) : RefBase(o) {}
 
     /// The target, or null when absent. Valid only within the current hook.
     T* get() const {

@@ -50,8 +50,9 @@ std::unique_ptr<Entity> cloneTree(const Entity& src, AnchorMap& map, std::vector
     map[detail::anchorOf(src)] = detail::anchorOf(*e);
     for (auto& c : src.components()) {
         const TypeInfo* type = registry().find(std::type_index(typeid(*c)));
-        if (!type) throw std::logic_error("component type '" + c->typeName() + "' is not registered, so '" +
-                                          src.name() + "' cannot be copied");
+        if (!type)
+            throw std::logic_error("component type '" + c->typeName() + "' is not registered, so '" + src.name() +
+                                   "' cannot be copied");
         Component& copy = e->addComponent(type->clone(*c));
         map[detail::anchorOf(*c)] = detail::anchorOf(copy);
         copies.push_back(&copy);
@@ -339,8 +340,7 @@ Entity* Scene::findPath(std::string_view path) const {
     auto slash = path.find('/');
     std::string_view first = path.substr(0, slash);
     for (auto& r : roots_)
-        if (r->name() == first)
-            return slash == std::string_view::npos ? r.get() : r->findPath(path.substr(slash + 1));
+        if (r->name() == first) return slash == std::string_view::npos ? r.get() : r->findPath(path.substr(slash + 1));
     return nullptr;
 }
 

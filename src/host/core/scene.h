@@ -133,7 +133,7 @@ private:
     World& world_;
     std::string name_;
     std::vector<std::unique_ptr<Entity>> roots_;
-    std::vector<Component*> components_;        // creation order; null where removed until compacted
+    std::vector<Component*> components_;         // creation order; null where removed until compacted
     std::vector<Component*> pendingFirstFrame_;  // created, not yet started
     std::vector<Entity*> pendingDestroy_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;

@@ -71,9 +71,9 @@ bool parse(const std::string& text, std::map<std::string, int>& out, std::string
         std::string key(line.substr(0, eq));
         auto [first, isNew] = firstLine.try_emplace(key, lineNo);
         if (!isNew)
-            repeats += (repeats.empty() ? "" : ", ") + ("key '" + key + "' twice (lines " +
-                                                        std::to_string(first->second) + " and " +
-                                                        std::to_string(lineNo) + ")");
+            repeats +=
+                (repeats.empty() ? "" : ", ") + ("key '" + key + "' twice (lines " + std::to_string(first->second) +
+                                                 " and " + std::to_string(lineNo) + ")");
         out[key] = value;
     }
     return true;

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "host/core/world.h"
@@ -75,12 +74,14 @@ float volumeOf(const ColliderState& c) {
     const auto& g = c.geometry;
     Vec3 s(std::abs(g[6]), std::abs(g[7]), std::abs(g[8]));
     switch (c.kind) {
-        case ColliderState::Kind::Box: return g[0] * g[1] * g[2] * s.x * s.y * s.z;
+        case ColliderState::Kind::Box:
+            return g[0] * g[1] * g[2] * s.x * s.y * s.z;
         case ColliderState::Kind::Sphere: {
             float r = g[0] * std::max({s.x, s.y, s.z});
             return 4.18879f * r * r * r;
         }
-        case ColliderState::Kind::Capsule: return g[0] * g[0] * g[1] * 3.14159f * s.x * s.y * s.z;
+        case ColliderState::Kind::Capsule:
+            return g[0] * g[0] * g[1] * 3.14159f * s.x * s.y * s.z;
     }
     return 1;
 }
@@ -178,7 +179,8 @@ void BodyState::applyPushes() {
         r.applyCentralForce(toBt(pushes.force) + toBt(pushes.acceleration) / r.getInvMass());
     if (pushes.torque != Vec3(0)) r.applyTorque(toBt(pushes.torque));
     if (pushes.angularAcceleration != Vec3(0))
-        r.applyTorque(r.getInvInertiaTensorWorld().inverse() * (toBt(pushes.angularAcceleration) * r.getAngularFactor()));
+        r.applyTorque(r.getInvInertiaTensorWorld().inverse() *
+                      (toBt(pushes.angularAcceleration) * r.getAngularFactor()));
     if (pushes.torqueImpulse != Vec3(0)) r.applyTorqueImpulse(toBt(pushes.torqueImpulse));
     pushes = {};
 }
@@ -311,7 +313,9 @@ std::array<float, 10> geometryOf(const ColliderState& c, Vec3 scale) {
             g[0] = size.x, g[1] = size.y, g[2] = size.z;
             break;
         }
-        case ColliderState::Kind::Sphere: g[0] = static_cast<const SphereCollider&>(o).radius; break;
+        case ColliderState::Kind::Sphere:
+            g[0] = static_cast<const SphereCollider&>(o).radius;
+            break;
         case ColliderState::Kind::Capsule: {
             auto& cap = static_cast<const CapsuleCollider&>(o);
             g[0] = cap.radius, g[1] = cap.height, g[2] = static_cast<float>(static_cast<int>(cap.direction));
@@ -478,7 +482,8 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
     b.mask = maskFor(b.layer);
     b.dampingStep = lastFixedDelta;
 
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags =
+        body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (b.kinematic) {
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         body.setMassProps(0, btVector3(0, 0, 0));
@@ -688,8 +693,9 @@ void PhysicsWorld::Impl::gather(std::vector<TouchingPair>& out) const {
         }
     }
     std::stable_sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end(), [](const TouchingPair& x, const TouchingPair& y) { return x.sameKey(y); }),
-              out.end());
+    out.erase(
+        std::unique(out.begin(), out.end(), [](const TouchingPair& x, const TouchingPair& y) { return x.sameKey(y); }),
+        out.end());
 }
 
 namespace {

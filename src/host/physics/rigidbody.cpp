@@ -17,15 +17,16 @@ void Rigidbody::declare(Fields<Rigidbody>& f) {
     HOST_FIELD(f, angularDrag_, dragRange);
     HOST_FIELD(f, useGravity_);
     HOST_FIELD(f, isKinematic_);
-    HOST_FIELD(f, constraints_, {{"positionX", Constraints::FreezePositionX},
-                                        {"positionY", Constraints::FreezePositionY},
-                                        {"positionZ", Constraints::FreezePositionZ},
-                                        {"rotationX", Constraints::FreezeRotationX},
-                                        {"rotationY", Constraints::FreezeRotationY},
-                                        {"rotationZ", Constraints::FreezeRotationZ},
-                                        {"position", Constraints::FreezePosition},
-                                        {"rotation", Constraints::FreezeRotation},
-                                        {"all", Constraints::FreezeAll}});
+    HOST_FIELD(f, constraints_,
+               {{"positionX", Constraints::FreezePositionX},
+                {"positionY", Constraints::FreezePositionY},
+                {"positionZ", Constraints::FreezePositionZ},
+                {"rotationX", Constraints::FreezeRotationX},
+                {"rotationY", Constraints::FreezeRotationY},
+                {"rotationZ", Constraints::FreezeRotationZ},
+                {"position", Constraints::FreezePosition},
+                {"rotation", Constraints::FreezeRotation},
+                {"all", Constraints::FreezeAll}});
 }
 
 namespace {
@@ -50,14 +51,11 @@ Vec3 Rigidbody::velocity() const {
     return state_ && !switchToDynamicPending() ? toGlm(state_->body->getLinearVelocity()) : velocity_.value;
 }
 
-bool Rigidbody::switchToDynamicPending() const {
-    return state_ && !isKinematic_ && state_->body->getInvMass() == 0;
-}
+bool Rigidbody::switchToDynamicPending() const { return state_ && !isKinematic_ && state_->body->getInvMass() == 0; }
 
 void Rigidbody::setVelocity(Vec3 v) {
     velocity_.value = v;
-    if (state_ && !switchToDynamicPending())
-        state_->body->setLinearVelocity(toBt(v) * state_->body->getLinearFactor());
+    if (state_ && !switchToDynamicPending()) state_->body->setLinearVelocity(toBt(v) * state_->body->getLinearFactor());
 }
 
 Vec3 Rigidbody::angularVelocity() const {
@@ -119,13 +117,18 @@ void Rigidbody::addForce(Vec3 force, ForceMode mode) {
     auto& p = state_->pushes;
     btRigidBody& b = *state_->body;
     switch (mode) {
-        case ForceMode::Force: p.force += force, p.any = true; break;
-        case ForceMode::Acceleration: p.acceleration += force, p.any = true; break;
+        case ForceMode::Force:
+            p.force += force, p.any = true;
+            break;
+        case ForceMode::Acceleration:
+            p.acceleration += force, p.any = true;
+            break;
         case ForceMode::Impulse:
             if (!switchToDynamicPending()) b.applyCentralImpulse(toBt(force));
             break;
         case ForceMode::VelocityChange:
-            if (!switchToDynamicPending()) b.setLinearVelocity(b.getLinearVelocity() + toBt(force) * b.getLinearFactor());
+            if (!switchToDynamicPending())
+                b.setLinearVelocity(b.getLinearVelocity() + toBt(force) * b.getLinearFactor());
             break;
     }
 }
@@ -136,8 +139,12 @@ void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
     btRigidBody& b = *state_->body;
     bool pending = switchToDynamicPending();
     switch (mode) {
-        case ForceMode::Force: p.torque += torque, p.any = true; break;
-        case ForceMode::Acceleration: p.angularAcceleration += torque, p.any = true; break;
+        case ForceMode::Force:
+            p.torque += torque, p.any = true;
+            break;
+        case ForceMode::Acceleration:
+            p.angularAcceleration += torque, p.any = true;
+            break;
         case ForceMode::Impulse:
             if (pending)  // the inertia is known once the body is dynamic
                 p.torqueImpulse += torque, p.any = true;

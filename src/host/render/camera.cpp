@@ -32,7 +32,8 @@ float Camera::verticalFieldOfView(float aspect) const {
 }
 
 glm::mat4 Camera::projectionMatrix(float aspect) const {
-    return glm::perspectiveLH_NO(glm::radians(verticalFieldOfView(aspect)), aspect > 0 ? aspect : 1.f, nearClip, farClip);
+    return glm::perspectiveLH_NO(glm::radians(verticalFieldOfView(aspect)), aspect > 0 ? aspect : 1.f, nearClip,
+                                 farClip);
 }
 
 std::optional<Vec2> Camera::worldToScreen(Vec3 world, Vec2 size) const {

@@ -88,7 +88,8 @@ void buildDrawList(Scene& scene, const Camera& camera, float aspect, DrawList& o
     const Quat camRot = camera.entity().rotation();
     const Vec3 fwd = camRot * axis::forward, camRight = camRot * axis::right, camUp = camRot * axis::up;
     auto nextDraw = [&](const Material* mat, float depth) -> DynamicDraw& {
-        DynamicDraw& d = dynamicUsed < out.dynamic.size() ? out.dynamic[dynamicUsed] : takeSpare(out.dynamic, k.spareDraws);
+        DynamicDraw& d =
+            dynamicUsed < out.dynamic.size() ? out.dynamic[dynamicUsed] : takeSpare(out.dynamic, k.spareDraws);
         ++dynamicUsed;
         d.material = mat;
         d.vertices.clear();
@@ -133,7 +134,8 @@ void buildDrawList(Scene& scene, const Camera& camera, float aspect, DrawList& o
                 Vec3 side = glm::cross(dir, toEye);
                 side = glm::length(side) > 1e-6f ? glm::normalize(side) * half : camRight * half;
                 float u0 = total > 0 ? along / total : 0, u1 = total > 0 ? (along + len) / total : 1;
-                addQuad(d.vertices, a - side, b - side, b + side, a + side, glm::normalize(toEye + Vec3{0, 1e-6f, 0}), u0, u1);
+                addQuad(d.vertices, a - side, b - side, b + side, a + side, glm::normalize(toEye + Vec3{0, 1e-6f, 0}),
+                        u0, u1);
                 along += len;
                 d.depth = std::max(d.depth, glm::dot((a + b) * 0.5f - eye, fwd));
             }

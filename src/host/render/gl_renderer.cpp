@@ -102,9 +102,12 @@ std::vector<unsigned char> builtinTexture(const std::string& name, int& w, int& 
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             unsigned char v = 255;
-            if (name == "checker") v = ((x / 32) ^ (y / 32)) & 1 ? 255 : 170;
-            else if (name == "grid") v = (x < 3 || y < 3 || x >= w - 3 || y >= h - 3) ? 120 : 255;
-            else if (name == "stripes") v = (y / 16) & 1 ? 255 : 190;
+            if (name == "checker")
+                v = ((x / 32) ^ (y / 32)) & 1 ? 255 : 170;
+            else if (name == "grid")
+                v = (x < 3 || y < 3 || x >= w - 3 || y >= h - 3) ? 120 : 255;
+            else if (name == "stripes")
+                v = (y / 16) & 1 ? 255 : 190;
             unsigned char* p = &px[static_cast<std::size_t>((y * w + x) * 4)];
             p[0] = p[1] = p[2] = v;
         }
@@ -184,13 +187,16 @@ struct GlRenderer::Impl {
 
     void setupVertexAttribs() {
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, normal)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, color)));
     }
 
     GpuMesh& upload(const Mesh& m) {
@@ -201,7 +207,8 @@ struct GlRenderer::Impl {
         glBindVertexArray(g.vao);
         glGenBuffers(1, &g.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data(),
+                     GL_STATIC_DRAW);
         setupVertexAttribs();
         for (GLuint i = 0; i < 4; ++i) {
             glEnableVertexAttribArray(4 + i);
@@ -209,7 +216,8 @@ struct GlRenderer::Impl {
         }
         glGenBuffers(1, &g.ebo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)), m.indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
+                     m.indices.data(), GL_STATIC_DRAW);
         g.count = static_cast<GLsizei>(m.indices.size());
         glBindVertexArray(0);
         return meshes.emplace(m.id(), g).first->second;
@@ -232,7 +240,8 @@ struct GlRenderer::Impl {
                 stbi_image_free(data);
             } else {
                 if (reportedTextures.insert(key).second)
-                    logError("texture '" + key + "': cannot read " + file + " (" + stbi_failure_reason() + "); drawing white");
+                    logError("texture '" + key + "': cannot read " + file + " (" + stbi_failure_reason() +
+                             "); drawing white");
                 px = builtinTexture("white", w, h);
             }
         }
@@ -450,7 +459,8 @@ std::vector<unsigned char> readBackPixels(int width, int height) {
     // GL rows go bottom-up; images top-down. Alpha is forced opaque so viewers show what the window showed.
     std::vector<unsigned char> flipped(px.size());
     for (int y = 0; y < height; ++y)
-        std::copy_n(&px[static_cast<std::size_t>(height - 1 - y) * row], row, &flipped[static_cast<std::size_t>(y) * row]);
+        std::copy_n(&px[static_cast<std::size_t>(height - 1 - y) * row], row,
+                    &flipped[static_cast<std::size_t>(y) * row]);
     for (std::size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
     return flipped;
 }

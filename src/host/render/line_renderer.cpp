@@ -6,9 +6,7 @@
 
 namespace host {
 
-void LineRenderer::setPositionCount(int count) {
-    points.resize(static_cast<std::size_t>(std::max(count, 0)));
-}
+void LineRenderer::setPositionCount(int count) { points.resize(static_cast<std::size_t>(std::max(count, 0))); }
 
 void LineRenderer::setPosition(int index, Vec3 point) {
     if (index < 0 || index >= positionCount()) {

@@ -25,8 +25,7 @@ struct Builder {
     /// An axis-aligned box from its centre and half extents.
     void box(Vec3 c, Vec3 h, Vec4 color = {1, 1, 1, 1}) {
         Vec3 p[8];
-        for (int i = 0; i < 8; ++i)
-            p[i] = c + Vec3{(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z};
+        for (int i = 0; i < 8; ++i) p[i] = c + Vec3{(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z};
         quad(p[1], p[3], p[7], p[5], {1, 0, 0}, color);   // +x
         quad(p[4], p[6], p[2], p[0], {-1, 0, 0}, color);  // -x
         quad(p[2], p[6], p[7], p[3], {0, 1, 0}, color);   // +y
@@ -44,7 +43,8 @@ struct Builder {
                 float a = 2 * kPi * s / segments;
                 float cx = std::cos(a), sz = std::sin(a);
                 Vec3 n = glm::normalize(Vec3{p.z * cx, p.w, p.z * sz} + Vec3{0, 1e-6f, 0});
-                m.vertices.push_back({{p.x * cx, p.y, p.x * sz}, n, {static_cast<float>(s) / segments, t}, {1, 1, 1, 1}});
+                m.vertices.push_back(
+                    {{p.x * cx, p.y, p.x * sz}, n, {static_cast<float>(s) / segments, t}, {1, 1, 1, 1}});
             }
         }
         auto row = static_cast<std::uint32_t>(segments + 1);
@@ -60,8 +60,10 @@ struct Builder {
         m.vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}, {1, 1, 1, 1}});
         for (int s = 0; s <= segments; ++s) {
             float a = 2 * kPi * s / segments;
-            m.vertices.push_back({{radius * std::cos(a), y, radius * std::sin(a)}, n,
-                                  {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}, {1, 1, 1, 1}});
+            m.vertices.push_back({{radius * std::cos(a), y, radius * std::sin(a)},
+                                  n,
+                                  {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)},
+                                  {1, 1, 1, 1}});
         }
         for (int s = 0; s < segments; ++s) {
             std::uint32_t a = centre + 1 + s, b = a + 1;
@@ -89,9 +91,9 @@ std::shared_ptr<Mesh> makeBadge(int digit) {
         Vec3 c, half;
     };
     const Seg segs[7] = {
-        {{0, h, z}, {w, t, dz}},           {{w, h / 2, z}, {t, h / 2, dz}}, {{w, -h / 2, z}, {t, h / 2, dz}},
-        {{0, -h, z}, {w, t, dz}},          {{-w, -h / 2, z}, {t, h / 2, dz}},
-        {{-w, h / 2, z}, {t, h / 2, dz}},  {{0, 0, z}, {w, t, dz}},
+        {{0, h, z}, {w, t, dz}},  {{w, h / 2, z}, {t, h / 2, dz}},   {{w, -h / 2, z}, {t, h / 2, dz}},
+        {{0, -h, z}, {w, t, dz}}, {{-w, -h / 2, z}, {t, h / 2, dz}}, {{-w, h / 2, z}, {t, h / 2, dz}},
+        {{0, 0, z}, {w, t, dz}},
     };
     for (int s = 0; s < 7; ++s)
         if (kSegments[digit] & (1 << s)) b.box(segs[s].c, segs[s].half, ink);
@@ -158,8 +160,8 @@ void Mesh::computeBounds() {
 }
 
 std::vector<std::string> Mesh::builtinNames() {
-    std::vector<std::string> names{"mesh/cube", "mesh/plane", "mesh/quad", "mesh/sphere", "mesh/capsule",
-                                   "mesh/cylinder"};
+    std::vector<std::string> names{"mesh/cube",   "mesh/plane",   "mesh/quad",
+                                   "mesh/sphere", "mesh/capsule", "mesh/cylinder"};
     for (int d = 0; d <= 9; ++d) names.push_back("mesh/badge-" + std::to_string(d));
     return names;
 }

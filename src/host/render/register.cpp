@@ -24,8 +24,8 @@ void registerComponents() {
         if (!camera)
             issues.push_back({{}, "mainCamera", "the entity with the Camera that draws the scene; none is named"});
         else if (!camera->find<Camera>())
-            issues.push_back({{}, "mainCamera", "an entity with a Camera to draw the scene; '" + camera->name() +
-                                                    "' has none"});
+            issues.push_back(
+                {{}, "mainCamera", "an entity with a Camera to draw the scene; '" + camera->name() + "' has none"});
     });
 }
 

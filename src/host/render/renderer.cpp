@@ -44,8 +44,6 @@ void Renderer::setMaterials(std::vector<MaterialRef> materials) {
     owned_->assign(materials_.size(), false);
 }
 
-bool Renderer::visible() const {
-    return enabled_ && entity().activeInHierarchy() && !entity().destroyed();
-}
+bool Renderer::visible() const { return enabled_ && entity().activeInHierarchy() && !entity().destroyed(); }
 
 }  // namespace host

@@ -2,7 +2,6 @@
 #include "host/ui/register.h"
 
 #include "host/core/scene.h"
-
 #include "host/ui/canvas.h"
 #include "host/ui/ui_button.h"
 #include "host/ui/ui_image.h"

@@ -28,9 +28,9 @@ void UiImage::declare(Fields<UiImage>& f) {
     HOST_FIELD(f, rounding, atLeast(0));
     // Private so it stays within 0..1, hence under another member name than the macro could write.
     f.field("fillAmount", &UiImage::fillAmount_, between(0, 1));
-    f.enumeration("fillMethod", &UiImage::fillMethod,
-                  {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical},
-                   {"Radial", FillMethod::Radial}});
+    f.enumeration(
+        "fillMethod", &UiImage::fillMethod,
+        {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}, {"Radial", FillMethod::Radial}});
     HOST_FIELD(f, fillFromEnd);
 }
 

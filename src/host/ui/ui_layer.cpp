@@ -126,9 +126,7 @@ std::vector<const Canvas*> canvasesInDrawOrder(Scene& scene) {
 
 void findReturnButton(const Entity& e, Vec2 size, UiButton*& found) {
     if (!e.activeInHierarchy() || e.destroyed()) return;
-    if (UiButton* b = e.find<UiButton>(); b && b->pressOnReturn && b->interactable &&
-                                                                   layoutRect(e, size))
-        found = b;
+    if (UiButton* b = e.find<UiButton>(); b && b->pressOnReturn && b->interactable && layoutRect(e, size)) found = b;
     for (const auto& child : e.children()) findReturnButton(*child, size, found);
 }
 }  // namespace
@@ -226,19 +224,25 @@ void drawImage(ImDrawList& dl, const UiImage& img, ScreenRect r, float s) {
     ImVec2 a{r.x, r.y}, b{r.x + r.width, r.y + r.height};
     switch (img.fillMethod) {
         case FillMethod::Horizontal:
-            if (img.fillFromEnd) a.x = b.x - r.width * fill;
-            else b.x = a.x + r.width * fill;
+            if (img.fillFromEnd)
+                a.x = b.x - r.width * fill;
+            else
+                b.x = a.x + r.width * fill;
             break;
         case FillMethod::Vertical:  // fills upwards from the bottom, or downwards from the top
-            if (img.fillFromEnd) b.y = a.y + r.height * fill;
-            else a.y = b.y - r.height * fill;
+            if (img.fillFromEnd)
+                b.y = a.y + r.height * fill;
+            else
+                a.y = b.y - r.height * fill;
             break;
         case FillMethod::Radial: {
             ImVec2 c{r.x + r.width / 2, r.y + r.height / 2};
             float rad = std::min(r.width, r.height) / 2, start = -kPi / 2, sweep = 2 * kPi * fill;
             dl.PathLineTo(c);
-            if (img.fillFromEnd) dl.PathArcTo(c, rad, start - sweep, start, 48);
-            else dl.PathArcTo(c, rad, start, start + sweep, 48);
+            if (img.fillFromEnd)
+                dl.PathArcTo(c, rad, start - sweep, start, 48);
+            else
+                dl.PathArcTo(c, rad, start, start + sweep, 48);
             dl.PathFillConvex(col);
             return;
         }
@@ -259,8 +263,10 @@ void drawText(ImDrawList& dl, FontCache& fonts, const UiText& t, ScreenRect r, f
     for (const std::string& line : lines) {
         ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0, line.c_str());
         float x = r.x;
-        if (t.align == TextAlign::Center) x += (r.width - size.x) / 2;
-        else if (t.align == TextAlign::Right) x += r.width - size.x;
+        if (t.align == TextAlign::Center)
+            x += (r.width - size.x) / 2;
+        else if (t.align == TextAlign::Right)
+            x += r.width - size.x;
         ImVec2 pos{std::round(x), std::round(y + (lineH - px) / 2)};
         if (outline > 0) {
             ImU32 oc = toImColor(t.outlineColor);

@@ -1,8 +1,8 @@
 // UiRenderer: one ImGui frame per window frame: canvases, the stick, the pause overlay; see ui_renderer.h.
 #include "host/ui/ui_renderer.h"
 
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <cmath>

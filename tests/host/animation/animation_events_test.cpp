@@ -78,8 +78,9 @@ TEST(AnimationEvents, AnEventNobodyDeclaresIsNamedAndLoggedOnceAtRunTime) {
     scene.start();
     world.step(12);
     ASSERT_EQ(world.errors().size(), 1u);
-    EXPECT_EQ(world.errors().front(), "Animator on 'Figure': controller 'animations/clapping' calls 'Clap', which no "
-                                      "component of this entity or its parents declares");
+    EXPECT_EQ(world.errors().front(),
+              "Animator on 'Figure': controller 'animations/clapping' calls 'Clap', which no "
+              "component of this entity or its parents declares");
 }
 
 TEST(AnimationEvents, ControllerFileMistakes) {

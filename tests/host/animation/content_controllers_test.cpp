@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "host/animation/animation.h"
-#include "host/content/asset_files.h"
 #include "host/animation/animator.h"
+#include "host/content/asset_files.h"
 #include "host/core/entity.h"
 #include "host/core/world.h"
 

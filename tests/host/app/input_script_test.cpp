@@ -1,13 +1,14 @@
 // Input scripts: every line form parses into the events it stands for and writes back the same, each bad line
 // is an error naming file and line, and a script played headless through the real frame loop presses keys,
 // taps buttons, steers the on-screen stick and pauses the way the window does.
+#include "host/app/input_script.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "host/app/input_script.h"
 #include "host/core/world.h"
 #include "host/ui/canvas.h"
 #include "host/ui/register.h"
@@ -44,12 +45,11 @@ TEST(InputScript, EveryFormParsesIntoItsEventsSortedByFrame) {
     std::vector<InputEvent> events;
     std::string error;
     ASSERT_TRUE(parseInputScript(text, "s.input", events, error)) << error;
-    EXPECT_THAT(lines(events), ::testing::ElementsAre("1 axes 0.5 -1", "2 down 270 800", "2 up 270 800",
-                                                      "2 down 10 900", "3 key down space", "3 move 20 800",
-                                                      "4 key up f11", "4 move 30 700", "5 move 40 600",
-                                                      "5 up 40 600", "5 down 1 2", "5 move 3.5 4", "5 up 3.5 4",
-                                                      "6 button Start Screen", "7 window 1080 1920", "8 pause",
-                                                      "9 resume"));
+    EXPECT_THAT(lines(events),
+                ::testing::ElementsAre("1 axes 0.5 -1", "2 down 270 800", "2 up 270 800", "2 down 10 900",
+                                       "3 key down space", "3 move 20 800", "4 key up f11", "4 move 30 700",
+                                       "5 move 40 600", "5 up 40 600", "5 down 1 2", "5 move 3.5 4", "5 up 3.5 4",
+                                       "6 button Start Screen", "7 window 1080 1920", "8 pause", "9 resume"));
     EXPECT_EQ(events[4].where, "s.input:2");
 
     // What the recorder writes reads back as the same events.
@@ -69,7 +69,8 @@ TEST(InputScript, ABadLineIsAnErrorWithFileAndLine) {
         {"0 tap 1 2", "f:2: expected a frame number of at least 1"},
         {"-3 tap 1 2", "f:2: expected a frame number of at least 1"},
         {"5", "f:2: expected an event after the frame number"},
-        {"5 jump", "f:2: unknown event 'jump' (known: key, axes, down, move, up, tap, drag, button, window, pause, resume)"},
+        {"5 jump",
+         "f:2: unknown event 'jump' (known: key, axes, down, move, up, tap, drag, button, window, pause, resume)"},
         {"5 key down q", "f:2: unknown key 'q' (known: space w a s d up down left right escape enter f11)"},
         {"5 key press w", "f:2: expected 'down' or 'up' after 'key', got 'press'"},
         {"5 key down", "f:2: expected 'FRAME key down|up KEY'"},
@@ -78,7 +79,8 @@ TEST(InputScript, ABadLineIsAnErrorWithFileAndLine) {
         {"5 tap 1 2 3", "f:2: expected 'FRAME tap X Y'"},
         {"5 axes 1.5 0", "f:2: axes must each be within -1..1, got 1.5 0"},
         {"5 axes nan 0", "f:2: expected numbers in 'FRAME axes X Y', got 'nan 0'"},
-        {"5 drag 1 2 3 4 0", "f:2: expected a frame count of at least 1 at the end of 'FRAME drag X1 Y1 X2 Y2 N', got '0'"},
+        {"5 drag 1 2 3 4 0",
+         "f:2: expected a frame count of at least 1 at the end of 'FRAME drag X1 Y1 X2 Y2 N', got '0'"},
         {"5 drag 1 2 3 4", "f:2: expected 'FRAME drag X1 Y1 X2 Y2 N'"},
         {"5 button", "f:2: expected 'FRAME button NAME'"},
         {"5 window 10 10", "f:2: a window size must be 64..16384 pixels each way, got 10 10"},
@@ -138,10 +140,11 @@ struct ScriptedScene {
 };
 
 TEST(ScriptedInput, TapsAndButtonNamesClickButtonsHeadless) {
-    ScriptedScene s("1 tap 270 100\n"     // on the button
-                    "3 tap 270 700\n"     // below it: no click
-                    "5 button Start\n"
-                    "6 button Nobody\n");
+    ScriptedScene s(
+        "1 tap 270 100\n"  // on the button
+        "3 tap 270 700\n"  // below it: no click
+        "5 button Start\n"
+        "6 button Nobody\n");
     s.world.step(1);
     EXPECT_EQ(s.menu->starts, 1);
     s.world.step(3);
@@ -154,13 +157,14 @@ TEST(ScriptedInput, TapsAndButtonNamesClickButtonsHeadless) {
 }
 
 TEST(ScriptedInput, KeysPadAndADragInTheLowerHalfMakeTheJoystickAxes) {
-    ScriptedScene s("1 key down right\n"
-                    "2 key down w\n"
-                    "2 key up right\n"
-                    "3 axes 0 -0.5\n"
-                    "4 axes 0 0\n"
-                    "4 drag 270 800 330 800 2\n"   // 60 of the stick's 120 pixels to the right
-                    "8 down 270 300\n");           // on the button: no stick
+    ScriptedScene s(
+        "1 key down right\n"
+        "2 key down w\n"
+        "2 key up right\n"
+        "3 axes 0 -0.5\n"
+        "4 axes 0 0\n"
+        "4 drag 270 800 330 800 2\n"  // 60 of the stick's 120 pixels to the right
+        "8 down 270 300\n");          // on the button: no stick
     struct Expect {
         bool wHeld;
         Vec2 axes;
@@ -185,11 +189,12 @@ TEST(ScriptedInput, KeysPadAndADragInTheLowerHalfMakeTheJoystickAxes) {
 }
 
 TEST(ScriptedInput, EscapeAndPauseStopTheGameAndATapResumesIt) {
-    ScriptedScene s("2 key down escape\n"
-                    "3 key up escape\n"
-                    "4 tap 270 100\n"      // resumes; the tap does not reach the button
-                    "6 pause\n"
-                    "7 resume\n");
+    ScriptedScene s(
+        "2 key down escape\n"
+        "3 key up escape\n"
+        "4 tap 270 100\n"  // resumes; the tap does not reach the button
+        "6 pause\n"
+        "7 resume\n");
     s.world.step(1);
     EXPECT_EQ(s.world.time().timeScale, 1);
     s.world.step(1);
@@ -209,8 +214,8 @@ TEST(InputRecorder, WritesAHeaderAndEveryEventAsAScriptLine) {
     const std::string path = ::testing::TempDir() + "recorded.input";
     std::vector<InputEvent> events;
     std::string error;
-    ASSERT_TRUE(parseInputScript("1 key down a\n2 down 1.25 2\n2 up 1.25 2\n3 button Start Screen\n", "s", events,
-                                 error));
+    ASSERT_TRUE(
+        parseInputScript("1 key down a\n2 down 1.25 2\n2 up 1.25 2\n3 button Start Screen\n", "s", events, error));
     {
         InputRecorder recorder;
         ASSERT_TRUE(recorder.open(path, "recorded by a test", error)) << error;

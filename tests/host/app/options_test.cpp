@@ -1,13 +1,13 @@
 // The command line in-process: argv in, exit code and message out, for every kind of bad value, and the help
 // and version texts.
+#include "host/app/options.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "host/app/options.h"
 
 using namespace host::app;
 
@@ -94,11 +94,12 @@ TEST(CommandLine, HelpShowsDefaultsAndControlsInPlainWords) {
     Parsed p = parse({"--help"});
     EXPECT_EQ(p.exitCode, 0);
     EXPECT_EQ(p.err, "");
-    for (const char* expected : {"--frames N", "--fps F", "--seed S", "--window WxH", "--screenshot PATH",
-                                 "default 60", "default 540x960", "--version", "Controls", "Escape", "Return", "F11"})
+    for (const char* expected : {"--frames N", "--fps F", "--seed S", "--window WxH", "--screenshot PATH", "default 60",
+                                 "default 540x960", "--version", "Controls", "Escape", "Return", "F11"})
         EXPECT_NE(p.out.find(expected), std::string::npos) << expected << " missing from:\n" << p.out;
     // The command-line library's type syntax stays out of it.
-    for (const char* typeSyntax : {"FLOAT", "INT", "UINT", "TEXT", "[1 - 1000]", "N>=", "--headless PATH", "--check PATH"})
+    for (const char* typeSyntax :
+         {"FLOAT", "INT", "UINT", "TEXT", "[1 - 1000]", "N>=", "--headless PATH", "--check PATH"})
         EXPECT_EQ(p.out.find(typeSyntax), std::string::npos) << typeSyntax << " in:\n" << p.out;
 }
 

@@ -37,7 +37,8 @@ public:
         int fds[2];
         if (pipe(fds) != 0) return;
         std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr};
+        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                              "1280x1024x24", "-nolisten",  "tcp",      nullptr};
         if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
             pid_ = 0;
             close(fds[0]);
@@ -142,7 +143,8 @@ TEST(Screenshot, ShowsTheLitCubeAndTheHalfFilledBar) {
     int lo = 255, hi = 0;
     for (int y = 420; y <= 540; y += 15)
         for (int x = 210; x <= 330; x += 15)
-            if (const unsigned char* p = img.at(x, y); p[0] > 60 && p[1] < 40) lo = std::min<int>(lo, p[0]), hi = std::max<int>(hi, p[0]);
+            if (const unsigned char* p = img.at(x, y); p[0] > 60 && p[1] < 40)
+                lo = std::min<int>(lo, p[0]), hi = std::max<int>(hi, p[0]);
     EXPECT_GT(hi - lo, 20) << "flat colour: the light does not shade the faces";
 
     // The bar spans x 70..470 and y 50..100 at half the reference scale; fill 0.5 covers 70..270.
@@ -181,7 +183,7 @@ TEST(Screenshot, CullsTheFacesTurnedAwayAndKeepsMirroredOnes) {
         for (int i = 0; i < 3; ++i) {
             Entity& q = scene.createEntity("Quad");
             q.setPosition(at[i]);
-            q.setLocalScale({i == 2 ? -0.6f : 0.6f, 0.6f, 1});  // the third mirrored, still facing the camera
+            q.setLocalScale({i == 2 ? -0.6f : 0.6f, 0.6f, 1});   // the third mirrored, still facing the camera
             if (i == 1) q.setRotation(eulerDegrees(0, 180, 0));  // turned away
             q.addComponent<MeshFilter>().mesh = Mesh::builtin("mesh/quad");
             q.addComponent<MeshRenderer>().setMaterial(green);

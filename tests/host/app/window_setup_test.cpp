@@ -1,10 +1,10 @@
 // What the window opens with: a remembered size fitted to the display, the icon, and the frame pacer's waits.
+#include "host/app/window_setup.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <tuple>
-
-#include "host/app/window_setup.h"
 
 using namespace host::app;
 
@@ -14,11 +14,11 @@ TEST(WindowSetup, ARememberedSizeFitsTheDisplayBelowATitleBarAndStaysPortrait) {
         int w, h;
         int expectW, expectH;
     } cases[] = {
-        {540, 960, 540, 960},     // fits as it is
-        {10, 99999, 270, 976},    // too tall and too thin: as tall as fits, raised to the minimum width
-        {1080, 1920, 549, 976},   // too tall: shrunk as a whole, still portrait
-        {100, 100, 270, 480},     // below the minimum
-        {5000, 800, 1280, 480},   // too wide: shrunk as a whole, then raised to the minimum height
+        {540, 960, 540, 960},    // fits as it is
+        {10, 99999, 270, 976},   // too tall and too thin: as tall as fits, raised to the minimum width
+        {1080, 1920, 549, 976},  // too tall: shrunk as a whole, still portrait
+        {100, 100, 270, 480},    // below the minimum
+        {5000, 800, 1280, 480},  // too wide: shrunk as a whole, then raised to the minimum height
     };
     for (const Case& c : cases) {
         WindowRect r = fitToDisplay(c.w, c.h, screen);

@@ -47,7 +47,8 @@ const Case kCases[] = {
      "inline.yaml:2:5: yaml: a ':' after the key (key: value), got 'name A'"},
     {"missing colon before a map", "entities:\n  - name: A\n    components   # the probe\n      Probe: {}\n",
      "inline.yaml:3:5: yaml: a ':' after the key (key: value), got 'components'"},
-    {"not a scene", "- 1\n- 2\n", "inline.yaml:1:1: Scene: a scene (a map with mainCamera, gravity and entities), got a list"},
+    {"not a scene", "- 1\n- 2\n",
+     "inline.yaml:1:1: Scene: a scene (a map with mainCamera, gravity and entities), got a list"},
     {"unknown scene key", "entitys: []\n", "inline.yaml:1:1: Scene.entitys: unknown key; did you mean 'entities'?"},
     {"unknown component", "entities:\n  - components: { Prob: {} }\n",
      "inline.yaml:2:19: Prob: unknown component; did you mean 'Probe'?"},
@@ -70,7 +71,8 @@ const Case kCases[] = {
     {"unknown value in a list of enumeration values",
      "entities:\n  - { name: A, components: { Probe: { Target: A, Moods: [Angry, Glad] } } }\n",
      "inline.yaml:2:65: Probe.Moods: one of Calm, Angry, got 'Glad'"},
-    {"list element of the wrong type", "entities:\n  - { name: A, components: { Probe: { Target: A, Numbers: [1, x] } } }\n",
+    {"list element of the wrong type",
+     "entities:\n  - { name: A, components: { Probe: { Target: A, Numbers: [1, x] } } }\n",
      "inline.yaml:2:63: Probe.Numbers: a whole number, got 'x'"},
     {"unresolved path", "entities:\n  - { name: A, components: { Probe: { Target: Wall/Cells } } }\n",
      "inline.yaml:2:47: Probe.Target: no entity at path 'Wall/Cells'"},
@@ -83,7 +85,8 @@ const Case kCases[] = {
      "inline.yaml:2:30: Probe.Target: a required reference (an entity path) on 'A', not set"},
     {"required reference written as null", "entities:\n  - { name: A, components: { Probe: { Target: ~ } } }\n",
      "inline.yaml:2:30: Probe.Target: a required reference (an entity path) on 'A', not set"},
-    {"duplicate entity key", "entities:\n  - name: A\n    name: B\n", "inline.yaml:3:5: Entity.name: duplicate key (already given above)"},
+    {"duplicate entity key", "entities:\n  - name: A\n    name: B\n",
+     "inline.yaml:3:5: Entity.name: duplicate key (already given above)"},
     {"duplicate component", "entities:\n  - components:\n      Marker: {}\n      Marker: {}\n",
      "inline.yaml:4:7: Entity.components.Marker: duplicate key (already given above)"},
     {"duplicate field", "entities:\n  - { name: A, components: { Probe: { Target: A, Target: A } } }\n",
@@ -96,13 +99,16 @@ const Case kCases[] = {
      "inline.yaml:2:15: Entity.template: a path inside the content folder, got "
      "'templates/../../broken/templates/self', which leaves it"},
     {"absolute template path", "entities:\n  - template: /etc/passwd\n",
-     "inline.yaml:2:15: Entity.template: a relative path inside the content folder, got the absolute path '/etc/passwd'"},
+     "inline.yaml:2:15: Entity.template: a relative path inside the content folder, got the absolute path "
+     "'/etc/passwd'"},
     {"asset path leaving the folder",
      "entities:\n  - { name: A, components: { Probe: { Target: A, Color: ../swatches/red } } }\n",
      "inline.yaml:2:57: Probe.Color: a path inside the content folder, got '../swatches/red', which leaves it"},
-    {"asset of the wrong kind", "entities:\n  - { name: A, components: { Probe: { Target: A, Color: templates/wall } } }\n",
+    {"asset of the wrong kind",
+     "entities:\n  - { name: A, components: { Probe: { Target: A, Color: templates/wall } } }\n",
      "inline.yaml:2:57: Probe.Color: a swatch path starting with 'swatches/', got 'templates/wall'"},
-    {"asset missing from its table", "entities:\n  - { name: A, components: { Probe: { Target: A, Color: swatches/green } } }\n",
+    {"asset missing from its table",
+     "entities:\n  - { name: A, components: { Probe: { Target: A, Color: swatches/green } } }\n",
      "inline.yaml:2:57: Probe.Color: no entry 'green' in 'project/swatches.yaml'"},
     {"override of a child that is not there",
      "entities:\n  - { template: templates/badge-cell, overrides: { Badge/Nope: { active: false } } }\n",
@@ -110,7 +116,8 @@ const Case kCases[] = {
     {"override key that is not an entity key", "entities:\n  - { name: A, overrides: {} }\n",
      "inline.yaml:2:16: Entity.overrides: unknown key; expected one of name, tag, layer, active, position, "
      "rotation, scale, components, children"},
-    {"unknown main camera", "mainCamera: Eye\nentities: []\n", "inline.yaml:1:13: Scene.mainCamera: no entity at path 'Eye'"},
+    {"unknown main camera", "mainCamera: Eye\nentities: []\n",
+     "inline.yaml:1:13: Scene.mainCamera: no entity at path 'Eye'"},
 };
 
 class MalformedInput : public ::testing::TestWithParam<Case> {};
@@ -157,13 +164,13 @@ TEST(LoadErrors, NestingBeyondTheLimitIsRefusedWithoutRecursingFurther) {
     for (int i = 0; i < 40; ++i) deep += " ] }";
     lines = sceneErrors(deep + "\n");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "inline.yaml:2:" + std::to_string(5 + 23 * 32) +
-                            ": Entity.children: nesting deeper than 32 levels");
+    EXPECT_EQ(lines[0],
+              "inline.yaml:2:" + std::to_string(5 + 23 * 32) + ": Entity.children: nesting deeper than 32 levels");
 }
 
 TEST(LoadErrors, TemplatesThatIncludeThemselvesAreRefused) {
-    auto lines = sceneErrors("entities:\n  - template: templates/loop-a\n  - template: templates/self\n",
-                             fixtures("broken"));
+    auto lines =
+        sceneErrors("entities:\n  - template: templates/loop-a\n  - template: templates/self\n", fixtures("broken"));
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "broken/templates/loop-b.yaml:3:15: Entity.template: template 'templates/loop-a' includes "
                          "itself (templates/loop-a -> templates/loop-b -> templates/loop-a)",

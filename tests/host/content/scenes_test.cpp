@@ -41,7 +41,8 @@ TEST_F(Scenes, BuildOrderWrapsAroundFromTheLastSceneToTheFirst) {
         world.step();
         seen.emplace_back(world.activeSceneIndex(), label());
     }
-    EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{{1, "second"}, {2, "third"}, {0, "first"}, {1, "second"}}));
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<int, std::string>>{{1, "second"}, {2, "third"}, {0, "first"}, {1, "second"}}));
     EXPECT_FALSE(world.loadFailed());
 
     EXPECT_FALSE(world.loadScene(3));  // outside the build

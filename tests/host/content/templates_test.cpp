@@ -34,8 +34,8 @@ struct Templates : ::testing::Test {
 
 TEST_F(Templates, InstancesTakeOverridesAndAddedParts) {
     std::vector<std::string> errors;
-    ASSERT_TRUE(host::content::loadSceneFile(fixtures("project/scenes/instances.yaml"), world.resetScene(), errors,
-                                             library))
+    ASSERT_TRUE(
+        host::content::loadSceneFile(fixtures("project/scenes/instances.yaml"), world.resetScene(), errors, library))
         << ::testing::PrintToString(errors);
     world.scene().start();
     world.step();

@@ -109,8 +109,8 @@ TEST(FrameOrder, ComponentCreatedDuringPhysicsStartsInThatFramesTickStep) {
     j.lines.clear();
     world.step();
     // No physics tick before its first-frame hook, which comes in step 4 of the same frame.
-    EXPECT_EQ(j.lines, (std::vector<std::string>{"r:first", "r:physics", "r:physics", "late:first", "r:frame",
-                                                 "late:frame"}));
+    EXPECT_EQ(j.lines,
+              (std::vector<std::string>{"r:first", "r:physics", "r:physics", "late:first", "r:frame", "late:frame"}));
 }
 
 TEST(Activity, InactiveEntitiesGetNoHooksUntilActivated) {
@@ -162,8 +162,12 @@ TEST(HookFailure, MissingReferenceIsLoggedOnceAndTheFrameGoesOn) {
 
 // The frame's steps belong to the world: game code cannot run them out of order.
 template <class S>
-concept RunsFrameSteps = requires(S& s) { s.processRemovals(); } || requires(S& s) { s.runFrameTicks(); } ||
-                         requires(S& s) { s.runFirstFrameHooks(); } || requires(S& s) { s.runPhysicsStep(0.02f); };
+concept RunsFrameSteps = requires(S& s) {
+    s.processRemovals();
+}
+|| requires(S& s) { s.runFrameTicks(); }
+|| requires(S& s) { s.runFirstFrameHooks(); }
+|| requires(S& s) { s.runPhysicsStep(0.02f); };
 static_assert(!RunsFrameSteps<host::Scene>);
 
 class SceneResetter : public host::Component {

@@ -102,8 +102,9 @@ TEST(HookFailures, AMissingReferenceNamesTheDeclaredField) {
     scene.destroy(prey);
     world.step(3);
     ASSERT_EQ(world.errors().size(), 1u);
-    EXPECT_EQ(world.errors()[0], "Chaser.onFrame on entity 'Hunter': missing reference Chaser.Target "
-                                 "(the Entity it pointed at was removed)");
+    EXPECT_EQ(world.errors()[0],
+              "Chaser.onFrame on entity 'Hunter': missing reference Chaser.Target "
+              "(the Entity it pointed at was removed)");
 }
 
 }  // namespace

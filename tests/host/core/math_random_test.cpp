@@ -23,8 +23,8 @@ TEST(Math, NormalizeAndEquality) {
         {{0, 0, 0}, {0, 0, 0}},
     };
     for (auto& c : cases) EXPECT_TRUE(host::approximatelyEqual(host::normalize(c.in), c.out)) << c.in.x;
-    EXPECT_TRUE(host::approximatelyEqual({1, 1, 1}, {1, 1, 1.000009f}));   // squared difference 8.1e-11
-    EXPECT_FALSE(host::approximatelyEqual({1, 1, 1}, {1, 1, 1.00002f}));   // 4e-10
+    EXPECT_TRUE(host::approximatelyEqual({1, 1, 1}, {1, 1, 1.000009f}));  // squared difference 8.1e-11
+    EXPECT_FALSE(host::approximatelyEqual({1, 1, 1}, {1, 1, 1.00002f}));  // 4e-10
 }
 
 TEST(Math, MoveTowardsLandsExactlyOnTheGoal) {
@@ -57,10 +57,12 @@ TEST(Math, RotationsFollowTheGamesAxes) {
 
 TEST(Math, RoundHalfToEvenIsDefinedForEveryFloat) {
     const float inf = std::numeric_limits<float>::infinity();
-    std::pair<float, float> cases[] = {{0.5f, 0},   {1.5f, 2},   {2.5f, 2},     {3.5f, 4},     {-0.5f, -0.0f},
-                                       {-1.5f, -2}, {-2.5f, -2}, {2.4f, 2},     {2.6f, 3},     {0.0f, 0},
-                                       {inf, inf},  {-inf, -inf}, {1e30f, 1e30f}, {-1e30f, -1e30f},
-                                       {8388609.0f, 8388609.0f} /* above 2^23 every float is whole */};
+    std::pair<float, float> cases[] = {
+        {0.5f, 0},      {1.5f, 2},        {2.5f, 2},
+        {3.5f, 4},      {-0.5f, -0.0f},   {-1.5f, -2},
+        {-2.5f, -2},    {2.4f, 2},        {2.6f, 3},
+        {0.0f, 0},      {inf, inf},       {-inf, -inf},
+        {1e30f, 1e30f}, {-1e30f, -1e30f}, {8388609.0f, 8388609.0f} /* above 2^23 every float is whole */};
     for (auto [in, out] : cases) {
         float got = host::roundHalfToEven(in);
         EXPECT_EQ(got, out) << in;

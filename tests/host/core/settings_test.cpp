@@ -1,4 +1,6 @@
 // The settings store: values survive restarts, failed or cut-off writes, and corrupt files are kept aside.
+#include "host/core/settings.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,7 +9,6 @@
 #include <fstream>
 
 #include "host/core/log.h"
-#include "host/core/settings.h"
 
 namespace fs = std::filesystem;
 
@@ -52,8 +53,8 @@ TEST_F(SettingsStore, AFailedOrCutOffWriteLeavesTheOldValueOrTheNew) {
     struct Case {
         Step step;
         int expected;  // what a restart reads: the old value 1 or the new value 2
-    } cases[] = {{Open, 1}, {Write, 1}, {ShortWrite, 1}, {Fsync, 1},
-                 {Close, 1}, {Rename, 1}, {OpenDir, 2}, {FsyncDir, 2}};
+    } cases[] = {{Open, 1},  {Write, 1},  {ShortWrite, 1}, {Fsync, 1},
+                 {Close, 1}, {Rename, 1}, {OpenDir, 2},    {FsyncDir, 2}};
     for (auto c : cases) {
         host::settingsFileOps() = host::SettingsFileOps::posix();
         fs::remove(file());
@@ -62,8 +63,12 @@ TEST_F(SettingsStore, AFailedOrCutOffWriteLeavesTheOldValueOrTheNew) {
         host::SettingsFileOps& ops = host::settingsFileOps();
         int fsyncCalls = 0;
         switch (c.step) {
-            case Open: ops.openForWrite = [](const char*) { return errno = EACCES, -1; }; break;
-            case Write: ops.write = [](int, const char*, unsigned long) { return errno = ENOSPC, -1L; }; break;
+            case Open:
+                ops.openForWrite = [](const char*) { return errno = EACCES, -1; };
+                break;
+            case Write:
+                ops.write = [](int, const char*, unsigned long) { return errno = ENOSPC, -1L; };
+                break;
             case ShortWrite: {
                 // The first write stores two bytes, then the disk is full.
                 auto real = host::SettingsFileOps::posix().write;
@@ -74,14 +79,20 @@ TEST_F(SettingsStore, AFailedOrCutOffWriteLeavesTheOldValueOrTheNew) {
                 };
                 break;
             }
-            case Fsync: ops.fsync = [](int) { return errno = EIO, -1; }; break;
+            case Fsync:
+                ops.fsync = [](int) { return errno = EIO, -1; };
+                break;
             case Close: {
                 auto real = host::SettingsFileOps::posix().close;
                 ops.close = [real](int fd) { return real(fd), errno = EIO, -1; };
                 break;
             }
-            case Rename: ops.rename = [](const char*, const char*) { return errno = EROFS, -1; }; break;
-            case OpenDir: ops.openDirectory = [](const char*) { return errno = EACCES, -1; }; break;
+            case Rename:
+                ops.rename = [](const char*, const char*) { return errno = EROFS, -1; };
+                break;
+            case OpenDir:
+                ops.openDirectory = [](const char*) { return errno = EACCES, -1; };
+                break;
             case FsyncDir: {
                 auto real = host::SettingsFileOps::posix().fsync;
                 ops.fsync = [real, &fsyncCalls](int fd) {
@@ -167,8 +178,7 @@ TEST_F(SettingsStore, TroubleIsReportedOnceAndTruthfully) {
         ASSERT_EQ(errors.size(), c.expectedParts.size());
         for (std::size_t i = 0; i < errors.size(); ++i) {
             EXPECT_NE(errors[i].find(c.expectedParts[i]), std::string::npos) << errors[i];
-            EXPECT_EQ(errors[i].find("previous file is unchanged") != std::string::npos, c.unchangedClaim)
-                << errors[i];
+            EXPECT_EQ(errors[i].find("previous file is unchanged") != std::string::npos, c.unchangedClaim) << errors[i];
         }
     }
 }

@@ -48,7 +48,7 @@ TEST(Trace, StringsAreEscapedSoEveryLineStaysJson) {
         {"two\nlines\r\tend", R"("two\nlines\r\tend")"},
         {std::string("nul\0bell\x07", 9), R"("nul\u0000bell\u0007")"},
         {"caf\xc3\xa9 \xe2\x82\xac", "\"caf\xc3\xa9 \xe2\x82\xac\""},  // well-formed UTF-8 passes as it is
-        {"cut \xc3", R"("cut \ufffd")"},                                // a sequence cut short
+        {"cut \xc3", R"("cut \ufffd")"},                               // a sequence cut short
         {"stray \xff\x80!", R"("stray \ufffd\ufffd!")"},
     };
     for (const Case& c : cases) {
@@ -62,8 +62,8 @@ TEST(Trace, NumbersKeepFourDecimalsAndStayJson) {
     struct Case {
         double in;
         const char* out;
-    } cases[] = {{0, "0"}, {2, "2"}, {13.533333, "13.5333"}, {-0.00001, "0"}, {-1.5, "-1.5"},
-                 {NAN, "null"}, {INFINITY, "null"}};
+    } cases[] = {{0, "0"},       {2, "2"},      {13.533333, "13.5333"}, {-0.00001, "0"},
+                 {-1.5, "-1.5"}, {NAN, "null"}, {INFINITY, "null"}};
     for (const Case& c : cases) {
         std::string out;
         Trace::appendNumber(out, c.in);
@@ -78,8 +78,13 @@ TEST(Trace, ALineCarriesFrameTimeAndFieldsAndWaitsForAFlush) {
     ASSERT_TRUE(world.openTrace(path, error)) << error;
     EXPECT_TRUE(world.trace().enabled());
     world.step(3);
-    world.trace().event("combo").field("side", "friendly").field("index", 2).field("cells", std::vector<int>{2, 5, 8})
-        .field("paid", true).field("speed", 0.5);
+    world.trace()
+        .event("combo")
+        .field("side", "friendly")
+        .field("index", 2)
+        .field("cells", std::vector<int>{2, 5, 8})
+        .field("paid", true)
+        .field("speed", 0.5);
     EXPECT_EQ(readFile(path), "") << "buffered until a flush";
     world.trace().flush();
     EXPECT_EQ(readFile(path), R"({"frame":3,"t":0.05,"event":"combo","side":"friendly","index":2,"cells":[2,5,8],)"
@@ -99,11 +104,12 @@ TEST(Trace, TheWorldTracesSceneLoadsSettingsWritesAndErrorLinesAtOnce) {
         world.settings().setInt("LevelNumber", 4);
         EXPECT_FALSE(world.loadScene(1));
         // The error line flushed everything before it.
-        EXPECT_EQ(readFile(path),
-                  "{\"frame\":0,\"t\":0,\"event\":\"scene\",\"index\":0,\"name\":\"first\"}\n"
-                  "{\"frame\":1,\"t\":0.0167,\"event\":\"settings\",\"key\":\"LevelNumber\",\"value\":4,\"saved\":true}\n"
-                  // The failed load has already begun the new scene, whose clock starts at 0.
-                  "{\"frame\":1,\"t\":0,\"event\":\"error\",\"line\":\"scene 1: broken \\\"on purpose\\\"\"}\n");
+        EXPECT_EQ(
+            readFile(path),
+            "{\"frame\":0,\"t\":0,\"event\":\"scene\",\"index\":0,\"name\":\"first\"}\n"
+            "{\"frame\":1,\"t\":0.0167,\"event\":\"settings\",\"key\":\"LevelNumber\",\"value\":4,\"saved\":true}\n"
+            // The failed load has already begun the new scene, whose clock starts at 0.
+            "{\"frame\":1,\"t\":0,\"event\":\"error\",\"line\":\"scene 1: broken \\\"on purpose\\\"\"}\n");
         EXPECT_EQ(world.errors().size(), 1u) << "the line still reaches the log";
         logError("after the load");
     }

@@ -58,9 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PhysicsColliderSizes, ABadBoxDeeperInTheSceneIsReportedAtItsOwnPlace) {
-    std::vector<std::string> errors =
-        loadErrors("{ BoxCollider: { size: [1, 1, 1] } }\n    children:\n      - name: Lid\n"
-                   "        components: { BoxCollider: { size: [0, 0, 0] } }");
+    std::vector<std::string> errors = loadErrors(
+        "{ BoxCollider: { size: [1, 1, 1] } }\n    children:\n      - name: Lid\n"
+        "        components: { BoxCollider: { size: [0, 0, 0] } }");
     EXPECT_THAT(errors, ::testing::ElementsAre("inline.yaml:6:23: BoxCollider.size: a vector [x, y, z] of edges "
                                                "greater than 0, got [0, 0, 0]"));
 }

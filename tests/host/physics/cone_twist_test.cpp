@@ -28,7 +28,8 @@ TEST_P(PhysicsConeTwist, HoldsEachLimitAsAuthored) {
         Vec3 angularVelocity;
         float limit;
     };
-    const Spin spins[] = {{"swing1", {0, 0, 3}, k.swing1}, {"swing2", {3, 0, 0}, k.swing2}, {"twist", {0, 3, 0}, k.twist}};
+    const Spin spins[] = {
+        {"swing1", {0, 0, 3}, k.swing1}, {"swing2", {3, 0, 0}, k.swing2}, {"twist", {0, 3, 0}, k.twist}};
     for (const Spin& spin : spins) {
         SCOPED_TRACE(spin.about);
         scene = &world.resetScene("cone");
@@ -51,9 +52,10 @@ TEST_P(PhysicsConeTwist, HoldsEachLimitAsAuthored) {
         for (int i = 0; i < 100; ++i) {
             world.step();
             Quat q = bone.rotation();
-            float angle = spin.angularVelocity.y != 0
-                              ? std::abs(glm::degrees(2 * std::atan2(q.y, q.w)))  // a pure turn about y
-                              : glm::degrees(std::acos(std::clamp(glm::dot(q * Vec3(0, -1, 0), Vec3(0, -1, 0)), -1.f, 1.f)));
+            float angle =
+                spin.angularVelocity.y != 0
+                    ? std::abs(glm::degrees(2 * std::atan2(q.y, q.w)))  // a pure turn about y
+                    : glm::degrees(std::acos(std::clamp(glm::dot(q * Vec3(0, -1, 0), Vec3(0, -1, 0)), -1.f, 1.f)));
             reached = std::max(reached, angle);
         }
         EXPECT_LT(reached, spin.limit + 3) << "overshot the limit";

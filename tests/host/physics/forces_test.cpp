@@ -13,8 +13,8 @@ struct PushCase {
     const char* name;
     enum Change { FirstStep, Layer, Limp, Mass } change;
     ForceMode mode;
-    float push, twist;     // the force (or acceleration) along x and the torque (or angular acceleration) about y
-    float speed, spin;     // expected velocity along x and angular velocity about y after the step, SI units
+    float push, twist;  // the force (or acceleration) along x and the torque (or angular acceleration) about y
+    float speed, spin;  // expected velocity along x and angular velocity about y after the step, SI units
 };
 
 /// Gives its body the push in its first-frame hook, or in its first frame tick together with the change.
@@ -24,10 +24,17 @@ struct Pusher : Component {
     void push() {
         auto& rb = *entity().find<Rigidbody>();
         switch (row.change) {
-            case PushCase::FirstStep: break;
-            case PushCase::Layer: entity().setLayer(3); break;
-            case PushCase::Limp: rb.setKinematic(false); break;
-            case PushCase::Mass: rb.setMass(2); break;
+            case PushCase::FirstStep:
+                break;
+            case PushCase::Layer:
+                entity().setLayer(3);
+                break;
+            case PushCase::Limp:
+                rb.setKinematic(false);
+                break;
+            case PushCase::Mass:
+                rb.setMass(2);
+                break;
         }
         rb.addForce({row.push, 0, 0}, row.mode);
         rb.addTorque({0, row.twist, 0}, row.mode);

@@ -169,8 +169,7 @@ TEST_F(PhysicsTest, ColliderOnALayerThatTouchesNothingJoinsAsItIsNowWhenItsLayer
 
     bone.setLayer(11);  // dies: from the next step it touches the block
     world.step(2);
-    EXPECT_THAT(log, ElementsAre("5 Block begin Bone", "5 Bone begin Block", "6 Block stay Bone",
-                                 "6 Bone stay Block"));
+    EXPECT_THAT(log, ElementsAre("5 Block begin Bone", "5 Bone begin Block", "6 Block stay Bone", "6 Bone stay Block"));
     EXPECT_EQ(shape.attachedRigidbody().get(), rig.find<Rigidbody>());
 
     log.clear();
@@ -339,8 +338,8 @@ TEST_F(PhysicsTest, EntityDestroyedDuringAFrameStillDeliversItsEvents) {
     scene->start();
     world.step();
     // Destroyed at the first begin, it is still there for the frame's second step.
-    EXPECT_THAT(log, ElementsAre("1 Zone begin Visitor", "1 Visitor begin Zone", "2 Zone stay Visitor",
-                                 "2 Visitor stay Zone"));
+    EXPECT_THAT(
+        log, ElementsAre("1 Zone begin Visitor", "1 Visitor begin Zone", "2 Zone stay Visitor", "2 Visitor stay Zone"));
     log.clear();
     world.step(2);
     EXPECT_THAT(log, IsEmpty());

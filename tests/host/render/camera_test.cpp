@@ -1,5 +1,7 @@
 // The portrait camera across window shapes: with fitAspect set, a box that fits the view at that aspect stays
 // whole in narrower viewports (the vertical field of view widens) and wider ones keep the authored vertical field.
+#include "host/render/camera.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,7 +9,6 @@
 
 #include "host/content/content.h"
 #include "host/core/world.h"
-#include "host/render/camera.h"
 #include "host/render/register.h"
 
 using namespace host;
@@ -17,7 +18,8 @@ namespace {
 /// The eight corners of an axis-aligned box.
 std::array<Vec3, 8> corners(Vec3 lo, Vec3 hi) {
     std::array<Vec3, 8> c;
-    for (int i = 0; i < 8; ++i) c[static_cast<std::size_t>(i)] = {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+    for (int i = 0; i < 8; ++i)
+        c[static_cast<std::size_t>(i)] = {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
     return c;
 }
 
@@ -52,8 +54,12 @@ TEST(Camera, FitAspectKeepsAReferenceBoxWholeFromNarrowPhonesToWideWindows) {
         const char* name;
         float width;
     } cases[] = {
-        {"narrow phone 400 x 960 (about 9:21)", 400}, {"9:19.5", 960 * 9 / 19.5f}, {"9:16", 540},
-        {"3:4", 720}, {"desktop 900 x 960", 900}, {"wide 16:9", 960 * 16 / 9.0f},
+        {"narrow phone 400 x 960 (about 9:21)", 400},
+        {"9:19.5", 960 * 9 / 19.5f},
+        {"9:16", 540},
+        {"3:4", 720},
+        {"desktop 900 x 960", 900},
+        {"wide 16:9", 960 * 16 / 9.0f},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -98,7 +104,8 @@ TEST(Camera, FitAspectIsAuthoredAndChecked) {
         Scene& scene = world.resetScene();
         content::Library library(".");
         content::Errors errors;
-        std::string text = std::string("mainCamera: Cam\nentities:\n  - name: Cam\n    components: { Camera: ") + k.camera + " }\n";
+        std::string text =
+            std::string("mainCamera: Cam\nentities:\n  - name: Cam\n    components: { Camera: ") + k.camera + " }\n";
         bool ok = content::loadSceneText(text, "t.yaml", scene, errors, library);
         std::string all;
         for (const auto& err : errors) all += err.text() + "\n";

@@ -70,7 +70,8 @@ TEST(DrawListSteady, ASteadySceneAllocatesNothingPerFrame) {
     mover.addComponent<Drift>().speed = 3;
     addMesh(scene, "mesh/cube", red, {0, 0, 0}, &mover).entity().setLocalScale({-1, 1, 1});  // a mirrored instance
     for (int i = 0; i < 6; ++i)
-        addMesh(scene, "mesh/cube", glass, {float(i) * 0.5f, 0, float(i)}).entity().addComponent<Drift>().speed = float(i % 3) - 1;
+        addMesh(scene, "mesh/cube", glass, {float(i) * 0.5f, 0, float(i)}).entity().addComponent<Drift>().speed =
+            float(i % 3) - 1;
     auto& laser = scene.createEntity("Laser", &mover).addComponent<LineRenderer>();
     laser.useWorldSpace = false;
     laser.setPositionCount(3);

@@ -1,10 +1,11 @@
 // Batching: one draw per mesh-material pair for opaque renderers, transparent ones back to front, hidden ones
 // not at all.
+#include "host/render/draw_list.h"
+
 #include <gtest/gtest.h>
 
 #include "host/core/world.h"
 #include "host/render/camera.h"
-#include "host/render/draw_list.h"
 #include "host/render/line_renderer.h"
 #include "host/render/mesh_filter.h"
 #include "host/render/mesh_renderer.h"

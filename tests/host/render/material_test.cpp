@@ -39,8 +39,8 @@ TEST(Material, TheShorthandIsInPlaceBeforeAnyCreationHook) {
     content::Library library(WALLCLASH_FIXTURES_DIR "/content/assets");
     std::vector<std::string> errors;
     Scene& scene = world.resetScene();
-    ASSERT_TRUE(content::loadSceneFile(WALLCLASH_FIXTURES_DIR "/content/assets/scenes/reader-first.yaml", scene,
-                                       errors, library))
+    ASSERT_TRUE(content::loadSceneFile(WALLCLASH_FIXTURES_DIR "/content/assets/scenes/reader-first.yaml", scene, errors,
+                                       library))
         << errors.front();
     scene.start();
     for (const char* name : {"Reader First", "Reader Last"}) {
@@ -103,7 +103,9 @@ TEST(Material, SpawnedCopiesDoNotShareTheTemplatesOwnCopy) {
 }
 
 TEST(Material, TilingIsPerPropertyAndPerCopy) {
-    auto m = yaml("{ color: [1, 0, 0], texture: checker, tiling: [4, 2], textures: { _Detail: { texture: grid, scale: [8, 8] } } }");
+    auto m = yaml(
+        "{ color: [1, 0, 0], texture: checker, tiling: [4, 2], textures: { _Detail: { texture: grid, scale: [8, 8] } } "
+        "}");
     ASSERT_TRUE(m);
     EXPECT_EQ(m->color(), kRed) << "alpha defaults to 1";
     EXPECT_EQ(m->texture("_MainTex"), "checker");

@@ -1,7 +1,7 @@
 // Joystick axes from press and drag positions, gamepad sticks and arrow keys.
-#include <gtest/gtest.h>
-
 #include "host/ui/joystick.h"
+
+#include <gtest/gtest.h>
 
 using namespace host;
 using namespace host::ui;
@@ -12,9 +12,9 @@ TEST(Joystick, AxesFromPressAndDrag) {
         Vec2 axes;
     } cases[] = {
         {{100, 800}, {100, 800}, {0, 0}},
-        {{100, 800}, {160, 800}, {0.5f, 0}},    // right half way
-        {{100, 800}, {100, 680}, {0, 1}},       // up the screen is +y
-        {{100, 800}, {100, 1100}, {0, -1}},     // beyond the radius: held at full deflection
+        {{100, 800}, {160, 800}, {0.5f, 0}},                   // right half way
+        {{100, 800}, {100, 680}, {0, 1}},                      // up the screen is +y
+        {{100, 800}, {100, 1100}, {0, -1}},                    // beyond the radius: held at full deflection
         {{100, 800}, {220, 680}, {0.70710677f, 0.70710677f}},  // diagonal stays inside the unit circle
         {{100, 800}, {-500, 800}, {-1, 0}},
     };
@@ -44,7 +44,8 @@ TEST(Joystick, GamepadKeysAndTheirSum) {
     struct Case {
         std::int16_t raw;
         float out;
-    } pad[] = {{0, 0}, {3000, 0}, {-4000, 0}, {32767, 1}, {-32768, -1}, {static_cast<std::int16_t>(4915 + 13926), 0.5f}};
+    } pad[] = {{0, 0},     {3000, 0},    {-4000, 0},
+               {32767, 1}, {-32768, -1}, {static_cast<std::int16_t>(4915 + 13926), 0.5f}};
     for (const Case& c : pad) EXPECT_NEAR(gamepadAxis(c.raw), c.out, 2e-3f) << c.raw;
     EXPECT_EQ(keyAxes(true, false, false, true), (Vec2{-1, -1}));
     EXPECT_EQ(keyAxes(true, true, true, false), (Vec2{0, 1})) << "opposite keys cancel";

@@ -177,7 +177,9 @@ public:
     void StartNextScene() { calls.push_back("StartNextScene"); }
     void Overlay() { calls.push_back("Overlay"); }
     static void declare(Fields<Flow>& f) {
-        f.method("StartLevel", &Flow::StartLevel).method("StartNextScene", &Flow::StartNextScene).method("Overlay", &Flow::Overlay);
+        f.method("StartLevel", &Flow::StartLevel)
+            .method("StartNextScene", &Flow::StartNextScene)
+            .method("Overlay", &Flow::Overlay);
     }
 };
 
