@@ -15,6 +15,7 @@
 #include "host/render/mesh_filter.h"
 #include "host/render/mesh_renderer.h"
 #include "host/render/particle_effect.h"
+#include "render_scene.h"
 
 namespace {
 std::atomic<bool> counting{false};
@@ -43,14 +44,7 @@ public:
     void onFrame() override { entity().translate({speed * delta(), 0, 0}); }
 };
 
-MeshRenderer& addMesh(Scene& scene, const char* mesh, MaterialRef m, Vec3 pos, Entity* parent = nullptr) {
-    Entity& e = scene.createEntity("Thing", parent);
-    e.setPosition(pos);
-    e.addComponent<MeshFilter>().mesh = Mesh::builtin(mesh);
-    auto& r = e.addComponent<MeshRenderer>();
-    r.setMaterial(std::move(m));
-    return r;
-}
+using rendertest::addMesh;
 
 }  // namespace
 

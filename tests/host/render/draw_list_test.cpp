@@ -9,21 +9,11 @@
 #include "host/render/line_renderer.h"
 #include "host/render/mesh_filter.h"
 #include "host/render/mesh_renderer.h"
+#include "render_scene.h"
 
 using namespace host;
 
-namespace {
-
-MeshRenderer& addMesh(Scene& scene, const char* mesh, MaterialRef m, Vec3 pos) {
-    Entity& e = scene.createEntity("Thing");
-    e.setPosition(pos);
-    e.addComponent<MeshFilter>().mesh = Mesh::builtin(mesh);
-    auto& r = e.addComponent<MeshRenderer>();
-    r.setMaterial(std::move(m));
-    return r;
-}
-
-}  // namespace
+using rendertest::addMesh;
 
 TEST(DrawList, GroupsByMeshAndMaterialAndSortsTransparentBackToFront) {
     TestWorld world;
