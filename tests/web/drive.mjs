@@ -340,10 +340,13 @@ async function main() {
 
     // 4. A hidden tab pauses the game (the page's visibility flips as when the player switches tabs): the shapes
     // that launch every second or two stop, and the screenshot shows the pause.
-    const launchesBefore = page.trace.filter((e) => e.event === 'shape_launched').length;
     await page.eval(`Object.defineProperty(document, 'hidden', { value: true, configurable: true });
       Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
       document.dispatchEvent(new Event('visibilitychange')); true`);
+    // Trace lines reach us through the console a moment after their frame: count from once the last frames of
+    // play have arrived.
+    await sleep(500);
+    const launchesBefore = page.trace.filter((e) => e.event === 'shape_launched').length;
     await sleep(3000);
     const launchesHidden = page.trace.filter((e) => e.event === 'shape_launched').length - launchesBefore;
     await page.screenshot(join(options.out, 'web-paused.png'));
