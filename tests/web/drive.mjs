@@ -22,8 +22,9 @@ if (!options.url) {
 
 // A phone held upright: CSS pixels, device pixel ratio 2.
 const phone = { width: 390, height: 844, deviceScaleFactor: 2, mobile: true };
-// Where the classic level's start button is, as a fraction of the screen (its layout is portrait 1080 x 1920).
-const startButton = { x: 0.5, y: 0.5 };
+// Where the first level's PLAY button is, as a fraction of the screen (its layout is portrait 1080 x 1920: the
+// button stands 120 below the middle).
+const startButton = { x: 0.5, y: 0.5625 };
 const timeoutMs = 60000;
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
