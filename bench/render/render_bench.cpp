@@ -8,13 +8,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
-#include <new>
 #include <string>
 
 #include "host/core/world.h"
@@ -25,23 +22,10 @@
 #include "host/render/mesh_filter.h"
 #include "host/render/mesh_renderer.h"
 
-// ---- allocation counter: every heap allocation of the program, so a frame's allocations can be read off.
-namespace {
-std::atomic<long> allocations{0};
-}
-namespace {
-void* countedAlloc(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-void* operator new(std::size_t n) { return countedAlloc(n); }
-void* operator new[](std::size_t n) { return countedAlloc(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+// Every heap allocation of the program is counted, so a frame's allocations can be read off.
+#include "support/counting_new.h"
+
+using testing_support::heapAllocations;
 
 using namespace host;
 
@@ -122,12 +106,12 @@ void BM_DrawList(benchmark::State& state) {
     render::buildDrawList(world.scene(), cam, 540.f / 960.f, list);
     long before = 0;
     for (auto _ : state) {
-        if (before == 0) before = allocations.load();  // from inside the loop: the framework's setup is not ours
+        if (before == 0) before = heapAllocations.load();  // from inside the loop: the framework's setup is not ours
         world.step();
         render::buildDrawList(world.scene(), cam, 540.f / 960.f, list);
         benchmark::DoNotOptimize(list.opaque.data());
     }
-    const long allocated = allocations.load() - before;  // before the counters below, which allocate
+    const long allocated = heapAllocations.load() - before;  // before the counters below, which allocate
     state.counters["draw_calls"] = list.drawCalls();
     state.counters["instances"] = list.instanceCount();
     state.counters["allocs_per_frame"] =
@@ -321,7 +305,7 @@ template <class Frame>
 void round(Side& side, Frame&& frame, SDL_Window* win) {
     using Clock = std::chrono::steady_clock;
     auto start = Clock::now();
-    long frames = 0, before = allocations.load();
+    long frames = 0, before = heapAllocations.load();
     while (Clock::now() - start < std::chrono::seconds(1) || frames < 3) {
         frame();
         glFinish();
@@ -329,7 +313,7 @@ void round(Side& side, Frame&& frame, SDL_Window* win) {
         ++frames;
     }
     double secs = std::chrono::duration<double>(Clock::now() - start).count();
-    side.allocations += allocations.load() - before;
+    side.allocations += heapAllocations.load() - before;
     side.frames += frames;
     side.fps.push_back(static_cast<double>(frames) / secs);
 }

@@ -3,10 +3,7 @@
 // that turn away from the camera, mirrored instances included.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 
 #include "host/core/world.h"
 #include "host/render/camera.h"
@@ -16,22 +13,7 @@
 #include "host/render/mesh_renderer.h"
 #include "host/render/particle_effect.h"
 #include "render_scene.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> counted{0};
-void* countedAlloc(std::size_t n) {
-    if (counting.load(std::memory_order_relaxed)) counted.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-void* operator new(std::size_t n) { return countedAlloc(n); }
-void* operator new[](std::size_t n) { return countedAlloc(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/counting_new.h"
 
 using namespace host;
 
@@ -81,14 +63,14 @@ TEST(DrawListSteady, ASteadySceneAllocatesNothingPerFrame) {
     auto build = [&] { render::buildDrawList(scene, *render::findCamera(scene), 0.5625f, list); };
     for (int i = 0; i < 30; ++i) world.step(), build();  // past the first burst's end: every buffer at its size
     const int calls = list.drawCalls();
-    counted = 0;
+    long counted = 0;
     for (int i = 0; i < 60; ++i) {
         world.step();
-        counting = true;
+        const long before = testing_support::heapAllocations.load();
         build();
-        counting = false;
+        counted += testing_support::heapAllocations.load() - before;
     }
-    EXPECT_EQ(counted.load(), 0) << "allocations while building 60 steady frames";
+    EXPECT_EQ(counted, 0) << "allocations while building 60 steady frames";
     EXPECT_EQ(list.drawCalls(), calls);
     ASSERT_EQ(list.dynamic.size(), 2u) << "the laser and the sparks";
 }
