@@ -67,7 +67,6 @@ private:
     /// Traces each screen whose active flag differs from the one last seen.
     void traceScreens();
 
-    int levelNumber = 0;             // read by nothing
     bool levelNumberRaised = false;  // this scene's win has been counted
     bool screenShown[3] = {};        // win, lose, start as last seen
 };

@@ -62,9 +62,10 @@ void Ghost::AssignTargets() {
 }
 
 host::Task Ghost::TargetPickUpdate() {
-    PickClosestTarget();
-    co_await wait(TargetPickUpdateRate);
-    startTask(TargetPickUpdate());
+    for (;;) {
+        PickClosestTarget();
+        co_await wait(TargetPickUpdateRate);
+    }
 }
 
 void Ghost::PickClosestTarget() {

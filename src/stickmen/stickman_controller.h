@@ -124,7 +124,6 @@ private:
     host::Ref<host::Rigidbody> animRB;
     host::Quat lookRotation{1, 0, 0, 0};
     host::Vec3 castleAttakingPosition_{0, 0, 0};
-    host::Vec3 winPosition{0, 0, 0};
     bool landed_ = false;
     bool addedToList_ = false;
     bool allowMovement_ = false;

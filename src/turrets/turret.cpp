@@ -138,16 +138,17 @@ void Turret::Fall() {
 }
 
 host::Task Turret::DamageTick() {
-    co_await wait(DamageTickRate);
-    const std::int32_t damage = currentDPT;
-    if (!levelManager->LevelEnded) HP -= damage;
-    if (damage > 0) ++passedDamageTicks;
-    // An interval of 0 pulses on every tick, with attackers too (the count has just made it 1).
-    const bool pulse = DamageAnimationIntervalInTicks == 0 || passedDamageTicks == DamageAnimationIntervalInTicks;
-    if (host::Trace& t = world().trace(); t.enabled())
-        t.event("damage_tick").field("side", SideName()).field("count", damage).field("hp", HP).field("pulse", pulse);
-    if (pulse) DamagePulse();
-    startTask(DamageTick());
+    for (;;) {
+        co_await wait(DamageTickRate);
+        const std::int32_t damage = currentDPT;
+        if (!levelManager->LevelEnded) HP -= damage;
+        if (damage > 0) ++passedDamageTicks;
+        // An interval of 0 pulses on every tick, with attackers too (the count has just made it 1).
+        const bool pulse = DamageAnimationIntervalInTicks == 0 || passedDamageTicks == DamageAnimationIntervalInTicks;
+        if (host::Trace& t = world().trace(); t.enabled())
+            t.event("damage_tick").field("side", SideName()).field("count", damage).field("hp", HP).field("pulse", pulse);
+        if (pulse) DamagePulse();
+    }
 }
 
 void Turret::DamagePulse() {

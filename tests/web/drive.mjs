@@ -48,7 +48,8 @@ function launchChromium(profile) {
   if (options.unlimited === 'yes') args.unshift('--disable-frame-rate-limit', '--disable-gpu-vsync');
   // Chromium's sandbox refuses to run as root; anywhere else it stays on.
   if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
-  const child = spawn(options.chromium, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+  // Its own process group, so the renderer and GPU processes can be stopped with it.
+  const child = spawn(options.chromium, args, { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
   return new Promise((resolve, reject) => {
     let text = '';
     const timer = setTimeout(() => reject(new Error(`chromium did not start:\n${text}`)), timeoutMs);
@@ -62,6 +63,20 @@ function launchChromium(profile) {
     });
     child.on('exit', (code) => reject(new Error(`chromium exited with ${code}:\n${text}`)));
   });
+}
+
+// Stops the browser and every process it started, waiting for the group to be gone.
+async function stopChromium(child) {
+  const signalGroup = (signal) => { try { process.kill(-child.pid, signal); } catch { /* already gone */ } };
+  const exited = child.exitCode !== null || child.signalCode !== null ? Promise.resolve()
+    : new Promise((r) => child.once('exit', r));
+  signalGroup('SIGTERM');
+  await Promise.race([exited, sleep(3000)]);
+  signalGroup('SIGKILL');
+  for (let i = 0; i < 20; ++i) {
+    try { process.kill(-child.pid, 0); } catch { return; }
+    await sleep(100);
+  }
 }
 
 // Enough of a WebSocket client for the DevTools endpoint on this machine: text messages, masked frames out,
@@ -371,11 +386,14 @@ async function main() {
     check('the browser test ran to its end', false, e.message);
   } finally {
     if (session) session.close();
-    if (chromium) {
-      chromium.kill('SIGTERM');
-      await new Promise((r) => { chromium.once('exit', r); setTimeout(r, 3000); });
+    if (chromium) await stopChromium(chromium);
+    // Chromium's helpers may still be flushing the profile for a moment; a leftover temporary folder is not a
+    // failed test.
+    try {
+      rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    } catch (e) {
+      console.log(`web-test: left the browser profile behind (${e.code})`);
     }
-    rmSync(profile, { recursive: true, force: true });
   }
   const failed = results.filter((r) => !r.ok).length;
   console.log(`web-test: ${results.length - failed} passed, ${failed} failed`);

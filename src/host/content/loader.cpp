@@ -393,7 +393,7 @@ void Loader::applyComponents(Entity& e, const YAML::Node& node, EntityKind kind)
         Component* c = nullptr;
         if (kind != EntityKind::Written)
             for (auto& existing : e.components())
-                if (std::type_index(typeid(*existing)) == type->type) {
+                if (existing->type() == type->type) {
                     c = existing.get();
                     break;
                 }
@@ -655,7 +655,7 @@ void Loader::runComponentChecks() {
 void Loader::checkRequired() {
     for (Component* c : scene_->components()) {
         if (!c) continue;
-        const TypeInfo* type = registry().find(std::type_index(typeid(*c)));
+        const TypeInfo* type = registry().find(c->type());
         if (!type) continue;
         for (const FieldInfo& f : type->fields) {
             if (!f.isReference() || f.options.optional || f.isSet(*c) || failedFields_.count({c, &f})) continue;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <typeindex>
 
 #include "host/core/math.h"
 #include "host/core/ref.h"
@@ -51,6 +52,8 @@ public:
     bool started() const { return started_; }
     /// The registered type name ("Wall"), or the C++ name when unregistered.
     std::string typeName() const;
+    /// The most derived type, the key of this component's registry entry.
+    std::type_index type() const { return typeid(*this); }
 
     // What game code calls most, reached through the world.
     const Time& time() const;

@@ -49,7 +49,7 @@ std::unique_ptr<Entity> cloneTree(const Entity& src, AnchorMap& map, std::vector
     if (!src.activeSelf()) e->setActive(false);
     map[detail::anchorOf(src)] = detail::anchorOf(*e);
     for (auto& c : src.components()) {
-        const TypeInfo* type = registry().find(std::type_index(typeid(*c)));
+        const TypeInfo* type = registry().find(c->type());
         if (!type)
             throw std::logic_error("component type '" + c->typeName() + "' is not registered, so '" + src.name() +
                                    "' cannot be copied");
@@ -65,7 +65,7 @@ std::unique_ptr<Entity> cloneTree(const Entity& src, AnchorMap& map, std::vector
 
 void remap(const std::vector<Component*>& copies, const AnchorMap& map) {
     for (Component* c : copies) {
-        const TypeInfo* type = registry().find(std::type_index(typeid(*c)));
+        const TypeInfo* type = registry().find(c->type());
         for (auto& f : type->fields)
             f.visitRefs(*c, [&](RefBase& r) {
                 auto it = map.find(r.anchor());
