@@ -146,7 +146,11 @@ host::Task Turret::DamageTick() {
         // An interval of 0 pulses on every tick, with attackers too (the count has just made it 1).
         const bool pulse = DamageAnimationIntervalInTicks == 0 || passedDamageTicks == DamageAnimationIntervalInTicks;
         if (host::Trace& t = world().trace(); t.enabled())
-            t.event("damage_tick").field("side", SideName()).field("count", damage).field("hp", HP).field("pulse", pulse);
+            t.event("damage_tick")
+                .field("side", SideName())
+                .field("count", damage)
+                .field("hp", HP)
+                .field("pulse", pulse);
         if (pulse) DamagePulse();
     }
 }
