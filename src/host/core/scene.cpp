@@ -255,7 +255,7 @@ namespace {
 // "T.Field" for the declared reference field of c that the failed dereference found absent; "T.A or T.B" when
 // several absent fields hold that type. Fields whose target was removed come before ones never set.
 std::string describeMissing(Component& c, const MissingReference& e) {
-    const TypeInfo* type = e.target() ? registry().find(std::type_index(typeid(c))) : nullptr;
+    const TypeInfo* type = e.target() ? registry().find(c.type()) : nullptr;
     if (!type) return std::string("missing reference: ") + e.what();
     std::vector<std::string> removed, unset;
     std::string targetName;
