@@ -55,9 +55,36 @@ void drawPauseOverlay(ImDrawList& dl, FontCache& fonts, Vec2 size) {
     centred("Tap, Return or Escape to continue", 56 * s, size.y * 0.4f + 200 * s);
 }
 
+void drawErrorOverlay(ImDrawList& dl, FontCache& fonts, Vec2 size, const std::vector<std::string>& errors) {
+    // A readable list over the still running level: a dark panel, a title, each line wrapped to the width.
+    const float s = std::min(size.x / 1080.f, size.y / 1920.f);
+    const float margin = 40 * s, titlePx = 54 * s, linePx = 34 * s, gap = 14 * s;
+    ImFont* title = fonts.font(titlePx);
+    ImFont* body = fonts.font(linePx);
+    if (!title || !body) return;
+    const float wrap = size.x - 2 * margin;
+    const std::string heading =
+        "Reload failed: " + std::to_string(errors.size()) + (errors.size() == 1 ? " error" : " errors");
+    const char* hint = "F5 reloads again; Escape or a tap closes this";
+    float y = margin;
+    dl.AddRectFilled({0, 0}, {size.x, size.y}, IM_COL32(10, 10, 14, 215));
+    dl.AddText(title, titlePx, {margin, y}, IM_COL32(255, 110, 100, 255), heading.c_str());
+    y += titlePx + gap;
+    dl.AddText(body, linePx, {margin, y}, IM_COL32(200, 200, 210, 255), hint);
+    y += linePx + 2 * gap;
+    for (const std::string& line : errors) {
+        if (y > size.y - margin) break;
+        const char* text = line.c_str();
+        const ImVec2 sz = body->CalcTextSizeA(linePx, 1e9f, wrap, text, text + line.size());
+        dl.AddText(body, linePx, {margin, y}, IM_COL32(255, 255, 255, 255), text, text + line.size(), wrap);
+        y += sz.y + gap;
+    }
+}
+
 }  // namespace
 
-void UiRenderer::draw(Scene& scene, Vec2 size, float unscaledDelta, const VirtualJoystick& stick, bool paused) {
+void UiRenderer::draw(Scene& scene, Vec2 size, float unscaledDelta, const VirtualJoystick& stick, bool paused,
+                      const std::vector<std::string>& errors) {
     // New font sizes asked for last frame are rasterised between frames, then uploaded again.
     if (impl_->fonts->rebuildIfNeeded()) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
@@ -72,6 +99,7 @@ void UiRenderer::draw(Scene& scene, Vec2 size, float unscaledDelta, const Virtua
     drawUi(scene, dl, *impl_->fonts, size);
     drawJoystick(dl, stick);
     if (paused) drawPauseOverlay(dl, *impl_->fonts, size);
+    if (!errors.empty()) drawErrorOverlay(dl, *impl_->fonts, size, errors);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
