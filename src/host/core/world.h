@@ -64,6 +64,8 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Random& random() { return random_; }
+    /// The seed the world was made with (`--seed`), for generators of their own that must not draw from random().
+    std::uint64_t seed() const { return seed_; }
     InputState& input() { return input_; }
     const InputState& input() const { return input_; }
     Settings& settings() { return settings_; }
@@ -112,6 +114,7 @@ private:
     bool reloadNow();
     void observeSettings();
 
+    std::uint64_t seed_;
     Time time_;
     Trace trace_{time_};
     Random random_;
