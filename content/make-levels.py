@@ -116,6 +116,8 @@ def scene(index, L):
     a("    rotation: [17, 0, 0]")
     a("    components:")
     a("      Camera: { fieldOfView: 46, fitAspect: 0.62, backgroundColor: [0.13, 0.15, 0.2, 1] }")
+    a("      # A short shake when a turret takes a blow, a stronger one when it falls.")
+    a("      CameraShake: { HitAmplitude: 0.06, HitDuration: 0.22, FallAmplitude: 0.32, FallDuration: 0.75, Frequency: 17 }")
     a("      UiManager: { WinScreen: Canvas/WinScreen, LoseScreen: Canvas/LoseScreen, StartScreen: Canvas/StartScreen, "
       "LevelCounter: Canvas/StartScreen/LevelLabel }")
     a("      LevelManager:")
