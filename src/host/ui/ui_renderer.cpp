@@ -66,18 +66,27 @@ void drawErrorOverlay(ImDrawList& dl, FontCache& fonts, Vec2 size, const std::ve
     const std::string heading =
         "Reload failed: " + std::to_string(errors.size()) + (errors.size() == 1 ? " error" : " errors");
     const char* hint = "F5 reloads again; Escape or a tap closes this";
+    // Lay the text out first, so the panel behind it ends where it does; the level stays in sight below.
+    float height = margin + titlePx + gap + linePx + 2 * gap;
+    std::vector<float> lineHeights;
+    for (const std::string& line : errors) {
+        const char* text = line.c_str();
+        lineHeights.push_back(body->CalcTextSizeA(linePx, 1e9f, wrap, text, text + line.size()).y);
+        height += lineHeights.back() + gap;
+    }
+    height = std::min(height + margin - gap, size.y);
+    dl.AddRectFilled({0, 0}, {size.x, size.y}, IM_COL32(0, 0, 0, 90));
+    dl.AddRectFilled({0, 0}, {size.x, height}, IM_COL32(12, 12, 18, 230));
     float y = margin;
-    dl.AddRectFilled({0, 0}, {size.x, size.y}, IM_COL32(10, 10, 14, 215));
     dl.AddText(title, titlePx, {margin, y}, IM_COL32(255, 110, 100, 255), heading.c_str());
     y += titlePx + gap;
     dl.AddText(body, linePx, {margin, y}, IM_COL32(200, 200, 210, 255), hint);
     y += linePx + 2 * gap;
-    for (const std::string& line : errors) {
-        if (y > size.y - margin) break;
-        const char* text = line.c_str();
-        const ImVec2 sz = body->CalcTextSizeA(linePx, 1e9f, wrap, text, text + line.size());
-        dl.AddText(body, linePx, {margin, y}, IM_COL32(255, 255, 255, 255), text, text + line.size(), wrap);
-        y += sz.y + gap;
+    for (std::size_t i = 0; i < errors.size() && y < size.y - margin; ++i) {
+        const std::string& line = errors[i];
+        dl.AddText(body, linePx, {margin, y}, IM_COL32(255, 255, 255, 255), line.c_str(), line.c_str() + line.size(),
+                   wrap);
+        y += lineHeights[i] + gap;
     }
 }
 
