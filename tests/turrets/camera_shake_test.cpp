@@ -1,12 +1,13 @@
 // The main camera's CameraShake through the frame loop: a turret's damage pulse shakes it, its fall shakes it
-// harder, the shake follows the world's seed and not the game's generator, it ends with the camera exactly at its rest pose, and a paused
-// game (time scale 0) holds the view still.
+// harder, the shake follows the world's seed and not the game's generator, it ends with the camera exactly at its rest
+// pose, and a paused game (time scale 0) holds the view still.
+#include "utilities/camera_shake.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "turret_level.h"
-#include "utilities/camera_shake.h"
 
 using turrettest::LevelText;
 using turrettest::TurretLevel;

@@ -6,7 +6,9 @@
 
 namespace host {
 
-World::World(std::uint64_t seed) : seed_(seed), random_(seed), scene_(std::make_unique<Scene>(*this, "Empty")) { observeSettings(); }
+World::World(std::uint64_t seed) : seed_(seed), random_(seed), scene_(std::make_unique<Scene>(*this, "Empty")) {
+    observeSettings();
+}
 
 World::~World() {
     scene_.reset();

@@ -64,7 +64,8 @@ struct ReloadRun {
         std::string error;
         EXPECT_TRUE(world.openTrace(tracePath, error)) << error;
         if (sceneFile)
-            world.setSceneSource(std::make_unique<content::BuildSource>((dir / "scenes/drop.yaml").string(), dir.string()));
+            world.setSceneSource(
+                std::make_unique<content::BuildSource>((dir / "scenes/drop.yaml").string(), dir.string()));
         else
             world.setSceneSource(std::make_unique<content::BuildSource>(dir.string()));
         EXPECT_TRUE(world.loadScene(0));
