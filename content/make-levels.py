@@ -116,6 +116,8 @@ def scene(index, L):
     a("    rotation: [17, 0, 0]")
     a("    components:")
     a("      Camera: { fieldOfView: 46, fitAspect: 0.62, backgroundColor: [0.13, 0.15, 0.2, 1] }")
+    a("      # A short shake when a turret takes a blow, a stronger one when it falls.")
+    a("      CameraShake: { HitAmplitude: 0.06, HitDuration: 0.22, FallAmplitude: 0.32, FallDuration: 0.75, Frequency: 17 }")
     a("      UiManager: { WinScreen: Canvas/WinScreen, LoseScreen: Canvas/LoseScreen, StartScreen: Canvas/StartScreen, "
       "LevelCounter: Canvas/StartScreen/LevelLabel }")
     a("      LevelManager:")
@@ -151,15 +153,16 @@ def scene(index, L):
     a("    components:")
     a("      Light: { intensity: 0.85, ambientSky: [0.5, 0.52, 0.58], ambientGround: [0.28, 0.26, 0.24] }")
     a("")
-    a("  # Shown when the player wins: a burst of sparks in both colours over the board.")
+    a("  # Shown when the player wins: three fountains of confetti over the board, in blue, gold and white, each")
+    a("  # tilted outwards and bursting again as the last piece lands.")
     a("  - name: Confetti")
     a("    active: false")
-    a(f"    position: {vec(cx, 1.5, -1.5)}")
+    a(f"    position: {vec(cx, 0.2, -2.2)}")
     a("    children:")
-    a("      - { name: Blue, components: { ParticleEffect: { loop: true, burstCount: 30, lifetime: 1.6, speedMin: 2, "
-      "speedMax: 5, size: 0.16, material: materials/friendly } } }")
-    a("      - { name: Gold, components: { ParticleEffect: { loop: true, burstCount: 30, lifetime: 1.6, speedMin: 2, "
-      "speedMax: 5, size: 0.16, material: materials/gold } } }")
+    for name, x, tilt, material in (("Blue", -2.2, 18, "friendly"), ("Gold", 2.2, -18, "gold"), ("White", 0, 0, "spark")):
+        a(f"      - {{ name: {name}, position: [{f(x)}, 0, 0], rotation: [0, 0, {tilt}], components: {{ ParticleEffect: "
+          f"{{ loop: true, burstCount: 45, lifetime: 2.4, speedMin: 2.6, speedMax: 4.6, coneAngle: 40, size: 0.24, "
+          f"sizeEnd: 0.6, gravity: [0, -3.5, 0], material: materials/{material} }} }} }}")
     a("")
     a("  - name: Floor")
     a(f"    position: {vec(cx, floor_y, -4)}")

@@ -19,6 +19,7 @@
 #include "host/ui/ui_text.h"
 #include "level/level_manager.h"
 #include "stickmen/shootable_stickman.h"
+#include "utilities/camera_shake.h"
 
 namespace game {
 
@@ -129,6 +130,7 @@ void Turret::Fall() {
         t.event("turret_fallen").field("side", SideName()).field("hp", HP).field("decided", decides);
         if (decides) t.event("level_outcome").field("result", Friendly ? "lost" : "won").field("by", SideName());
     }
+    if (CameraShake* shake = CameraShake::OfMainCamera(scene())) shake->TurretFell();
     const host::Vec3 at = StuntDoubleSpawnPoint->position();
     SpawnDamageEffect(at, SideMaterial());
     scene().spawn(StuntDouble, at, host::Quat(1, 0, 0, 0));
@@ -157,6 +159,7 @@ host::Task Turret::DamageTick() {
 
 void Turret::DamagePulse() {
     passedDamageTicks = 0;
+    if (CameraShake* shake = CameraShake::OfMainCamera(scene())) shake->TurretHit();
     if (AnimatePulseOnGettingDamage) animMain->setTrigger("TakeDamage");
     if (PlayParticleSystemOnDamage) {
         host::Ref<host::Entity> effect = SpawnDamageEffect(StuntDoubleSpawnPoint->position(), SideMaterial());

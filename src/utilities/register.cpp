@@ -2,6 +2,7 @@
 #include "utilities/register.h"
 
 #include "host/core/fields.h"
+#include "utilities/camera_shake.h"
 #include "utilities/content_checks.h"
 #include "utilities/projectile.h"
 #include "utilities/projectile_launcher.h"
@@ -16,6 +17,7 @@ void registerUtilitiesComponents() {
     r.add<WASDMovement>("WASDMovement");
     r.add<Projectile>("Projectile");
     r.add<ProjectileLauncher>("ProjectileLauncher");
+    r.add<CameraShake>("CameraShake");
     // A tiled surface without its renderer, or a projectile that cannot be hit or cannot fly, never starts.
     r.addSceneCheck("scene utilities", checkUtilitiesContent);
 }

@@ -30,6 +30,8 @@ std::optional<Key> keyFor(SDL_Keycode key) {
             return Key::Enter;
         case SDLK_F11:
             return Key::F11;
+        case SDLK_F5:
+            return Key::F5;
         default:
             return std::nullopt;
     }

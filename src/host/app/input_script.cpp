@@ -2,7 +2,7 @@
 //
 // The format: one event per line, `FRAME WHAT ...`, where FRAME is the world's frame number (the first frame
 // is 1). A frame's events apply in its input step, in file order. `#` starts a comment; blank lines are skipped.
-//   FRAME key down KEY             a key goes down (KEY: space w a s d up down left right escape enter f11)
+//   FRAME key down KEY             a key goes down (KEY: space w a s d up down left right escape enter f11 f5)
 //   FRAME key up KEY               and comes up again
 //   FRAME axes X Y                 the gamepad's left stick, each -1..1 (up is +Y), held until the next axes line
 //   FRAME down X Y                 the pointer (mouse or first finger) goes down at window pixel X, Y (y down)
@@ -40,10 +40,10 @@ struct KeyEntry {
     Key key;
     std::string_view name;
 };
-constexpr KeyEntry kKeys[] = {{Key::Space, "space"},   {Key::W, "w"},         {Key::A, "a"},
-                              {Key::S, "s"},           {Key::D, "d"},         {Key::Up, "up"},
-                              {Key::Down, "down"},     {Key::Left, "left"},   {Key::Right, "right"},
-                              {Key::Escape, "escape"}, {Key::Enter, "enter"}, {Key::F11, "f11"}};
+constexpr KeyEntry kKeys[] = {
+    {Key::Space, "space"}, {Key::W, "w"},       {Key::A, "a"},       {Key::S, "s"},         {Key::D, "d"},
+    {Key::Up, "up"},       {Key::Down, "down"}, {Key::Left, "left"}, {Key::Right, "right"}, {Key::Escape, "escape"},
+    {Key::Enter, "enter"}, {Key::F11, "f11"},   {Key::F5, "f5"}};
 }  // namespace
 
 std::string_view keyName(Key key) {
@@ -320,6 +320,13 @@ void InputFeed::apply(World& world, const std::vector<InputEvent>& events) {
     for (const InputEvent& e : events) {
         switch (e.kind) {
             case InputKind::KeyDown:
+                // F5 reads the scene from disk again; the world does it at the end of the frame.
+                if (e.key == Key::F5) world.requestReload();
+                // Escape over a failed reload's error list closes the list and does nothing else.
+                if (e.key == Key::Escape && !world.reloadErrors().empty()) {
+                    world.dismissReloadErrors();
+                    break;
+                }
                 if (paused_ && (e.key == Key::Escape || e.key == Key::Enter)) {
                     setPaused(world, false);
                     break;  // the key that resumes does nothing else
@@ -371,6 +378,13 @@ void InputFeed::apply(World& world, const std::vector<InputEvent>& events) {
         in.joystick = {0, 0};
         in.pressed.reset();
         return;
+    }
+    if (!world.reloadErrors().empty() && (pointerWentDown || pointerWentUp || in.pointerDown)) {
+        // A failed reload's error list takes the pointer: a tap closes it, and nothing reaches the game beneath.
+        if (pointerWentUp) world.dismissReloadErrors();
+        pointerWentDown = pointerWentUp = false;
+        in.pointerDown = false;
+        stick_.release();
     }
     if (pointerWentDown) {
         in.pointerDown = in.pointerPressed = true;

@@ -33,6 +33,7 @@ constexpr const char* kControls = R"(Controls:
   Return                                 press the shown screen's main button (start, next, retry)
   Escape                                 pause and resume (not while a start, win or lose screen waits)
   F11                                    fullscreen on and off
+  F5                                     read the scene and its content from disk again and restart it
 )";
 
 /// Help without CLI11's type syntax: each option shows the placeholder it was given ("--frames N").

@@ -2,6 +2,7 @@
 // file outside the build), with physics.yaml applied to the world before each scene is built.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,17 +21,30 @@ public:
     int sceneCount() const override { return static_cast<int>(files_.size()); }
     /// Builds scene `index` (not started); every error is logged, one line each, and the result is false.
     bool build(int index, Scene& scene) override;
+    /// Builds scene `index` with a fresh library of the same folder (the build list and physics.yaml read again
+    /// too), kept aside until finishRebuild; the error lines go to `errors`, not the log.
+    bool rebuild(int index, Scene& scene, std::vector<std::string>& errors) override;
+    void finishRebuild(World& world, bool keep) override;
 
     /// Problems in the build list, physics.yaml or the last scene built.
     const Errors& errors() const { return errors_; }
-    Library& library() { return library_; }
+    Library& library() { return *library_; }
 
 private:
-    Library library_;
+    /// What a rebuild read, until the old scene has gone.
+    struct Rebuilt {
+        std::unique_ptr<Library> library;
+        std::vector<std::string> files;
+        PhysicsConfig physics;
+    };
+
+    std::unique_ptr<Library> library_;
     std::vector<std::string> files_;  // scene files, as paths on disk
+    bool singleFile_ = false;         // one scene outside the build: there is no build list to read again
     Errors errors_;
     bool physicsRead_ = false;
     PhysicsConfig physics_;
+    std::unique_ptr<Rebuilt> rebuilt_;
 };
 
 }  // namespace host::content

@@ -6,7 +6,9 @@
 
 namespace host {
 
-World::World(std::uint64_t seed) : random_(seed), scene_(std::make_unique<Scene>(*this, "Empty")) { observeSettings(); }
+World::World(std::uint64_t seed) : seed_(seed), random_(seed), scene_(std::make_unique<Scene>(*this, "Empty")) {
+    observeSettings();
+}
 
 World::~World() {
     scene_.reset();
@@ -71,6 +73,52 @@ bool World::loadNow(int index) {
     return true;
 }
 
+void World::requestReload() {
+    if (trace_.enabled()) trace_.event("reload_requested").field("index", activeIndex_);
+    if (inFrame_)
+        pendingReload_ = true;
+    else
+        reloadNow();
+}
+
+bool World::reloadNow() {
+    const int index = activeIndex_;
+    std::vector<std::string> errors;
+    // The new scene is built beside the running one, which goes only once its replacement has loaded.
+    auto next = std::make_unique<Scene>(*this, "Scene " + std::to_string(index));
+    bool ok = false;
+    if (!source_ || index < 0 || index >= source_->sceneCount())
+        errors.push_back("reload: the running scene was not loaded from a scene file");
+    else
+        ok = source_->rebuild(index, *next, errors);
+    if (!ok) {
+        next.reset();
+        if (source_) source_->finishRebuild(*this, false);
+        if (errors.empty()) errors.push_back("reload: scene " + std::to_string(index) + " did not build");
+        for (const std::string& line : errors) logError(line);
+        if (trace_.enabled())
+            trace_.event("reload_failed").field("index", index).field("errors", static_cast<int>(errors.size()));
+        reloadErrors_ = std::move(errors);
+        return false;
+    }
+    scene_.reset();  // the old scene ends completely before the new one starts
+    source_->finishRebuild(*this, true);
+    scene_ = std::move(next);
+    physicsAccumulator_ = 0;
+    time_.time = 0;
+    reloadErrors_.clear();
+    if (trace_.enabled()) trace_.event("reloaded").field("index", index).field("name", scene_->name());
+    scene_->start();
+    return true;
+}
+
+bool SceneSource::rebuild(int, Scene&, std::vector<std::string>& errors) {
+    errors.push_back("reload: this scene source cannot read its scenes again");
+    return false;
+}
+
+void SceneSource::finishRebuild(World&, bool) {}
+
 void World::frame(float realDelta) {
     inFrame_ = true;
     time_.unscaledDelta = realDelta;
@@ -110,7 +158,10 @@ void World::frame(float realDelta) {
         int index = *pendingLoad_;
         pendingLoad_.reset();
         loadNow(index);
+    } else if (pendingReload_) {
+        reloadNow();
     }
+    pendingReload_ = false;
     input_.beginFrame();
 }
 

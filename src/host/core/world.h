@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/core/input.h"
 #include "host/core/random.h"
@@ -25,6 +26,13 @@ public:
     virtual int sceneCount() const = 0;
     /// Builds scene `index` into the empty scene; false (with the errors logged) when it cannot be loaded.
     virtual bool build(int index, Scene& scene) = 0;
+    /// Builds scene `index` afresh from the files as they are now into `scene` (empty, not started), without
+    /// dropping what earlier builds read, so the running scene stays whole; false with every error line appended
+    /// to `errors`. A source that cannot read its files again says so in one line.
+    virtual bool rebuild(int index, Scene& scene, std::vector<std::string>& errors);
+    /// Ends a rebuild once its scene has gone (`keep` false) or the old scene has (`keep` true): keeping adopts
+    /// what the rebuild read (templates, assets, physics settings, applied to `world`).
+    virtual void finishRebuild(World& world, bool keep);
 };
 
 /// The window side of the frame: input polling (step 1) and drawing (step 6). Headless runs have none.
@@ -56,6 +64,8 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Random& random() { return random_; }
+    /// The seed the world was made with (`--seed`), for generators of their own that must not draw from random().
+    std::uint64_t seed() const { return seed_; }
     InputState& input() { return input_; }
     const InputState& input() const { return input_; }
     Settings& settings() { return settings_; }
@@ -82,6 +92,14 @@ public:
     bool loadScene(int index);
     bool loadFailed() const { return loadFailed_; }
 
+    /// Asks to read the active scene and everything it uses from disk again and restart it (F5); inside a frame
+    /// at the end of it, otherwise at once. A scene with errors leaves the running one as it is and keeps the
+    /// error lines in `reloadErrors()` (each also logged); a later good reload clears them.
+    void requestReload();
+    /// The error lines of the last reload that failed, until dismissed or a reload succeeds.
+    const std::vector<std::string>& reloadErrors() const { return reloadErrors_; }
+    void dismissReloadErrors() { reloadErrors_.clear(); }
+
     void setFrameDriver(FrameDriver* driver) { driver_ = driver; }
 
     /// Runs one frame with `realDelta` seconds since the last one.
@@ -93,8 +111,10 @@ public:
 
 private:
     bool loadNow(int index);
+    bool reloadNow();
     void observeSettings();
 
+    std::uint64_t seed_;
     Time time_;
     Trace trace_{time_};
     Random random_;
@@ -106,6 +126,8 @@ private:
     FrameDriver* driver_ = nullptr;  // owned by the app, outlives the frames it drives
     int activeIndex_ = -1;
     std::optional<int> pendingLoad_;
+    bool pendingReload_ = false;
+    std::vector<std::string> reloadErrors_;
     bool loadFailed_ = false;
     bool inFrame_ = false;
     double physicsAccumulator_ = 0;

@@ -55,9 +55,45 @@ void drawPauseOverlay(ImDrawList& dl, FontCache& fonts, Vec2 size) {
     centred("Tap, Return or Escape to continue", 56 * s, size.y * 0.4f + 200 * s);
 }
 
+void drawErrorOverlay(ImDrawList& dl, FontCache& fonts, Vec2 size, const std::vector<std::string>& errors) {
+    // A readable list over the still running level: a dark panel, a title, each line wrapped to the width.
+    const float s = std::min(size.x / 1080.f, size.y / 1920.f);
+    const float margin = 40 * s, titlePx = 54 * s, linePx = 34 * s, gap = 14 * s;
+    ImFont* title = fonts.font(titlePx);
+    ImFont* body = fonts.font(linePx);
+    if (!title || !body) return;
+    const float wrap = size.x - 2 * margin;
+    const std::string heading =
+        "Reload failed: " + std::to_string(errors.size()) + (errors.size() == 1 ? " error" : " errors");
+    const char* hint = "F5 reloads again; Escape or a tap closes this";
+    // Lay the text out first, so the panel behind it ends where it does; the level stays in sight below.
+    float height = margin + titlePx + gap + linePx + 2 * gap;
+    std::vector<float> lineHeights;
+    for (const std::string& line : errors) {
+        const char* text = line.c_str();
+        lineHeights.push_back(body->CalcTextSizeA(linePx, 1e9f, wrap, text, text + line.size()).y);
+        height += lineHeights.back() + gap;
+    }
+    height = std::min(height + margin - gap, size.y);
+    dl.AddRectFilled({0, 0}, {size.x, size.y}, IM_COL32(0, 0, 0, 90));
+    dl.AddRectFilled({0, 0}, {size.x, height}, IM_COL32(12, 12, 18, 230));
+    float y = margin;
+    dl.AddText(title, titlePx, {margin, y}, IM_COL32(255, 110, 100, 255), heading.c_str());
+    y += titlePx + gap;
+    dl.AddText(body, linePx, {margin, y}, IM_COL32(200, 200, 210, 255), hint);
+    y += linePx + 2 * gap;
+    for (std::size_t i = 0; i < errors.size() && y < size.y - margin; ++i) {
+        const std::string& line = errors[i];
+        dl.AddText(body, linePx, {margin, y}, IM_COL32(255, 255, 255, 255), line.c_str(), line.c_str() + line.size(),
+                   wrap);
+        y += lineHeights[i] + gap;
+    }
+}
+
 }  // namespace
 
-void UiRenderer::draw(Scene& scene, Vec2 size, float unscaledDelta, const VirtualJoystick& stick, bool paused) {
+void UiRenderer::draw(Scene& scene, Vec2 size, float unscaledDelta, const VirtualJoystick& stick, bool paused,
+                      const std::vector<std::string>& errors) {
     // New font sizes asked for last frame are rasterised between frames, then uploaded again.
     if (impl_->fonts->rebuildIfNeeded()) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
@@ -72,6 +108,7 @@ void UiRenderer::draw(Scene& scene, Vec2 size, float unscaledDelta, const Virtua
     drawUi(scene, dl, *impl_->fonts, size);
     drawJoystick(dl, stick);
     if (paused) drawPauseOverlay(dl, *impl_->fonts, size);
+    if (!errors.empty()) drawErrorOverlay(dl, *impl_->fonts, size, errors);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "host/core/math.h"
 #include "host/core/scene.h"
@@ -21,8 +23,10 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     /// Draws one frame's UI into the current framebuffer of `size` drawable pixels; `unscaledDelta` is the
-    /// real time since the last frame, in seconds. `paused` adds the pause overlay on top.
-    void draw(Scene& scene, Vec2 size, float unscaledDelta, const VirtualJoystick& stick, bool paused);
+    /// real time since the last frame, in seconds. `paused` adds the pause overlay on top; `errors` (a failed
+    /// reload's lines) are listed over everything while there are any.
+    void draw(Scene& scene, Vec2 size, float unscaledDelta, const VirtualJoystick& stick, bool paused,
+              const std::vector<std::string>& errors = {});
 
 private:
     struct Impl;

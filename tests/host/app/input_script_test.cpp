@@ -41,15 +41,17 @@ TEST(InputScript, EveryFormParsesIntoItsEventsSortedByFrame) {
         "6 button   Start Screen  \n"
         "7 window 1080 1920\n"
         "8 pause\n"
-        "9 resume\n";
+        "9 resume\n"
+        "9 key down f5\n";
     std::vector<InputEvent> events;
     std::string error;
     ASSERT_TRUE(parseInputScript(text, "s.input", events, error)) << error;
-    EXPECT_THAT(lines(events),
-                ::testing::ElementsAre("1 axes 0.5 -1", "2 down 270 800", "2 up 270 800", "2 down 10 900",
-                                       "3 key down space", "3 move 20 800", "4 key up f11", "4 move 30 700",
-                                       "5 move 40 600", "5 up 40 600", "5 down 1 2", "5 move 3.5 4", "5 up 3.5 4",
-                                       "6 button Start Screen", "7 window 1080 1920", "8 pause", "9 resume"));
+    EXPECT_THAT(
+        lines(events),
+        ::testing::ElementsAre("1 axes 0.5 -1", "2 down 270 800", "2 up 270 800", "2 down 10 900", "3 key down space",
+                               "3 move 20 800", "4 key up f11", "4 move 30 700", "5 move 40 600", "5 up 40 600",
+                               "5 down 1 2", "5 move 3.5 4", "5 up 3.5 4", "6 button Start Screen",
+                               "7 window 1080 1920", "8 pause", "9 resume", "9 key down f5"));
     EXPECT_EQ(events[4].where, "s.input:2");
 
     // What the recorder writes reads back as the same events.
@@ -71,7 +73,7 @@ TEST(InputScript, ABadLineIsAnErrorWithFileAndLine) {
         {"5", "f:2: expected an event after the frame number"},
         {"5 jump",
          "f:2: unknown event 'jump' (known: key, axes, down, move, up, tap, drag, button, window, pause, resume)"},
-        {"5 key down q", "f:2: unknown key 'q' (known: space w a s d up down left right escape enter f11)"},
+        {"5 key down q", "f:2: unknown key 'q' (known: space w a s d up down left right escape enter f11 f5)"},
         {"5 key press w", "f:2: expected 'down' or 'up' after 'key', got 'press'"},
         {"5 key down", "f:2: expected 'FRAME key down|up KEY'"},
         {"5 tap 1", "f:2: expected 'FRAME tap X Y'"},
