@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -66,11 +68,22 @@ inline ProgramRun runCommand(std::vector<std::string> full, const std::string& s
 }
 
 #ifdef WALLCLASH_PROGRAM
+/// Without a --settings of the test's own, the run gets a fresh settings file beside `scratch` rather than the
+/// user's.
+inline std::vector<std::string> programCommand(std::vector<std::string> prefix, const std::vector<std::string>& args,
+                                               const std::string& scratch) {
+    prefix.insert(prefix.end(), args.begin(), args.end());
+    if (std::find(args.begin(), args.end(), "--settings") == args.end()) {
+        const std::string settings = scratch + ".settings";
+        std::remove(settings.c_str());
+        prefix.insert(prefix.end(), {"--settings", settings});
+    }
+    return prefix;
+}
+
 /// Runs the wallclash program of this build with `args`.
 inline ProgramRun runProgram(const std::vector<std::string>& args, const std::string& scratch) {
-    std::vector<std::string> full{WALLCLASH_PROGRAM};
-    full.insert(full.end(), args.begin(), args.end());
-    return runCommand(std::move(full), scratch);
+    return runCommand(programCommand({WALLCLASH_PROGRAM}, args, scratch), scratch);
 }
 
 /// Runs the program in a window on a virtual X server (xvfb-run); exit code -1 when there is no xvfb-run.
@@ -78,9 +91,8 @@ inline ProgramRun runProgram(const std::vector<std::string>& args, const std::st
 inline ProgramRun runProgramInWindow(const std::vector<std::string>& args, const std::string& scratch) {
     const std::string xvfbRun = "/usr/bin/xvfb-run";
     if (access(xvfbRun.c_str(), X_OK) != 0) return {};
-    std::vector<std::string> full{xvfbRun, "-a", WALLCLASH_PROGRAM};
-    full.insert(full.end(), args.begin(), args.end());
-    return runCommand(std::move(full), scratch, {"ASAN_OPTIONS=detect_leaks=0"});
+    return runCommand(programCommand({xvfbRun, "-a", WALLCLASH_PROGRAM}, args, scratch), scratch,
+                      {"ASAN_OPTIONS=detect_leaks=0"});
 }
 #endif
 
