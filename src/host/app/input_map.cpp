@@ -30,6 +30,8 @@ std::optional<Key> keyFor(SDL_Keycode key) {
             return Key::Enter;
         case SDLK_F11:
             return Key::F11;
+        case SDLK_TAB:
+            return Key::Tab;
         default:
             return std::nullopt;
     }
