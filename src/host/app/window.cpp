@@ -42,6 +42,7 @@ struct Window::Impl {
     std::unique_ptr<ui::UiRenderer> ui;
     std::int64_t touchFinger = -1;
     bool fullscreen = false;
+    int windowedWidth = 0, windowedHeight = 0;  // the window's size before it went fullscreen
     bool vsyncClaimed = false;
     int width = 0, height = 0;  // drawable pixels
 
@@ -278,10 +279,13 @@ void Window::followFullscreenSetting() {
     Impl& w = *impl_;
     const bool wanted = world_.settings().getInt(kFullscreenKey, 0) != 0;
     if (wanted == w.fullscreen) return;
+    if (wanted) SDL_GetWindowSize(w.window, &w.windowedWidth, &w.windowedHeight);
     if (SDL_SetWindowFullscreen(w.window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         // Refused (a browser without a gesture to go on): asked again only when the stored choice changes.
         logError(std::string("window: cannot ") + (wanted ? "go fullscreen: " : "leave fullscreen: ") + SDL_GetError());
     }
+    // Without a window manager (Xvfb) nothing gives the old size back, so it is asked for.
+    if (!wanted && w.windowedWidth > 0) SDL_SetWindowSize(w.window, w.windowedWidth, w.windowedHeight);
     w.fullscreen = wanted;
     SDL_GL_GetDrawableSize(w.window, &w.width, &w.height);
     if (Trace& t = world_.trace(); t.enabled()) t.event("fullscreen").field("on", wanted);
