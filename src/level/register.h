@@ -1,4 +1,5 @@
-// Registration of the level-flow components (LevelManager, UiManager, SettingsMenu, SidePalette) with the host's component registry.
+// Registration of the level-flow components (LevelManager, UiManager, SettingsMenu, SidePalette) with the host's
+// component registry.
 #pragma once
 
 namespace game {

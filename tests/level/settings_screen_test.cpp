@@ -26,17 +26,17 @@ struct GameRun {
 
 /// Runs scene 0 of the shipped build for `frames` frames with `script` as its input and `settings` as its store.
 GameRun play(const std::string& name, const std::string& script, const std::string& settings, int frames,
-         std::vector<std::string> more = {"--headless"}) {
+             std::vector<std::string> more = {"--headless"}) {
     const std::string scratch = ::testing::TempDir() + "settings_screen_" + name;
     std::ofstream(scratch + ".input") << script;
-    std::vector<std::string> args{"--content", WALLCLASH_CONTENT_DIR, "--scene",  "0",
-                                  "--frames",  std::to_string(frames), "--input", scratch + ".input",
-                                  "--settings", settings,              "--trace", scratch + ".jsonl"};
+    std::vector<std::string> args{
+        "--content", WALLCLASH_CONTENT_DIR, "--scene",    "0",      "--frames", std::to_string(frames),
+        "--input",   scratch + ".input",    "--settings", settings, "--trace",  scratch + ".jsonl"};
     args.insert(args.end(), more.begin(), more.end());
     GameRun run;
     const bool windowed = std::find(more.begin(), more.end(), "--headless") == more.end();
-    run.program = windowed ? testing_support::runProgramInWindow(args, scratch)
-                           : testing_support::runProgram(args, scratch);
+    run.program =
+        windowed ? testing_support::runProgramInWindow(args, scratch) : testing_support::runProgram(args, scratch);
     run.trace = readTrace(scratch + ".jsonl");
     return run;
 }
@@ -65,7 +65,8 @@ std::pair<int, int> pngSize(const std::string& path) {
 
 void expectNoErrors(const GameRun& run) {
     EXPECT_EQ(run.program.exitCode, 0) << run.program.err;
-    for (const TraceEvent& e : eventsOf(run.trace, "error")) ADD_FAILURE() << "frame " << e["frame"] << ": " << e["line"];
+    for (const TraceEvent& e : eventsOf(run.trace, "error"))
+        ADD_FAILURE() << "frame " << e["frame"] << ": " << e["line"];
 }
 
 }  // namespace
@@ -75,11 +76,11 @@ TEST(SettingsScreen, VolumeEffectsPaletteAndFullscreenPersistIntoTheNextRun) {
     std::remove(settings.c_str());
     // Run 1: taps (540 x 960 window) open the settings from the start screen and go back; buttons by name between.
     const GameRun first = play("persist_1",
-                           "2 tap 270 635\n"  // SETTINGS on the start screen
-                           "4 button VolumeDown\n5 button VolumeDown\n6 button EffectsToggle\n"
-                           "7 button PaletteToggle\n8 button FullscreenToggle\n"
-                           "10 tap 270 680\n",  // BACK
-                           settings, 12);
+                               "2 tap 270 635\n"  // SETTINGS on the start screen
+                               "4 button VolumeDown\n5 button VolumeDown\n6 button EffectsToggle\n"
+                               "7 button PaletteToggle\n8 button FullscreenToggle\n"
+                               "10 tap 270 680\n",  // BACK
+                               settings, 12);
     expectNoErrors(first);
     const auto stored = storedSettings(settings);
     EXPECT_EQ(stored.at("MasterVolume"), "60");
@@ -130,23 +131,25 @@ TEST(SettingsScreen, TheKeyboardAloneReachesEveryControlAndTheLevelWaitsMeanwhil
     for (int f = 6; f <= 12; ++f) script += press(f, "tab");                     // all six controls, and round
     script += press(13, "up") + press(14, "up");                                 // and back round
     script += press(15, "down") + press(16, "down") + press(17, "down") + press(18, "enter");  // effects off
-    script += press(19, "escape");                                               // back to the start screen
-    script += press(21, "enter");                                                // the focus is on PLAY again
-    script += press(100, "escape") + press(102, "tab") + press(103, "enter");    // pause; its settings
-    script += press(200, "right") + press(201, "enter");                         // volume up, long after
-    script += press(300, "escape") + press(302, "escape");                       // back to the pause; go on
+    script += press(19, "escape");                                             // back to the start screen
+    script += press(21, "enter");                                              // the focus is on PLAY again
+    script += press(100, "escape") + press(102, "tab") + press(103, "enter");  // pause; its settings
+    script += press(200, "right") + press(201, "enter");                       // volume up, long after
+    script += press(300, "escape") + press(302, "escape");                     // back to the pause; go on
     const GameRun run = play("keys", script, settings, 400);
     expectNoErrors(run);
 
     std::vector<std::string> focus;
     for (const TraceEvent& e : eventsOf(run.trace, "focus")) focus.push_back(e["frame"] + ":" + e["name"]);
-    EXPECT_EQ(focus, (std::vector<std::string>{
-                         "2:Play", "3:Settings",  // the start screen
-                         "5:VolumeDown", "6:VolumeUp", "7:EffectsToggle", "8:PaletteToggle", "9:FullscreenToggle",
-                         "10:Back", "11:VolumeDown", "12:VolumeUp", "13:VolumeDown", "14:Back",  // wraps both ways
-                         "15:VolumeDown", "16:VolumeUp", "17:EffectsToggle",
-                         "20:Play",                                          // handed on once the screen closed
-                         "100:Resume", "102:Settings", "104:VolumeDown", "200:VolumeUp", "301:Resume"}));
+    EXPECT_EQ(
+        focus,
+        (std::vector<std::string>{
+            "2:Play",        "3:Settings",  // the start screen
+            "5:VolumeDown",  "6:VolumeUp",    "7:EffectsToggle",  "8:PaletteToggle", "9:FullscreenToggle",
+            "10:Back",       "11:VolumeDown", "12:VolumeUp",      "13:VolumeDown",   "14:Back",  // wraps both ways
+            "15:VolumeDown", "16:VolumeUp",   "17:EffectsToggle",
+            "20:Play",  // handed on once the screen closed
+            "100:Resume",    "102:Settings",  "104:VolumeDown",   "200:VolumeUp",    "301:Resume"}));
     const auto stored = storedSettings(settings);
     EXPECT_EQ(stored.at("SoundEffects"), "0");
     EXPECT_EQ(stored.at("MasterVolume"), "90");
@@ -154,11 +157,11 @@ TEST(SettingsScreen, TheKeyboardAloneReachesEveryControlAndTheLevelWaitsMeanwhil
     std::vector<std::string> screens;
     for (const TraceEvent& e : eventsOf(run.trace, "screen"))
         if (e["frame"] != "0" && e["frame"] != "1") screens.push_back(e["frame"] + ":" + e["name"] + "=" + e["shown"]);
-    EXPECT_EQ(screens, (std::vector<std::string>{
-                           "4:StartScreen=false", "4:SettingsScreen=true", "19:StartScreen=true",
-                           "19:SettingsScreen=false", "21:StartScreen=false",  // PLAY
-                           "100:PauseScreen=true", "103:SettingsScreen=true", "103:PauseScreen=false",
-                           "300:SettingsScreen=false", "300:PauseScreen=true", "302:PauseScreen=false"}));
+    EXPECT_EQ(screens,
+              (std::vector<std::string>{"4:StartScreen=false", "4:SettingsScreen=true", "19:StartScreen=true",
+                                        "19:SettingsScreen=false", "21:StartScreen=false",  // PLAY
+                                        "100:PauseScreen=true", "103:SettingsScreen=true", "103:PauseScreen=false",
+                                        "300:SettingsScreen=false", "300:PauseScreen=true", "302:PauseScreen=false"}));
 
     // The level stands still from the pause to its end, through the settings, and goes on after.
     double pausedAt = -1;

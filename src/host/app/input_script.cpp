@@ -40,11 +40,10 @@ struct KeyEntry {
     Key key;
     std::string_view name;
 };
-constexpr KeyEntry kKeys[] = {{Key::Space, "space"},   {Key::W, "w"},         {Key::A, "a"},
-                              {Key::S, "s"},           {Key::D, "d"},         {Key::Up, "up"},
-                              {Key::Down, "down"},     {Key::Left, "left"},   {Key::Right, "right"},
-                              {Key::Escape, "escape"}, {Key::Enter, "enter"}, {Key::F11, "f11"},
-                              {Key::Tab, "tab"}};
+constexpr KeyEntry kKeys[] = {
+    {Key::Space, "space"}, {Key::W, "w"},       {Key::A, "a"},       {Key::S, "s"},         {Key::D, "d"},
+    {Key::Up, "up"},       {Key::Down, "down"}, {Key::Left, "left"}, {Key::Right, "right"}, {Key::Escape, "escape"},
+    {Key::Enter, "enter"}, {Key::F11, "f11"},   {Key::Tab, "tab"}};
 }  // namespace
 
 std::string_view keyName(Key key) {

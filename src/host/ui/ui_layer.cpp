@@ -212,8 +212,8 @@ void updateFocus(Scene& scene) {
         return;
     }
     const int step = in.keyPressed(Key::Tab) || in.keyPressed(Key::Down) || in.keyPressed(Key::Right) ? 1
-                     : in.keyPressed(Key::Up) || in.keyPressed(Key::Left)                              ? -1
-                                                                                                       : 0;
+                     : in.keyPressed(Key::Up) || in.keyPressed(Key::Left)                             ? -1
+                                                                                                      : 0;
     const std::vector<UiButton*> all = focusableButtons(scene, state.viewport.size);
     UiButton* current = state.focused.get();
     auto at = std::find(all.begin(), all.end(), current);
