@@ -1,6 +1,7 @@
 // SidePalette: recolouring the side materials and the UI by colour; see side_palette.h.
 #include "level/side_palette.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -29,6 +30,13 @@ void SidePalette::declare(host::Fields<SidePalette>& f) {
 int SidePalette::stored(const host::Component& any) {
     const int v = any.world().settings().getInt(kPaletteKey, kStandard);
     return v == kColourBlind ? kColourBlind : kStandard;
+}
+
+bool SidePalette::isSideColour(host::Color c) const {
+    auto in = [&](const std::vector<host::Color>& list) {
+        return std::any_of(list.begin(), list.end(), [&](host::Color x) { return sameRgb(c, x); });
+    };
+    return in(StandardColours) || in(ColourBlindColours);
 }
 
 bool SidePalette::recolour(host::Color& c, int palette) const {

@@ -38,6 +38,9 @@ public:
     /// The stored choice, kStandard when none or an unknown one is stored.
     static int stored(const host::Component& any);
 
+    /// Whether c (red, green and blue) is a side colour of either palette.
+    bool isSideColour(host::Color c) const;
+
     /// Applies the stored choice.
     void onCreate() override;
 

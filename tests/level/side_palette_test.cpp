@@ -7,12 +7,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "game_components.h"
 #include "host/content/build_source.h"
+#include "host/content/content.h"
+#include "host/content/library.h"
 #include "host/core/world.h"
 #include "host/render/renderer.h"
 #include "host/ui/ui_button.h"
@@ -115,6 +119,40 @@ TEST(SidePalette, SwitchedOnTheSettingsScreenMidLevelRecoloursWhatIsAlreadyThere
     level.world.step();
     EXPECT_FALSE(level.redThings(seen).empty()) << "switching back left the colour-blind colours";
     EXPECT_TRUE(level.world.errors().empty()) << level.world.errors().front();
+}
+
+// A palette a designer broke: the shipped first level with one edit, reported where the palette is written.
+TEST(SidePalette, AListShortOfAColourOrAMaterialOfNoSideColourIsALoadError) {
+    struct Case {
+        const char* name;
+        std::string from, to;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"Short", ", [1, 0.66, 0.3, 1]]", "]",
+         "13:7: SidePalette.ColourBlindColours: one colour-blind colour for each of the 11 standard colours, got 10"},
+        {"Gold", "Materials: [materials/friendly,", "Materials: [materials/gold, materials/friendly,",
+         "13:7: SidePalette.Materials: 'materials/gold' is [1, 0.82, 0.25], which is no side colour of either "
+         "palette: add it to StandardColours and ColourBlindColours, or take the material out"},
+    };
+    game::registerAllComponents();
+    std::ifstream in(std::string(WALLCLASH_CONTENT_DIR) + "/scenes/level-1.yaml");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string original = text.str();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string edited = original;
+        const std::size_t at = edited.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        edited.replace(at, c.from.size(), c.to);
+        host::TestWorld world;
+        host::content::Library library(WALLCLASH_CONTENT_DIR);
+        host::content::Errors errors;
+        EXPECT_FALSE(host::content::loadSceneText(edited, c.name, world.resetScene(c.name), errors, library));
+        const std::vector<std::string> lines = host::content::errorLines(errors);
+        EXPECT_EQ(lines, (std::vector<std::string>{std::string(c.name) + ":" + c.expected}));
+    }
 }
 
 }  // namespace
