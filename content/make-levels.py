@@ -25,6 +25,26 @@ SHAPES = {
 }
 GHOST_PARTS = 5
 
+# The side palettes: every side colour of the standard palette (blue and red) and its colour in the palette safe
+# for red-green colour blindness (blue and orange), with the materials that carry it ("" for colours of the UI
+# only: the bars, the lose title). The settings screen switches between them; SidePalette recolours the shared
+# materials and every UI colour that is one of these. The standard colours must be those of materials.yaml.
+PALETTE = [
+    (["friendly"], (0.12, 0.42, 1.0), (0.12, 0.42, 1.0)),
+    (["streak-friendly"], (0.1, 0.5, 1.0), (0.1, 0.5, 1.0)),
+    (["ghost-outline"], (0.45, 0.8, 1.0), (0.45, 0.8, 1.0)),
+    (["turret-friendly"], (0.2, 0.5, 1.0), (0.2, 0.5, 1.0)),
+    (["laser-friendly"], (0.3, 0.7, 1.0), (0.3, 0.7, 1.0)),
+    ([], (0.25, 0.55, 1.0), (0.25, 0.55, 1.0)),
+    (["enemy"], (1.0, 0.2, 0.16), (0.95, 0.5, 0.05)),
+    (["streak-enemy"], (1.0, 0.3, 0.12), (0.98, 0.52, 0.08)),
+    (["enemy-mark"], (1.0, 0.35, 0.3), (1.0, 0.6, 0.15)),
+    (["turret-enemy", "laser-enemy"], (1.0, 0.3, 0.25), (0.98, 0.56, 0.1)),
+    ([], (1.0, 0.45, 0.4), (1.0, 0.66, 0.3)),
+]
+FRIENDLY_UI = "[0.25, 0.55, 1.0, 1]"
+ENEMY_UI = "[1.0, 0.35, 0.3, 1]"
+
 # The levels in build order: they teach (a small board, a marker that aims at random, small shapes), then
 # add multipliers, larger boards and cleverer enemy markers, the shooting variant, free movement and the mix of all.
 LEVELS = [
@@ -119,7 +139,12 @@ def scene(index, L):
     a("      # A short shake when a turret takes a blow, a stronger one when it falls.")
     a("      CameraShake: { HitAmplitude: 0.06, HitDuration: 0.22, FallAmplitude: 0.32, FallDuration: 0.75, Frequency: 17 }")
     a("      UiManager: { WinScreen: Canvas/WinScreen, LoseScreen: Canvas/LoseScreen, StartScreen: Canvas/StartScreen, "
-      "LevelCounter: Canvas/StartScreen/LevelLabel }")
+      "LevelCounter: Canvas/StartScreen/LevelLabel, SettingsScreen: Canvas/SettingsScreen, PauseScreen: Canvas/PauseScreen }")
+    a("      # The side colours, standard and colour-blind safe (content/make-levels.py, PALETTE).")
+    a("      SidePalette:")
+    a("        Materials: [" + ", ".join("materials/" + m for ms, _, _ in PALETTE for m in ms) + "]")
+    a("        StandardColours: [" + ", ".join(vec(*c, 1) for _, c, _ in PALETTE) + "]")
+    a("        ColourBlindColours: [" + ", ".join(vec(*c, 1) for _, _, c in PALETTE) + "]")
     a("      LevelManager:")
     for k, v in [("UI", "Main Camera"), ("FriendlyMaterial", "materials/friendly"), ("EnemyMaterial", "materials/enemy"),
                  ("Ghost", "Ghost"), ("EnemyGhost", "EnemyGhost"), ("ConfettiParticles", "Confetti"),
@@ -320,7 +345,7 @@ def scene(index, L):
     a("    components:")
     a("      Canvas: {}")
     a("    children:")
-    for side, col in [("Friendly", "[0.25, 0.55, 1.0, 1]"), ("Enemy", "[1.0, 0.35, 0.3, 1]")]:
+    for side, col in [("Friendly", FRIENDLY_UI), ("Enemy", ENEMY_UI)]:
         a(f"      # The {side.lower()} turret's hit points and its shot cooldown, over the turret.")
         a(f"      - name: {side}Hp")
         a("        components:")
@@ -349,7 +374,7 @@ def scene(index, L):
     a("          - name: Fill")
     a("            components:")
     a("              UiRect: { anchorX: 0, anchorY: 0, width: 420, height: 34, pivotX: 0, pivotY: 0 }")
-    a("              UiImage: { color: [0.25, 0.55, 1.0, 1], rounding: 8, fillAmount: 0 }")
+    a("              UiImage: { color: " + FRIENDLY_UI + ", rounding: 8, fillAmount: 0 }")
     a("      - name: EnemyBar")
     a("        components:")
     a("          UiRect: { anchorX: 1, anchorY: 0, x: -40, y: 200, width: 420, height: 34, pivotX: 1 }")
@@ -358,11 +383,27 @@ def scene(index, L):
     a("          - name: Fill")
     a("            components:")
     a("              UiRect: { anchorX: 0, anchorY: 0, width: 420, height: 34, pivotX: 0, pivotY: 0 }")
-    a("              UiImage: { color: [1.0, 0.35, 0.3, 1], rounding: 8, fillAmount: 0, fillFromEnd: true }")
+    a("              UiImage: { color: " + ENEMY_UI + ", rounding: 8, fillAmount: 0, fillFromEnd: true }")
     a("      - name: LevelTitle")
     a("        components:")
     a("          UiRect: { anchorY: 0, y: 100, width: 900, height: 90 }")
     a(f"          UiText: {{ text: \"{L['title']}\", fontSize: 56, outline: 3 }}")
+    def button(ind, name, rect, label, target, component, method, style="main", size=None, extra=""):
+        """A UiButton with its face and label; "main" is the gold call to action, "plain" a quieter slate one."""
+        face, ink = ("[0.98, 0.78, 0.2, 1]", "[0.12, 0.1, 0.08, 1]") if style == "main" else \
+            ("[0.27, 0.31, 0.43, 1]", "[1, 1, 1, 1]")
+        size = size or (64 if style == "main" else 46)
+        a(f"{ind}- name: {name}")
+        a(f"{ind}  components:")
+        a(f"{ind}    UiRect: {{ {rect} }}")
+        a(f"{ind}    UiImage: {{ color: {face}, rounding: 26 }}")
+        a(f"{ind}    UiButton: {{ target: {target}, component: {component}, method: {method}{extra} }}")
+        a(f"{ind}  children:")
+        a(f"{ind}    - name: Label")
+        a(f"{ind}      components:")
+        a(f"{ind}        UiRect: {{ width: 0, height: 0 }}")
+        a(f"{ind}        UiText: {{ text: \"{label}\", fontSize: {size}, color: {ink} }}")
+
     # Screens.
     def screen(name, title, title_color, lines_, button, label, method):
         a(f"      - name: {name}")
@@ -415,19 +456,126 @@ def scene(index, L):
     a("                components:")
     a("                  UiRect: { width: 520, height: 150 }")
     a("                  UiText: { text: \"PLAY\", fontSize: 76, color: [0.12, 0.1, 0.08, 1] }")
+    button("          ", "Settings", "y: 310, width: 420, height: 110", "SETTINGS", "Main Camera", "UiManager",
+           "ShowSettingsScreen", style="plain")
     a("          - name: Keys")
     a("            components:")
-    a("              UiRect: { y: 300, width: 1000, height: 100 }")
+    a("              UiRect: { y: 470, width: 1000, height: 100 }")
     a("              UiText: { text: \"Drag in the lower half, the arrow keys or a gamepad\\nsteer the blue ghost\", "
       "fontSize: 32, outline: 2 }")
-    screen("WinScreen", "YOU WIN", "[0.98, 0.82, 0.3, 1]", [("Sub", "The red turret has fallen", 40)],
+    screen("WinScreen", "YOU WIN", "[0.98, 0.82, 0.3, 1]", [("Sub", "The enemy turret has fallen", 40)],
            "Next", "NEXT LEVEL", "StartNextScene")
     screen("LoseScreen", "YOU LOSE", "[1.0, 0.45, 0.4, 1]", [("Sub", "Your turret has fallen", 40)],
            "Retry", "RETRY", "RestartCurrentScene")
+    # Shown by the window while the game is paused (Escape, or the window losing focus).
+    a("      - name: PauseScreen")
+    a("        active: false")
+    a("        components:")
+    a("          UiRect: { width: 0, height: 0 }")
+    a("          UiImage: { color: [0.05, 0.06, 0.1, 0.7] }")
+    a("          UiPauseScreen: {}")
+    a("        children:")
+    a("          - name: Title")
+    a("            components:")
+    a("              UiRect: { y: -280, width: 1000, height: 140 }")
+    a("              UiText: { text: \"PAUSED\", fontSize: 110, outline: 4 }")
+    button("          ", "Resume", "y: -40, width: 520, height: 150", "RESUME", "Canvas/PauseScreen", "UiPauseScreen",
+           "Resume", extra=", pressOnReturn: true")
+    button("          ", "Settings", "y: 150, width: 420, height: 110", "SETTINGS", "Main Camera", "UiManager",
+           "ShowSettingsScreen", style="plain")
+    a("          - name: Hint")
+    a("            components:")
+    a("              UiRect: { y: 300, width: 1000, height: 60 }")
+    a("              UiText: { text: \"Escape or a tap elsewhere goes on\", fontSize: 34, outline: 2 }")
+    # The player's settings, opened from the start and pause screens; each row a label and its control.
+    here = "Canvas/SettingsScreen"
+    a("      - name: SettingsScreen")
+    a("        active: false")
+    a("        components:")
+    a("          UiRect: { width: 0, height: 0 }")
+    a("          UiImage: { color: [0.05, 0.06, 0.1, 0.88] }")
+    a("          SettingsMenu:")
+    for k, v in [("VolumeText", here + "/Volume/Bar/Value"), ("VolumeFill", here + "/Volume/Bar/Fill"),
+                 ("EffectsText", here + "/Effects/EffectsToggle/Label"),
+                 ("PaletteText", here + "/Colours/PaletteToggle/Label"),
+                 ("FullscreenText", here + "/Fullscreen/FullscreenToggle/Label"), ("Palette", "Main Camera")]:
+        a(f"            {k}: {v}")
+    a("        children:")
+    a("          - name: Title")
+    a("            components:")
+    a("              UiRect: { y: -620, width: 1000, height: 130 }")
+    a("              UiText: { text: \"SETTINGS\", fontSize: 100, outline: 4, color: [0.98, 0.82, 0.3, 1] }")
+    rows = [("Volume", "VOLUME"), ("Effects", "SOUND EFFECTS"), ("Colours", "COLOURS"), ("Fullscreen", "FULLSCREEN")]
+    for i, (row, title) in enumerate(rows):
+        a(f"          - name: {row}")
+        a("            components:")
+        a(f"              UiRect: {{ y: {-400 + 190 * i}, width: 960, height: 160 }}")
+        a("              UiImage: { color: [0.12, 0.14, 0.2, 0.95], rounding: 28 }")
+        a("            children:")
+        a("              - name: Name")
+        a("                components:")
+        a("                  UiRect: { anchorX: 0, x: 44, width: 420, height: 160, pivotX: 0 }")
+        a(f"                  UiText: {{ text: \"{title}\", fontSize: 44, align: Left }}")
+        ind = "              "
+        toggle = "anchorX: 1, x: -30, width: 400, height: 116, pivotX: 1"
+        if row == "Volume":
+            button(ind, "VolumeDown", "anchorX: 1, x: -400, width: 116, height: 116, pivotX: 1", "-", here,
+                   "SettingsMenu", "VolumeDown", style="plain", size=64)
+            a(f"{ind}- name: Bar")
+            a(f"{ind}  components:")
+            a(f"{ind}    UiRect: {{ anchorX: 1, x: -166, width: 214, height: 76, pivotX: 1 }}")
+            a(f"{ind}    UiImage: {{ color: [0, 0, 0, 0.5], rounding: 16 }}")
+            a(f"{ind}  children:")
+            a(f"{ind}    - name: Fill")
+            a(f"{ind}      components:")
+            a(f"{ind}        UiRect: {{ anchorX: 0, anchorY: 0, width: 214, height: 76, pivotX: 0, pivotY: 0 }}")
+            a(f"{ind}        UiImage: {{ color: [0.98, 0.78, 0.2, 1], rounding: 16, fillAmount: 0.8 }}")
+            a(f"{ind}    - name: Value")
+            a(f"{ind}      components:")
+            a(f"{ind}        UiRect: {{ width: 0, height: 0 }}")
+            a(f"{ind}        UiText: {{ text: \"80\", fontSize: 46, outline: 3 }}")
+            button(ind, "VolumeUp", "anchorX: 1, x: -30, width: 116, height: 116, pivotX: 1", "+", here,
+                   "SettingsMenu", "VolumeUp", style="plain", size=64)
+        elif row == "Effects":
+            button(ind, "EffectsToggle", toggle, "ON", here, "SettingsMenu", "ToggleEffects", style="plain")
+        elif row == "Colours":
+            # Swatches in the two sides' colours: the palette recolours them with everything else.
+            for j, col in enumerate([FRIENDLY_UI, ENEMY_UI]):
+                a(f"{ind}- name: Swatch {j}")
+                a(f"{ind}  components:")
+                a(f"{ind}    UiRect: {{ anchorX: 0, x: {280 + 62 * j}, width: 48, height: 48, pivotX: 0 }}")
+                a(f"{ind}    UiImage: {{ color: {col}, rounding: 10 }}")
+            button(ind, "PaletteToggle", toggle, "BLUE / RED", here, "SettingsMenu", "TogglePalette", style="plain",
+                   size=40)
+        else:
+            button(ind, "FullscreenToggle", toggle, "OFF", here, "SettingsMenu", "ToggleFullscreen", style="plain")
+    button("          ", "Back", "y: 400, width: 520, height: 150", "BACK", "Main Camera", "UiManager",
+           "CloseSettingsScreen", extra=", pressOnEscape: true")
+    a("          - name: Hint")
+    a("            components:")
+    a("              UiRect: { y: 560, width: 1000, height: 100 }")
+    a("              UiText: { text: \"Tab or the arrow keys move, Return presses,\\nEscape goes back\", fontSize: 32, "
+      "outline: 2 }")
     return "\n".join(lines) + "\n"
 
 
+def check_palette():
+    """The standard palette's colours are the materials' own: SidePalette finds a material's colour by them."""
+    import re
+    colours = {}
+    with open(os.path.join(HERE, "materials.yaml")) as fh:
+        for line in fh:
+            m = re.match(r"([\w-]+): \{ color: \[([^\]]*)\]", line)
+            if m:
+                colours[m.group(1)] = tuple(float(x) for x in m.group(2).split(",")[:3])
+    for names, standard, _ in PALETTE:
+        for name in names:
+            if colours.get(name) != standard:
+                raise SystemExit(f"make-levels.py: PALETTE gives {name} {standard}, materials.yaml {colours.get(name)}")
+
+
 def main():
+    check_palette()
     for name, (what, blocks) in SHAPES.items():
         write(f"templates/shape-{name}.yaml", shape_template(name, what, blocks))
     build = ["# The scenes of the build, in build order: the build index of a scene is its position here, and after the",

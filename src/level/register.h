@@ -1,9 +1,10 @@
-// Registration of the level-flow components (LevelManager, UiManager) with the host's component registry.
+// Registration of the level-flow components (LevelManager, UiManager, SettingsMenu, SidePalette) with the host's
+// component registry.
 #pragma once
 
 namespace game {
 
-/// Registers LevelManager and UiManager; idempotent.
+/// Registers LevelManager, UiManager, SettingsMenu and SidePalette; idempotent.
 void registerLevelComponents();
 
 }  // namespace game

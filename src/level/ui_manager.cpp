@@ -19,13 +19,18 @@ void UiManager::declare(host::Fields<UiManager>& f) {
     HOST_FIELD(f, EnemyCounterText);
     HOST_FIELD(f, EnemyCounter, host::optional);
     HOST_FIELD(f, LevelCounter);
+    HOST_FIELD(f, SettingsScreen, host::optional);
+    HOST_FIELD(f, PauseScreen, host::optional);
+    f.method("ShowSettingsScreen", &UiManager::ShowSettingsScreen)
+        .method("CloseSettingsScreen", &UiManager::CloseSettingsScreen);
 }
 
 void UiManager::traceScreens() {
     // Compared after the whole call: a screen asserted on every frame is hidden and shown again each time, and
     // that is no change.
-    host::Entity* screens[] = {WinScreen.get(), LoseScreen.get(), StartScreen.get()};
-    for (int i = 0; i < 3; ++i) {
+    host::Entity* screens[] = {WinScreen.get(), LoseScreen.get(), StartScreen.get(), SettingsScreen.get(),
+                               PauseScreen.get()};
+    for (int i = 0; i < 5; ++i) {
         if (!screens[i] || screens[i]->activeSelf() == screenShown[i]) continue;
         screenShown[i] = screens[i]->activeSelf();
         if (host::Trace& t = world().trace(); t.enabled())
@@ -37,7 +42,43 @@ void UiManager::onCreate() {
     screenShown[0] = WinScreen->activeSelf();
     screenShown[1] = LoseScreen->activeSelf();
     screenShown[2] = StartScreen->activeSelf();
+    screenShown[3] = SettingsScreen && SettingsScreen->activeSelf();
+    screenShown[4] = PauseScreen && PauseScreen->activeSelf();
     HideAllMenus();
+}
+
+void UiManager::onFrame() { traceScreens(); }
+
+void UiManager::ShowSettingsScreen() {
+    if (!SettingsScreen) return;
+    settingsOpenedFrom = nullptr;
+    for (host::Ref<host::Entity>* from : {&StartScreen, &PauseScreen})
+        if (*from && (*from)->activeSelf()) {
+            settingsOpenedFrom = *from;
+            (*from)->setActive(false);
+        }
+    SettingsScreen->setActive(true);
+    if (!settingsOpen) {
+        // Over a running level (from the pause screen) time is already stopped; this keeps it so either way.
+        settingsOpen = true;
+        timeScaleBeforeSettings = world().time().timeScale;
+        world().time().timeScale = 0;
+    }
+    traceScreens();
+}
+
+void UiManager::CloseSettingsScreen() {
+    closeSettings();
+    if (settingsOpenedFrom) settingsOpenedFrom->setActive(true);
+    settingsOpenedFrom = nullptr;
+    traceScreens();
+}
+
+void UiManager::closeSettings() {
+    if (SettingsScreen) SettingsScreen->setActive(false);
+    if (!settingsOpen) return;
+    settingsOpen = false;
+    world().time().timeScale = timeScaleBeforeSettings;
 }
 
 // The label must show the stored number, which is only known once the scene has loaded.
@@ -52,6 +93,7 @@ void UiManager::hideAll() {
     WinScreen->setActive(false);
     LoseScreen->setActive(false);
     StartScreen->setActive(false);
+    closeSettings();
 }
 
 void UiManager::ShowStartScreen() {

@@ -1,5 +1,5 @@
-// UiManager: owns the start, win and lose screens and the level label, and keeps the player's level number
-// in the settings store under "LevelNumber".
+// UiManager: owns the start, win and lose screens, the settings screen and the level label, and keeps the
+// player's level number in the settings store under "LevelNumber".
 #pragma once
 
 #include <string>
@@ -39,6 +39,10 @@ public:
     host::Ref<host::UiText> EnemyCounter;
     /// The level label; shows "LEVEL " and the stored level number.
     host::Ref<host::UiText> LevelCounter;
+    /// The player's settings, opened from the start and pause screens; optional.
+    host::Ref<host::Entity> SettingsScreen;
+    /// The screen the window shows while paused (it carries a UiPauseScreen); optional.
+    host::Ref<host::Entity> PauseScreen;
 
     /// Sets the win, lose and start screens inactive, in that order.
     void HideAllMenus();
@@ -50,8 +54,17 @@ public:
     /// Hides every screen, then shows the lose screen.
     void ShowLoseScreen();
 
+    /// Shows the settings screen in place of the start or pause screen, with the game stopped (time scale 0)
+    /// until it closes. Bound to a screen button.
+    void ShowSettingsScreen();
+    /// Hides the settings screen, lets time run as before and shows the screen it was opened from again. Bound
+    /// to the settings screen's back button.
+    void CloseSettingsScreen();
+
     /// Hides every screen.
     void onCreate() override;
+    /// Traces screens shown or hidden by others (the window's pause).
+    void onFrame() override;
     /// Refreshes the level label once the scene has loaded.
     void onFirstFrame() override;
 
@@ -64,11 +77,16 @@ private:
     /// Writes the stored level number into the label.
     void UpdateLevelCounter();
     void hideAll();
+    /// Hides the settings screen and gives back the time scale it stopped.
+    void closeSettings();
     /// Traces each screen whose active flag differs from the one last seen.
     void traceScreens();
 
     bool levelNumberRaised = false;  // this scene's win has been counted
-    bool screenShown[3] = {};        // win, lose, start as last seen
+    bool screenShown[5] = {};        // win, lose, start, settings, pause as last seen
+    bool settingsOpen = false;
+    float timeScaleBeforeSettings = 1;
+    host::Ref<host::Entity> settingsOpenedFrom;  // the start or pause screen, shown again on closing
 };
 
 }  // namespace game

@@ -32,6 +32,8 @@ std::optional<Key> keyFor(SDL_Keycode key) {
             return Key::F11;
         case SDLK_F5:
             return Key::F5;
+        case SDLK_TAB:
+            return Key::Tab;
         default:
             return std::nullopt;
     }

@@ -2,7 +2,7 @@
 //
 // The format: one event per line, `FRAME WHAT ...`, where FRAME is the world's frame number (the first frame
 // is 1). A frame's events apply in its input step, in file order. `#` starts a comment; blank lines are skipped.
-//   FRAME key down KEY             a key goes down (KEY: space w a s d up down left right escape enter f11 f5)
+//   FRAME key down KEY             a key goes down (KEY: space w a s d up down left right escape enter f11 f5 tab)
 //   FRAME key up KEY               and comes up again
 //   FRAME axes X Y                 the gamepad's left stick, each -1..1 (up is +Y), held until the next axes line
 //   FRAME down X Y                 the pointer (mouse or first finger) goes down at window pixel X, Y (y down)
@@ -43,7 +43,7 @@ struct KeyEntry {
 constexpr KeyEntry kKeys[] = {
     {Key::Space, "space"}, {Key::W, "w"},       {Key::A, "a"},       {Key::S, "s"},         {Key::D, "d"},
     {Key::Up, "up"},       {Key::Down, "down"}, {Key::Left, "left"}, {Key::Right, "right"}, {Key::Escape, "escape"},
-    {Key::Enter, "enter"}, {Key::F11, "f11"},   {Key::F5, "f5"}};
+    {Key::Enter, "enter"}, {Key::F11, "f11"},   {Key::F5, "f5"}, {Key::Tab, "tab"}};
 }  // namespace
 
 std::string_view keyName(Key key) {
@@ -309,12 +309,26 @@ void InputFeed::setPaused(World& world, bool p, bool byFocus) {
         world.time().timeScale = savedTimeScale_;
         pausedByFocus_ = false;
     }
+    ui::showPauseScreen(world.scene(), p);
 }
 
-bool InputFeed::screenWaiting(World& world) const { return ui::returnButton(world.scene(), size_) != nullptr; }
+bool InputFeed::screenWaiting(World& world) const {
+    return ui::returnButton(world.scene(), size_) != nullptr || ui::escapeButton(world.scene(), size_) != nullptr;
+}
+
+namespace {
+/// The keys a pause screen and the screens it opens read: focus moves, Return presses, Escape goes back.
+bool menuKey(Key k) {
+    return k == Key::Enter || k == Key::Escape || k == Key::Tab || k == Key::Up || k == Key::Down || k == Key::Left ||
+           k == Key::Right;
+}
+}  // namespace
 
 void InputFeed::apply(World& world, const std::vector<InputEvent>& events) {
     InputState& in = world.input();
+    Scene& scene = world.scene();
+    // The pause screen's resume button asked in the last frame.
+    if (ui::takeResumeRequest(scene) && paused_) setPaused(world, false);
     bool pointerWentDown = false, pointerWentUp = false;
     Vec2 pointer = in.pointer;
     for (const InputEvent& e : events) {
@@ -327,12 +341,25 @@ void InputFeed::apply(World& world, const std::vector<InputEvent>& events) {
                     world.dismissReloadErrors();
                     break;
                 }
-                if (paused_ && (e.key == Key::Escape || e.key == Key::Enter)) {
-                    setPaused(world, false);
-                    break;  // the key that resumes does nothing else
+                if (paused_) {
+                    if (!ui::hasPauseScreen(scene)) {
+                        if (e.key == Key::Escape || e.key == Key::Enter) {
+                            setPaused(world, false);
+                            break;  // the key that resumes does nothing else
+                        }
+                    } else if (e.key == Key::Escape && !ui::escapeButton(scene, size_)) {
+                        setPaused(world, false);  // Escape goes back to the pause screen first, then resumes
+                        break;
+                    }
+                    in.press(e.key);
+                    break;
                 }
-                // Over a start, win or lose screen the game is already waiting: Escape has nothing to pause.
-                if (e.key == Key::Escape && !screenWaiting(world)) setPaused(world, true);
+                // Over a start, win, lose or settings screen the game is already waiting: Escape has nothing to
+                // pause (it goes to the screen's back button, if any).
+                if (e.key == Key::Escape && !screenWaiting(world)) {
+                    setPaused(world, true);
+                    break;
+                }
                 in.press(e.key);
                 break;
             case InputKind::KeyUp:
@@ -353,7 +380,7 @@ void InputFeed::apply(World& world, const std::vector<InputEvent>& events) {
                 pointerWentUp = true;
                 break;
             case InputKind::Button:
-                if (!ui::pressButton(world.scene(), e.name))
+                if (!ui::pressButton(scene, e.name))
                     logError((e.where.empty() ? std::string("input") : e.where) + ": no active button named '" +
                              e.name + "' to press in frame " + std::to_string(world.time().frameCount));
                 break;
@@ -368,15 +395,32 @@ void InputFeed::apply(World& world, const std::vector<InputEvent>& events) {
                 break;
         }
     }
-    ui::viewport(world.scene()).size = size_;
+    ui::viewport(scene).size = size_;
     in.pointer = pointer;
 
     if (paused_) {
-        // The pause screen takes the pointer: a tap resumes, and nothing reaches the game.
-        if (pointerWentUp) setPaused(world, false);
-        in.pointerDown = in.pointerPressed = in.pointerReleased = false;
         in.joystick = {0, 0};
-        in.pressed.reset();
+        const bool pauseScreen = ui::hasPauseScreen(scene);
+        // A tap resumes: anywhere on the plain overlay, off the buttons on a pause screen. Nothing reaches the game.
+        if (pointerWentUp && (!pauseScreen || (ui::pauseScreenShown(scene) && !ui::buttonAt(scene, pointer, size_)))) {
+            setPaused(world, false);
+            in.pointerDown = in.pointerPressed = in.pointerReleased = false;
+            in.pressed.reset();
+            return;
+        }
+        if (!pauseScreen) {
+            in.pointerDown = in.pointerPressed = in.pointerReleased = false;
+            in.pressed.reset();
+            return;
+        }
+        // The pause screen's buttons (and the settings they open) take the pointer and the menu keys; the game's
+        // components read neither the pointer nor these keys' presses.
+        for (std::size_t k = 0; k < in.pressed.size(); ++k)
+            if (!menuKey(static_cast<Key>(k))) in.pressed.reset(k);
+        in.pointerPressed = pointerWentDown;
+        in.pointerReleased = pointerWentUp;
+        if (pointerWentDown) in.pointerDown = true;
+        if (pointerWentUp) in.pointerDown = false;
         return;
     }
     if (!world.reloadErrors().empty() && (pointerWentDown || pointerWentUp || in.pointerDown)) {
@@ -388,7 +432,7 @@ void InputFeed::apply(World& world, const std::vector<InputEvent>& events) {
     }
     if (pointerWentDown) {
         in.pointerDown = in.pointerPressed = true;
-        if (!ui::buttonAt(world.scene(), pointer, size_)) {
+        if (!ui::buttonAt(scene, pointer, size_)) {
             stick_.radius = 120 * std::min(size_.x / 540.f, size_.y / 960.f);
             stick_.press(pointer, size_);
         }

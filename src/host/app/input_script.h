@@ -75,7 +75,10 @@ private:
 /// Turns a frame's input events into the world's InputState: keys held and pressed, the pointer, the on-screen
 /// joystick (a press in the lower half that no button takes), arrow keys and gamepad axes combined into the
 /// joystick axes, buttons clicked by name, and the pause: Escape and focus loss pause (time scale 0) unless a
-/// screen is waiting for the player (a shown button that Return presses); a tap, Return or Escape resumes.
+/// screen is waiting for the player (a shown button that Return or Escape presses). The scene's pause screen,
+/// if it has one, is shown meanwhile and takes the pointer and the menu keys (its resume button, a tap off its
+/// buttons or Escape resume; Escape presses a shown back button first); without one a tap, Return or Escape
+/// resumes.
 class InputFeed {
 public:
     /// Applies the events of this frame; call once per frame in the input step, even with no events.
@@ -83,7 +86,8 @@ public:
     bool paused() const { return paused_; }
     bool pausedByFocus() const { return pausedByFocus_; }
     void setPaused(World& world, bool paused, bool byFocus = false);
-    /// Whether a start, win or lose screen is shown: then the game already waits, and there is nothing to pause.
+    /// Whether a start, win, lose or settings screen is shown: then the game already waits, and there is nothing to
+    /// pause.
     bool screenWaiting(World& world) const;
     const ui::VirtualJoystick& stick() const { return stick_; }
     /// Window size in pixels the pointer and the UI are laid out in.

@@ -30,9 +30,10 @@ constexpr const char* kControls = R"(Controls:
   W, A, S, D                             move a keyboard mover (WASDMovement) and the board fixture's block
   Space                                  switch the board fixture's block between the sides; flash the turrets
   click or tap a button                  press it
-  Return                                 press the shown screen's main button (start, next, retry)
-  Escape                                 pause and resume (not while a start, win or lose screen waits)
-  F11                                    fullscreen on and off
+  Tab, arrow keys on a screen            move the focus between its buttons
+  Return                                 press the focused button, else the screen's main button (play, next, retry)
+  Escape                                 pause and resume; back from the settings screen
+  F11                                    fullscreen on and off (remembered, like the settings screen's switch)
   F5                                     read the scene and its content from disk again and restart it
 )";
 

@@ -42,6 +42,7 @@ struct Window::Impl {
     std::unique_ptr<ui::UiRenderer> ui;
     std::int64_t touchFinger = -1;
     bool fullscreen = false;
+    int windowedWidth = 0, windowedHeight = 0;  // the window's size before it went fullscreen
     bool vsyncClaimed = false;
     int width = 0, height = 0;  // drawable pixels
 
@@ -121,6 +122,7 @@ Window::Window(World& world, const Options& o) : impl_(std::make_unique<Impl>())
     SDL_GL_MakeCurrent(w.window, w.gl);
     w.vsyncClaimed = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;  // adaptive, else plain
     SDL_GL_GetDrawableSize(w.window, &w.width, &w.height);
+    followFullscreenSetting();  // the player's last choice
 
     std::string root = o.contentDir.empty() ? WALLCLASH_CONTENT_DIR : o.contentDir;
     w.renderer = std::make_unique<render::GlRenderer>(root);
@@ -208,10 +210,6 @@ void Window::pollInput(World& world) {
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
-                if (e.key.keysym.sym == SDLK_F11) {
-                    w.fullscreen = !w.fullscreen;
-                    SDL_SetWindowFullscreen(w.window, w.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-                }
                 if (auto k = keyFor(e.key.keysym.sym)) add(InputKind::KeyDown).key = *k;
                 break;
             case SDL_KEYUP:
@@ -269,7 +267,28 @@ void Window::pollInput(World& world) {
     if (pad != lastPad_) add(InputKind::Axes).value = lastPad_ = pad;
     if (player_) player_->take(frame, frameInput_);
     recorder_.write(frameInput_);
+    // F11 flips the stored choice; the window follows the store, which the game's settings screen writes too.
+    for (const InputEvent& ev : frameInput_)
+        if (ev.kind == InputKind::KeyDown && ev.key == Key::F11)
+            world.settings().setInt(kFullscreenKey, world.settings().getInt(kFullscreenKey, 0) ? 0 : 1);
+    followFullscreenSetting();
     feed_.apply(world, frameInput_);
+}
+
+void Window::followFullscreenSetting() {
+    Impl& w = *impl_;
+    const bool wanted = world_.settings().getInt(kFullscreenKey, 0) != 0;
+    if (wanted == w.fullscreen) return;
+    if (wanted) SDL_GetWindowSize(w.window, &w.windowedWidth, &w.windowedHeight);
+    if (SDL_SetWindowFullscreen(w.window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        // Refused (a browser without a gesture to go on): asked again only when the stored choice changes.
+        logError(std::string("window: cannot ") + (wanted ? "go fullscreen: " : "leave fullscreen: ") + SDL_GetError());
+    }
+    // Without a window manager (Xvfb) nothing gives the old size back, so it is asked for.
+    if (!wanted && w.windowedWidth > 0) SDL_SetWindowSize(w.window, w.windowedWidth, w.windowedHeight);
+    w.fullscreen = wanted;
+    SDL_GL_GetDrawableSize(w.window, &w.width, &w.height);
+    if (Trace& t = world_.trace(); t.enabled()) t.event("fullscreen").field("on", wanted);
 }
 
 // ---- drawing

@@ -45,6 +45,8 @@ public:
 private:
     /// Frames per second the display shows (60 when it does not say).
     double refreshRate() const;
+    /// Goes fullscreen or back to the window when the stored choice (kFullscreenKey) differs from the window's.
+    void followFullscreenSetting();
     /// One turn of the main loop; false once the game is over (quit, or --frames ran).
     bool step();
     /// Seconds on a steady clock.

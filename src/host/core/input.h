@@ -8,7 +8,7 @@
 
 namespace host {
 
-enum class Key { Space, W, A, S, D, Up, Down, Left, Right, Escape, Enter, F11, F5, Count };
+enum class Key { Space, W, A, S, D, Up, Down, Left, Right, Escape, Enter, F11, F5, Tab, Count };
 
 struct InputState {
     /// Joystick axes, each -1..1: the on-screen stick, arrow keys and a gamepad's left stick combined.

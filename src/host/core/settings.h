@@ -8,6 +8,9 @@
 
 namespace host {
 
+/// The key the window reads every frame: 1 keeps it fullscreen, 0 windowed (F11 and the game's settings write it).
+inline constexpr const char* kFullscreenKey = "Fullscreen";
+
 class Settings {
 public:
     /// Reads path if it exists. A corrupt file is kept aside under the first free name of "<path>.corrupt",

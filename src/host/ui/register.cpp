@@ -5,6 +5,7 @@
 #include "host/ui/canvas.h"
 #include "host/ui/ui_button.h"
 #include "host/ui/ui_image.h"
+#include "host/ui/ui_pause_screen.h"
 #include "host/ui/ui_rect.h"
 #include "host/ui/ui_text.h"
 #include "host/ui/ui_world_anchor.h"
@@ -18,6 +19,7 @@ void registerComponents() {
     registry().add<UiText>("UiText");
     registry().add<UiButton>("UiButton");
     registry().add<UiWorldAnchor>("UiWorldAnchor");
+    registry().add<UiPauseScreen>("UiPauseScreen");
     // A button bound to a method nobody declares is a content error, found when the scene loads.
     registry().addSceneCheck("button methods", [](const Scene& scene, std::vector<SceneIssue>& issues) {
         for (Component* c : scene.components())

@@ -1,4 +1,4 @@
-// Registers the UI components: Canvas, UiRect, UiImage, UiText, UiButton, UiWorldAnchor.
+// Registers the UI components: Canvas, UiRect, UiImage, UiText, UiButton, UiWorldAnchor, UiPauseScreen.
 #pragma once
 
 namespace host::ui {

@@ -14,6 +14,15 @@ void UiButton::declare(Fields<UiButton>& f) {
     HOST_FIELD(f, method);
     HOST_FIELD(f, interactable);
     HOST_FIELD(f, pressOnReturn);
+    HOST_FIELD(f, pressOnEscape);
+    HOST_FIELD(f, hoverTint);
+    HOST_FIELD(f, pressedTint);
+    HOST_FIELD(f, focusColor);
+}
+
+bool UiButton::focused() const {
+    Scene* s = entity().scene();
+    return s && ui::focusedButton(*s) == this;
 }
 
 Component* UiButton::receiver() const {
@@ -51,17 +60,20 @@ bool UiButton::click() {
 void UiButton::onFrame() {
     const InputState& in = input();
     if (!interactable) {
-        pressed_ = false;
+        pressed_ = hovered_ = false;
         return;
     }
+    ui::updateFocus(scene());
     Vec2 size = ui::viewport(scene()).size;
-    if (pressOnReturn && in.keyPressed(Key::Enter) && ui::takeReturnPress(scene(), *this)) {
+    if ((in.keyPressed(Key::Enter) && ui::takeReturnPress(scene(), *this)) ||
+        (pressOnEscape && in.keyPressed(Key::Escape) && ui::takeEscapePress(scene(), *this))) {
         pressed_ = false;
         click();
         return;
     }
     auto rect = ui::layoutRect(entity(), size);
     bool inside = rect && rect->contains(in.pointer);
+    hovered_ = inside;
     if (in.pointerPressed) pressed_ = inside;
     if (in.pointerReleased) {
         bool fire = pressed_ && inside;

@@ -1,6 +1,6 @@
 // UiLayer: layout of UI rects, button hit tests, the font cache and drawing with ImGui draw lists.
 //
-// Index: viewport | layout | fonts | drawing
+// Index: viewport | layout | main, back and focused buttons | pause screen | fonts | drawing
 #include "host/ui/ui_layer.h"
 
 #include <imgui.h>
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "host/core/world.h"
 #include "host/render/camera.h"
@@ -20,6 +21,7 @@
 #include "host/ui/joystick.h"
 #include "host/ui/ui_button.h"
 #include "host/ui/ui_image.h"
+#include "host/ui/ui_pause_screen.h"
 #include "host/ui/ui_text.h"
 #include "host/ui/ui_world_anchor.h"
 
@@ -32,6 +34,11 @@ struct ViewportSystem : SceneSystem {
     explicit ViewportSystem(Scene&) {}
     UiViewport viewport;
     long returnTakenInFrame = -1;  // the frame whose Return press a button has taken
+    long escapeTakenInFrame = -1;  // the same for Escape
+    long focusUpdatedInFrame = -1;
+    Ref<UiButton> focused;
+    bool keyboardFocus = false;  // the keyboard has moved the focus since the pointer last went down
+    bool resumeRequested = false;
 };
 }  // namespace
 
@@ -124,25 +131,132 @@ std::vector<const Canvas*> canvasesInDrawOrder(Scene& scene) {
     return canvases;
 }
 
-void findReturnButton(const Entity& e, Vec2 size, UiButton*& found) {
+void findMarkedButton(const Entity& e, Vec2 size, bool UiButton::*mark, UiButton*& found) {
     if (!e.activeInHierarchy() || e.destroyed()) return;
-    if (UiButton* b = e.find<UiButton>(); b && b->pressOnReturn && b->interactable && layoutRect(e, size)) found = b;
-    for (const auto& child : e.children()) findReturnButton(*child, size, found);
+    if (UiButton* b = e.find<UiButton>(); b && b->*mark && b->interactable && layoutRect(e, size)) found = b;
+    for (const auto& child : e.children()) findMarkedButton(*child, size, mark, found);
+}
+
+void findFocusable(const Entity& e, Vec2 size, std::vector<UiButton*>& out) {
+    if (!e.activeInHierarchy() || e.destroyed()) return;
+    if (UiButton* b = e.find<UiButton>(); b && b->interactable && layoutRect(e, size)) out.push_back(b);
+    for (const auto& child : e.children()) findFocusable(*child, size, out);
+}
+
+UiButton* markedButton(Scene& scene, Vec2 size, bool UiButton::*mark) {
+    UiButton* found = nullptr;
+    for (const Canvas* c : canvasesInDrawOrder(scene)) findMarkedButton(c->entity(), size, mark, found);
+    return found;
+}
+
+bool focusable(Scene& scene, const UiButton* b) {
+    if (!b) return false;
+    const std::vector<UiButton*> all = focusableButtons(scene, viewport(scene).size);
+    return std::find(all.begin(), all.end(), b) != all.end();
+}
+
+void traceFocus(Scene& scene, const UiButton* b) {
+    if (Trace& t = scene.world().trace(); t.enabled() && b) t.event("focus").field("name", b->entity().name());
 }
 }  // namespace
 
-UiButton* returnButton(Scene& scene, Vec2 size) {
-    UiButton* found = nullptr;
-    for (const Canvas* c : canvasesInDrawOrder(scene)) findReturnButton(c->entity(), size, found);
-    return found;
-}
+// ---- main, back and focused buttons
+
+UiButton* returnButton(Scene& scene, Vec2 size) { return markedButton(scene, size, &UiButton::pressOnReturn); }
+
+UiButton* escapeButton(Scene& scene, Vec2 size) { return markedButton(scene, size, &UiButton::pressOnEscape); }
 
 bool takeReturnPress(Scene& scene, const UiButton& button) {
     ViewportSystem& state = scene.system<ViewportSystem>();
     const long frame = button.world().time().frameCount;
-    if (state.returnTakenInFrame == frame || returnButton(scene, state.viewport.size) != &button) return false;
+    if (state.returnTakenInFrame == frame) return false;
+    UiButton* focus = focusedButton(scene);
+    UiButton* target = focus && focusable(scene, focus) ? focus : returnButton(scene, state.viewport.size);
+    if (target != &button) return false;
     state.returnTakenInFrame = frame;
     return true;
+}
+
+bool takeEscapePress(Scene& scene, const UiButton& button) {
+    ViewportSystem& state = scene.system<ViewportSystem>();
+    const long frame = button.world().time().frameCount;
+    if (state.escapeTakenInFrame == frame || escapeButton(scene, state.viewport.size) != &button) return false;
+    state.escapeTakenInFrame = frame;
+    return true;
+}
+
+std::vector<UiButton*> focusableButtons(Scene& scene, Vec2 size) {
+    std::vector<UiButton*> out;
+    for (const Canvas* c : canvasesInDrawOrder(scene)) findFocusable(c->entity(), size, out);
+    return out;
+}
+
+UiButton* focusedButton(Scene& scene) { return scene.system<ViewportSystem>().focused.get(); }
+
+void setFocus(Scene& scene, UiButton* button) {
+    ViewportSystem& state = scene.system<ViewportSystem>();
+    if (state.focused.get() == button) return;
+    state.focused = button ? Ref<UiButton>(*button) : Ref<UiButton>();
+    traceFocus(scene, button);
+}
+
+void updateFocus(Scene& scene) {
+    ViewportSystem& state = scene.system<ViewportSystem>();
+    const InputState& in = scene.world().input();
+    const long frame = scene.world().time().frameCount;
+    if (state.focusUpdatedInFrame == frame) return;
+    state.focusUpdatedInFrame = frame;
+    if (in.pointerPressed) {
+        state.keyboardFocus = false;
+        setFocus(scene, nullptr);
+        return;
+    }
+    const int step = in.keyPressed(Key::Tab) || in.keyPressed(Key::Down) || in.keyPressed(Key::Right) ? 1
+                     : in.keyPressed(Key::Up) || in.keyPressed(Key::Left)                             ? -1
+                                                                                                      : 0;
+    const std::vector<UiButton*> all = focusableButtons(scene, state.viewport.size);
+    UiButton* current = state.focused.get();
+    auto at = std::find(all.begin(), all.end(), current);
+    if (at == all.end()) {
+        // The focused button went with its screen: the keyboard's player goes on from the first one shown.
+        current = nullptr;
+        setFocus(scene, state.keyboardFocus && !all.empty() && step == 0 ? all.front() : nullptr);
+        if (step == 0) return;
+    }
+    if (step == 0 || all.empty()) return;
+    state.keyboardFocus = true;
+    const auto n = static_cast<long>(all.size());
+    long index = current ? static_cast<long>(at - all.begin()) + step : (step > 0 ? 0 : n - 1);
+    setFocus(scene, all[static_cast<std::size_t>((index % n + n) % n)]);
+}
+
+// ---- pause screen
+
+namespace {
+UiPauseScreen* pauseScreenOf(Scene& scene) {
+    for (Component* c : scene.components())
+        if (auto* p = dynamic_cast<UiPauseScreen*>(c); p && !p->entity().destroyed()) return p;
+    return nullptr;
+}
+}  // namespace
+
+bool hasPauseScreen(Scene& scene) { return pauseScreenOf(scene) != nullptr; }
+
+void showPauseScreen(Scene& scene, bool shown) {
+    if (UiPauseScreen* p = pauseScreenOf(scene)) p->entity().setActive(shown);
+    if (!shown) scene.system<ViewportSystem>().resumeRequested = false;
+}
+
+bool pauseScreenShown(Scene& scene) {
+    UiPauseScreen* p = pauseScreenOf(scene);
+    return p && p->entity().activeInHierarchy();
+}
+
+void requestResume(Scene& scene) { scene.system<ViewportSystem>().resumeRequested = true; }
+
+bool takeResumeRequest(Scene& scene) {
+    ViewportSystem& state = scene.system<ViewportSystem>();
+    return std::exchange(state.resumeRequested, false);
 }
 
 // ---- fonts
@@ -280,13 +394,25 @@ void drawText(ImDrawList& dl, FontCache& fonts, const UiText& t, ScreenRect r, f
     }
 }
 
+void drawButtonState(ImDrawList& dl, const UiButton& b, ScreenRect r, float s, const UiImage* face) {
+    const float rounding = face ? face->rounding * s : 0;
+    const ImVec2 a{r.x, r.y}, z{r.x + r.width, r.y + r.height};
+    const bool focused = b.focused();
+    if (b.pressed())
+        dl.AddRectFilled(a, z, toImColor(b.pressedTint), rounding);
+    else if (b.hovered() || focused)
+        dl.AddRectFilled(a, z, toImColor(b.hoverTint), rounding);
+    if (focused) {
+        const float ring = std::max(2.f, 7 * s), gap = ring;
+        dl.AddRect({a.x - gap, a.y - gap}, {z.x + gap, z.y + gap}, toImColor(b.focusColor), rounding + gap, 0, ring);
+    }
+}
+
 void drawEntity(ImDrawList& dl, FontCache& fonts, const Entity& e, const Canvas& canvas, Vec2 size, float s) {
     if (!e.activeInHierarchy() || e.destroyed()) return;
     if (auto r = rectWithin(e, canvas, size, s)) {
         if (const UiImage* img = e.find<UiImage>()) drawImage(dl, *img, *r, s);
-        if (const UiButton* b = e.find<UiButton>(); b && b->pressed())
-            dl.AddRectFilled({r->x, r->y}, {r->x + r->width, r->y + r->height}, IM_COL32(0, 0, 0, 60),
-                             e.find<UiImage>() ? e.find<UiImage>()->rounding * s : 0);
+        if (const UiButton* b = e.find<UiButton>()) drawButtonState(dl, *b, *r, s, e.find<UiImage>());
         if (const UiText* t = e.find<UiText>()) drawText(dl, fonts, *t, *r, s);
     }
     for (const auto& child : e.children()) drawEntity(dl, fonts, *child, canvas, size, s);

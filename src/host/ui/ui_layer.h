@@ -41,9 +41,41 @@ bool pressButton(Scene& scene, std::string_view name);
 /// (highest canvas sort order, then last in the hierarchy); null when there is none. While there is one, a
 /// screen is waiting for the player (start, win, lose), and the window does not pause over it.
 UiButton* returnButton(Scene& scene, Vec2 windowSize);
-/// Whether this frame's Return goes to `button`: true once per frame, for the returnButton only, so a screen
-/// that Return opens does not take the same press.
+/// Whether this frame's Return goes to `button`: true once per frame, for the focused button when one has the
+/// keyboard focus, else for the returnButton, so a screen that Return opens does not take the same press.
 bool takeReturnPress(Scene& scene, const UiButton& button);
+/// The button Escape presses now: the shown, interactable pressOnEscape button drawn last; null when none.
+UiButton* escapeButton(Scene& scene, Vec2 windowSize);
+/// Whether this frame's Escape goes to `button` (the escapeButton), once per frame.
+bool takeEscapePress(Scene& scene, const UiButton& button);
+
+// Keyboard focus: Tab, Down and Right move it to the next shown, interactable button in draw order, Up and Left
+// to the one before (both wrap); a press of the pointer takes it away. Once the keyboard has moved it, a focused
+// button that goes (its screen closes) hands the focus to the first button then shown.
+
+/// The shown, interactable buttons in draw order (canvas sort order, then hierarchy order).
+std::vector<UiButton*> focusableButtons(Scene& scene, Vec2 windowSize);
+/// The button with the keyboard focus; null when none has it.
+UiButton* focusedButton(Scene& scene);
+/// Gives the focus to `button` (null: to none).
+void setFocus(Scene& scene, UiButton* button);
+/// Applies this frame's navigation keys and pointer press to the focus; runs once per frame whoever calls it
+/// (every shown button does, from its frame tick).
+void updateFocus(Scene& scene);
+
+// The pause screen: the scene's entity with a UiPauseScreen, shown while the game is paused (the window's pause
+// in frame step 1). A scene without one gets the plain overlay the UI renderer draws.
+
+/// Whether the scene has a pause screen.
+bool hasPauseScreen(Scene& scene);
+/// Shows or hides the scene's pause screen (no effect without one).
+void showPauseScreen(Scene& scene, bool shown);
+/// Whether the pause screen is shown now.
+bool pauseScreenShown(Scene& scene);
+/// Asks the pause to end (the pause screen's resume button); the window's input step takes the request.
+void requestResume(Scene& scene);
+/// The pending resume request, cleared as it is taken.
+bool takeResumeRequest(Scene& scene);
 
 /// Fonts by pixel size: asks for sizes while drawing, and rebuilds its atlas between frames when new sizes were
 /// asked for, so every text is rasterised at the size it is shown at.

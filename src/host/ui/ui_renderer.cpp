@@ -107,7 +107,8 @@ void UiRenderer::draw(Scene& scene, Vec2 size, float unscaledDelta, const Virtua
     ImDrawList& dl = *ImGui::GetBackgroundDrawList();
     drawUi(scene, dl, *impl_->fonts, size);
     drawJoystick(dl, stick);
-    if (paused) drawPauseOverlay(dl, *impl_->fonts, size);
+    // A scene with a pause screen of its own shows that instead.
+    if (paused && !hasPauseScreen(scene)) drawPauseOverlay(dl, *impl_->fonts, size);
     if (!errors.empty()) drawErrorOverlay(dl, *impl_->fonts, size, errors);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

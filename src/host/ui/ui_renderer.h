@@ -23,8 +23,8 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     /// Draws one frame's UI into the current framebuffer of `size` drawable pixels; `unscaledDelta` is the
-    /// real time since the last frame, in seconds. `paused` adds the pause overlay on top; `errors` (a failed
-    /// reload's lines) are listed over everything while there are any.
+    /// real time since the last frame, in seconds. `paused` adds the pause overlay on top when the scene has no
+    /// pause screen of its own; `errors` (a failed reload's lines) are listed over everything while there are any.
     void draw(Scene& scene, Vec2 size, float unscaledDelta, const VirtualJoystick& stick, bool paused,
               const std::vector<std::string>& errors = {});
 

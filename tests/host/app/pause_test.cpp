@@ -10,6 +10,8 @@
 #include "host/ui/canvas.h"
 #include "host/ui/register.h"
 #include "host/ui/ui_button.h"
+#include "host/ui/ui_layer.h"
+#include "host/ui/ui_pause_screen.h"
 
 using namespace host;
 
@@ -160,4 +162,80 @@ TEST(Pause, AShownStartScreenIsNotCoveredByThePauseScreenAndReturnStartsTheLevel
     w.frame({key(Key::Escape, InputKind::KeyUp), key(Key::Enter)});
     EXPECT_FALSE(w.paused());
     EXPECT_EQ(w.player->starts, 1);
+}
+
+namespace {
+/// A pause screen of the scene's own (hidden until the pause) with its resume button in the upper half, and a
+/// hidden settings-like screen whose back button (Escape) calls Player.StartLevel.
+struct PauseScreenWorld : PauseWorld {
+    Entity* pauseScreen = nullptr;
+    Entity* back = nullptr;
+    PauseScreenWorld() : PauseWorld(false) {
+        Scene& scene = world.scene();
+        Entity* canvas = startScreen->parentPtr();
+        pauseScreen = &scene.createEntity("Pause Screen", canvas);
+        pauseScreen->setActive(false);
+        pauseScreen->addComponent<UiPauseScreen>();
+        Entity& resume = scene.createEntity("Resume", pauseScreen);
+        auto& rect = resume.addComponent<UiRect>();
+        rect.y = -400;  // 50 x 50 window pixels around (270, 280)
+        auto& b = resume.addComponent<UiButton>();
+        b.target = Ref<Entity>(*pauseScreen);
+        b.method = "Resume";
+        b.pressOnReturn = true;
+        back = &scene.createEntity("Settings", canvas);
+        back->setActive(false);
+        auto& bb = scene.createEntity("Back", back).addComponent<UiButton>();
+        bb.target = Ref<Entity>(player->entity());
+        bb.method = "StartLevel";
+        bb.pressOnEscape = true;
+        player->screen = Ref<Entity>(*back);
+        world.step();
+    }
+};
+}  // namespace
+
+TEST(Pause, APauseScreenOfTheScenesOwnIsShownAndItsButtonsTakeThePointerAndTheMenuKeys) {
+    PauseScreenWorld w;
+    w.frame({key(Key::Escape)});
+    ASSERT_TRUE(w.paused());
+    EXPECT_TRUE(w.pauseScreen->activeSelf());
+    w.frame({key(Key::Escape, InputKind::KeyUp), key(Key::Space)});
+    EXPECT_EQ(w.player->spaces, 0) << "the game saw a key press while paused";
+    w.frame({key(Key::Space, InputKind::KeyUp), key(Key::Tab)});
+    EXPECT_EQ(ui::focusedButton(w.world.scene()), w.pauseScreen->child(0)->find<UiButton>()) << "Tab reached it";
+    w.frame({key(Key::Tab, InputKind::KeyUp), key(Key::Enter)}, 1);  // Return presses RESUME: the pause ends
+    EXPECT_FALSE(w.paused());
+    EXPECT_FALSE(w.pauseScreen->activeSelf());
+    EXPECT_EQ(w.world.time().timeScale, 1);
+
+    // A tap on RESUME ends the pause through the button; a tap off the buttons at once; neither reaches the game.
+    for (Vec2 at : {Vec2{270, 280}, Vec2{270, 800}}) {
+        w.frame({key(Key::Enter, InputKind::KeyUp), focusLost()});
+        ASSERT_TRUE(w.paused());
+        w.frame({pointer(InputKind::PointerDown, at.x, at.y), pointer(InputKind::PointerUp, at.x, at.y)}, 1);
+        EXPECT_FALSE(w.paused()) << at.y;
+        EXPECT_FALSE(w.world.input().pointerReleased) << at.y;
+        EXPECT_FALSE(w.pauseScreen->activeSelf()) << at.y;
+    }
+
+    // Over a shown back button (the settings opened from the pause) Escape presses it and the pause goes on.
+    w.frame({key(Key::Escape)});
+    ASSERT_TRUE(w.paused());
+    w.pauseScreen->setActive(false);
+    w.back->setActive(true);
+    w.frame({key(Key::Escape, InputKind::KeyUp), key(Key::Escape)});
+    EXPECT_EQ(w.player->starts, 1);
+    EXPECT_TRUE(w.paused());
+    w.pauseScreen->setActive(true);
+    w.frame({key(Key::Escape, InputKind::KeyUp), key(Key::Escape)});
+    EXPECT_FALSE(w.paused()) << "Escape on the pause screen itself resumes";
+
+    // While a back button is shown the game waits: Escape and focus loss do not pause.
+    w.back->setActive(true);
+    w.frame({key(Key::Escape, InputKind::KeyUp), focusLost()});
+    w.frame({key(Key::Escape)});
+    EXPECT_FALSE(w.paused());
+    EXPECT_EQ(w.player->starts, 2);
+    EXPECT_TRUE(w.world.errors().empty()) << w.world.errors().front();
 }
