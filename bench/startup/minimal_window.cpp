@@ -27,7 +27,7 @@ int main(int, char**) {
     glClearColor(0.1f, 0.1f, 0.15f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SDL_GL_SwapWindow(window);
-    const char mark[] = "{\"event\":\"first_frame\",\"presented\":true}\n";
+    const char mark[] = "{\"event\":\"first_frame\"}\n";
     const bool marked = write(3, mark, sizeof mark - 1) > 0;
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);

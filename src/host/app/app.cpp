@@ -18,7 +18,7 @@ int runHeadless(World& world, const Options& o) {
     int ran = 0;
     for (; ran < frames && !world.quitRequested; ++ran) {
         world.frame(dt);
-        if (ran == 0) traceFirstFrame(world, false);
+        if (ran == 0) traceFirstFrame(world);
     }
     if (world.loadFailed()) return 1;
     std::printf("headless: %d frames at %.0f fps (%.2f s of game time), seed %llu, scene '%s' with %zu entities\n", ran,
@@ -27,9 +27,9 @@ int runHeadless(World& world, const Options& o) {
     return 0;
 }
 
-void traceFirstFrame(World& world, bool presented) {
+void traceFirstFrame(World& world) {
     if (!world.trace().enabled()) return;
-    world.trace().event("first_frame").field("presented", presented);
+    world.trace().event("first_frame");
     world.trace().flush();
 }
 

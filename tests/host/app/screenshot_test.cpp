@@ -230,7 +230,7 @@ public:
 }  // namespace
 
 // The trace marks the end of the first frame once and writes it out at once (the start-up benchmark times the
-// program by it from outside); a window's first frame is marked as presented.
+// program by it from outside), headless and in a window.
 TEST(FirstFrame, IsMarkedOnceInTheTraceAndWrittenOutAtOnce) {
     for (const bool windowed : {false, true}) {
         SCOPED_TRACE(windowed ? "in a window" : "headless");
@@ -259,7 +259,6 @@ TEST(FirstFrame, IsMarkedOnceInTheTraceAndWrittenOutAtOnce) {
         const auto marks = testing_support::eventsOf(testing_support::readTrace(o.tracePath), "first_frame");
         ASSERT_EQ(marks.size(), 1u);
         EXPECT_EQ(marks[0]["frame"], "1");
-        EXPECT_EQ(marks[0]["presented"], windowed ? "true" : "false");
         std::filesystem::remove_all(dir);
     }
 }
