@@ -67,7 +67,9 @@ bool Window::displayAvailable() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "";
     bool ok = SDL_GetNumVideoDisplays() > 0 && name != "offscreen" && name != "dummy";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Starting SDL's video takes tens of milliseconds (the display connection, D-Bus): the window that follows
+    // a yes keeps it, and the window's SDL_Quit ends it.
+    if (!ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return ok;
 }
 
