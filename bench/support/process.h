@@ -26,9 +26,9 @@ struct ChildRun {
     long peakRssKiB = 0;  ///< Peak resident memory, KiB.
 };
 
-/// Runs `argv` (argv[0] a path) with its standard output going to /dev/null and its error inherited; `mark`
-/// empty: no mark is looked for.
-inline ChildRun runChild(const std::vector<std::string>& argv, const std::string& mark = {}) {
+/// Runs `argv` (argv[0] a path) with its standard output going to /dev/null, and its error too unless
+/// `keepErrors`; `mark` empty: no mark is looked for.
+inline ChildRun runChild(const std::vector<std::string>& argv, const std::string& mark = {}, bool keepErrors = true) {
     ChildRun run;
     int fds[2];
     if (pipe(fds) != 0) return run;
@@ -40,6 +40,7 @@ inline ChildRun runChild(const std::vector<std::string>& argv, const std::string
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, writeEnd, 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (!keepErrors) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
