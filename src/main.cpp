@@ -13,7 +13,9 @@ int main(int argc, char** argv) {
     host::app::Options options;
     if (auto exitCode = host::app::parseOptions(argc, argv, options)) return *exitCode;
     game::registerAllComponents();
-    const std::string contentDir = options.contentDir.empty() ? host::content::defaultContentDir() : options.contentDir;
+    // One content folder for the whole program: the window's renderer reads its textures from it too.
+    if (options.contentDir.empty()) options.contentDir = host::content::defaultContentDir();
+    const std::string contentDir = options.contentDir;
     if (options.check) return host::content::checkAll(contentDir, std::cerr, options.sceneFile);
 
     return host::app::run(options, [&](host::World& world) {

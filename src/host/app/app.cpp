@@ -16,12 +16,21 @@ int runHeadless(World& world, const Options& o) {
     int frames = o.frames.value_or(600);
     float dt = 1.0f / o.fps;
     int ran = 0;
-    for (; ran < frames && !world.quitRequested; ++ran) world.frame(dt);
+    for (; ran < frames && !world.quitRequested; ++ran) {
+        world.frame(dt);
+        if (ran == 0) traceFirstFrame(world);
+    }
     if (world.loadFailed()) return 1;
     std::printf("headless: %d frames at %.0f fps (%.2f s of game time), seed %llu, scene '%s' with %zu entities\n", ran,
                 o.fps, world.time().time, static_cast<unsigned long long>(o.seed), world.scene().name().c_str(),
                 world.scene().entityCount());
     return 0;
+}
+
+void traceFirstFrame(World& world) {
+    if (!world.trace().enabled()) return;
+    world.trace().event("first_frame");
+    world.trace().flush();
 }
 
 namespace {

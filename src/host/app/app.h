@@ -15,4 +15,9 @@ int run(const Options& options, const std::function<bool(World&)>& prepare);
 /// Headless: runs `frames` frames at 1/fps each and prints a one-line summary.
 int runHeadless(World& world, const Options& options);
 
+/// Marks the end of the run's first frame in the trace (`first_frame`: in a window, once it is on screen) and
+/// writes the trace out at once, so a reader outside (the start-up benchmark) sees when the game first showed.
+/// The line is the same headless and in a window, so a replay's trace stays the recording's.
+void traceFirstFrame(World& world);
+
 }  // namespace host::app

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/app/app.h"
 #include "host/app/input_map.h"
 #include "host/app/platform.h"
 #include "host/app/window_setup.h"
@@ -67,7 +68,9 @@ bool Window::displayAvailable() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "";
     bool ok = SDL_GetNumVideoDisplays() > 0 && name != "offscreen" && name != "dummy";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Starting SDL's video takes tens of milliseconds (the display connection, D-Bus): the window that follows
+    // a yes keeps it, and the window's SDL_Quit ends it.
+    if (!ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return ok;
 }
 
@@ -344,7 +347,7 @@ bool Window::step() {
     l.last = t;
     if (l.shooting && l.ran == l.frames - 1) captureThisFrame_ = true;
     world_.frame(l.fixedDelta > 0 ? l.fixedDelta : std::min(real, 0.25f));
-    ++l.ran;
+    if (++l.ran == 1) traceFirstFrame(world_);  // render() has presented it
     // The page never closes the trace, so what a frame traced is written (to the console) before the next.
     if (platform::inBrowser()) world_.trace().flush();
     return true;

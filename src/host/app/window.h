@@ -16,7 +16,8 @@ namespace host::app {
 
 class Window : public FrameDriver {
 public:
-    /// Whether SDL can open a window here (a display is there).
+    /// Whether SDL can open a window here (a display is there). When it can, SDL's video stays started for the
+    /// window to come.
     static bool displayAvailable();
     /// Opens the window (size from options, else the remembered size fitted to the display, else 540 x 960)
     /// and sets itself as the world's frame driver. Throws std::runtime_error with the reason when the window

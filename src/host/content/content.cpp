@@ -11,7 +11,20 @@
 
 namespace host::content {
 
-std::string defaultContentDir() { return WALLCLASH_CONTENT_DIR; }
+std::string defaultContentDir() {
+#if defined(WALLCLASH_INSTALLED_CONTENT) && defined(__linux__)
+    // An installed program reads the content installed beside it (PREFIX/bin/wallclash and
+    // PREFIX/share/wallclash/content), wherever the prefix was put; the program in the build tree has none there
+    // and reads the project's content/ it was built from.
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = (exe.parent_path() / WALLCLASH_INSTALLED_CONTENT).lexically_normal();
+        if (std::filesystem::is_regular_file(installed / "build.yaml", ec)) return installed.string();
+    }
+#endif
+    return WALLCLASH_CONTENT_DIR;
+}
 
 bool loadSceneText(const std::string& text, const std::string& display, Scene& scene, Errors& errors,
                    Library& library) {

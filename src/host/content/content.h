@@ -25,7 +25,8 @@
 
 namespace host::content {
 
-/// The content folder the program was built with.
+/// The content folder: the one installed beside the program (`../share/wallclash/content` from its executable)
+/// when there is one, else the project's content/ the program was built from.
 std::string defaultContentDir();
 
 /// Builds the scene file at `path` into `scene` (empty and not started: the caller starts it). On failure the

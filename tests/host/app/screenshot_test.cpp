@@ -1,5 +1,6 @@
 // The window under a virtual X server: --screenshot renders a small scene and writes a PNG whose pixels show
-// the lit red cube in the centre and a UI bar filled to one half. Skipped when there is no Xvfb.
+// the lit red cube in the centre and a UI bar filled to one half. Skipped when there is no Xvfb. And the trace's
+// mark of the first frame, in a window and headless.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,6 +10,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 
 #include "host/app/app.h"
 #include "host/render/camera.h"
@@ -19,6 +23,7 @@
 #include "host/ui/ui_image.h"
 #include "host/ui/ui_rect.h"
 #include "host/ui/ui_text.h"
+#include "support/trace_reader.h"
 
 extern char** environ;
 
@@ -206,4 +211,54 @@ TEST(Screenshot, CullsTheFacesTurnedAwayAndKeepsMirroredOnes) {
     EXPECT_LT(pixel(at[1])[1], 60) << "the quad turned away is culled";
     EXPECT_GT(pixel(at[2])[1], 200) << "the mirrored quad facing the camera shows";
     std::filesystem::remove_all(dir);
+}
+
+namespace {
+/// Reads the trace file on the second frame into `seen`: what the first frame wrote out by then.
+class TraceFileReader : public Component {
+public:
+    std::string path;
+    std::shared_ptr<std::string> seen = std::make_shared<std::string>();
+    void onFrame() override {
+        if (time().frameCount != 2) return;
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        *seen = text.str();
+    }
+};
+}  // namespace
+
+// The trace marks the end of the first frame once and writes it out at once (the start-up benchmark times the
+// program by it from outside), headless and in a window.
+TEST(FirstFrame, IsMarkedOnceInTheTraceAndWrittenOutAtOnce) {
+    for (const bool windowed : {false, true}) {
+        SCOPED_TRACE(windowed ? "in a window" : "headless");
+        std::optional<VirtualDisplay> display;
+        if (windowed && !display.emplace().ok()) GTEST_SKIP() << "no display and no Xvfb: the windowed case needs one";
+        auto dir = std::filesystem::temp_directory_path() / ("wallclash-first-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        app::Options o;
+        o.headless = !windowed;
+        o.frames = 3;
+        o.windowWidth = 270, o.windowHeight = 480, o.windowSizeGiven = true;
+        o.settingsPath = (dir / "settings.txt").string();
+        o.tracePath = (dir / "trace.jsonl").string();
+        std::shared_ptr<std::string> seen;
+        ASSERT_EQ(app::run(o,
+                           [&](World& world) {
+                               buildScene(world);
+                               auto& reader = world.scene().createEntity("Reader").addComponent<TraceFileReader>();
+                               reader.path = o.tracePath;
+                               seen = reader.seen;
+                               return true;
+                           }),
+                  0);
+        EXPECT_NE(seen->find("\"event\":\"first_frame\""), std::string::npos)
+            << "not written out by the second frame: " << *seen;
+        const auto marks = testing_support::eventsOf(testing_support::readTrace(o.tracePath), "first_frame");
+        ASSERT_EQ(marks.size(), 1u);
+        EXPECT_EQ(marks[0]["frame"], "1");
+        std::filesystem::remove_all(dir);
+    }
 }
