@@ -10,7 +10,7 @@ World::World(std::uint64_t seed) : random_(seed), scene_(std::make_unique<Scene>
 
 World::~World() {
     scene_.reset();
-    if (trace_.enabled()) setErrorTap({});
+    if (trace_.isOpen()) setErrorTap({});
 }
 
 void World::setSettings(Settings settings) {
