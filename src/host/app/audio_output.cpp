@@ -40,6 +40,13 @@ std::unique_ptr<audio::AudioDevice> openSdlAudioDevice(int sampleRate, std::stri
         error = SDL_GetError();
         return nullptr;
     }
+    // Opening the default device where the driver lists none only fails, after the driver's own complaints on
+    // standard error (ALSA's); -1 means the driver cannot list, so it is tried.
+    if (SDL_GetNumAudioDevices(0) == 0) {
+        error = std::string(SDL_GetCurrentAudioDriver()) + " lists no output device";
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
     SDL_AudioSpec want{};
     want.freq = sampleRate;
     want.format = AUDIO_S16SYS;

@@ -13,6 +13,7 @@ SoundPlayer::SoundPlayer(World& world, const SoundBook& book, int sampleRate)
     for (const SoundEffect& e : book.effects) {
         mixer_.add(synthesize(e, sampleRate), e.voices);
         vary_.push_back(e.vary);
+        starts_.push_back(0);
     }
     for (std::size_t i = 0; i < rules_.size(); ++i) byEvent_[rules_[i].event].push_back(static_cast<int>(i));
     world_.trace().addListener(*this);
@@ -38,6 +39,7 @@ void SoundPlayer::onTraceEvent(const TraceEventView& event) {
             speed *= static_cast<float>(1.0 + vary * (2.0 * unit - 1.0));
         }
         mixer_.play(rule.effect, rule.volume, speed);
+        ++starts_[static_cast<std::size_t>(rule.effect)];
         return;
     }
 }

@@ -36,6 +36,8 @@ public:
     int samplesFor(double seconds);
 
     int sampleRate() const { return sampleRate_; }
+    /// Times effect `effect` (an index into the book's effects) was started.
+    int starts(int effect) const { return starts_[static_cast<std::size_t>(effect)]; }
     const Mixer& mixer() const { return mixer_; }
 
 private:
@@ -44,6 +46,7 @@ private:
     Mixer mixer_;
     std::vector<SoundRule> rules_;
     std::vector<float> vary_;                                    // per effect
+    std::vector<int> starts_;                                    // per effect
     std::map<std::string, std::vector<int>, std::less<>> byEvent_;  // rule indices by event name, in file order
     bool enabled_ = true;                                        // "SoundEffects" at the last mix
     double owed_ = 0;                                            // fractional samples not yet made
