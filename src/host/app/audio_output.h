@@ -16,8 +16,7 @@ namespace host::app {
 
 /// Opens the sound device for mono 16-bit samples at `sampleRate`; null, with the reason in `error`, when
 /// there is none.
-using AudioDeviceOpener =
-    std::function<std::unique_ptr<audio::AudioDevice>(int sampleRate, std::string& error)>;
+using AudioDeviceOpener = std::function<std::unique_ptr<audio::AudioDevice>(int sampleRate, std::string& error)>;
 /// The opener windowed runs call, once per run: SDL's unless a test put in its own.
 AudioDeviceOpener& audioDeviceOpener();
 /// SDL's opener (the default).

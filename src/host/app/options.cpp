@@ -188,7 +188,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream&
     add("--audio-out", "PATH", "Headless: render the run's sound into the 16-bit WAV file PATH (in game time)",
         [&](const std::string& t) {
             const std::string ext = std::filesystem::path(t).extension().string();
-            if (ext != ".wav" && ext != ".WAV") return std::optional<std::string>("expected a file name ending in .wav, got '" + t + "'");
+            if (ext != ".wav" && ext != ".WAV")
+                return std::optional<std::string>("expected a file name ending in .wav, got '" + t + "'");
             o.audioOutPath = t;
             return std::optional<std::string>();
         });

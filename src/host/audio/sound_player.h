@@ -45,12 +45,12 @@ private:
     int sampleRate_;
     Mixer mixer_;
     std::vector<SoundRule> rules_;
-    std::vector<float> vary_;                                    // per effect
-    std::vector<int> starts_;                                    // per effect
+    std::vector<float> vary_;                                       // per effect
+    std::vector<int> starts_;                                       // per effect
     std::map<std::string, std::vector<int>, std::less<>> byEvent_;  // rule indices by event name, in file order
-    bool enabled_ = true;                                        // "SoundEffects" at the last mix
-    double owed_ = 0;                                            // fractional samples not yet made
-    std::uint64_t random_ = 0x2545f4914f6cdd1dull;               // pitch variation; its own, so the game's is untouched
+    bool enabled_ = true;                                           // "SoundEffects" at the last mix
+    double owed_ = 0;                                               // fractional samples not yet made
+    std::uint64_t random_ = 0x2545f4914f6cdd1dull;  // pitch variation; its own, so the game's is untouched
 };
 
 }  // namespace host::audio

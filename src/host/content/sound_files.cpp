@@ -64,7 +64,8 @@ struct Reader {
                 fail(key, subject + "." + name, "duplicate key (already given above)");
             } else if (!anyName && std::find(known.begin(), known.end(), name) == known.end()) {
                 const std::string hint = closestName(name, known);
-                fail(key, subject + "." + name, hint.empty() ? "unknown key" : "unknown key; did you mean '" + hint + "'?");
+                fail(key, subject + "." + name,
+                     hint.empty() ? "unknown key" : "unknown key; did you mean '" + hint + "'?");
             }
         }
     }
@@ -95,7 +96,8 @@ struct Reader {
     /// An optional number field of `map`.
     void optional(const YAML::Node& map, const char* key, const std::string& subject, double min, double max,
                   float& out, const char* unit = "") {
-        if (const YAML::Node n = map[key]; n.IsDefined() && !n.IsNull()) number(n, subject + "." + key, min, max, out, unit);
+        if (const YAML::Node n = map[key]; n.IsDefined() && !n.IsNull())
+            number(n, subject + "." + key, min, max, out, unit);
     }
 };
 
@@ -110,9 +112,9 @@ void readLayer(Reader& r, const YAML::Node& n, const std::string& subject, audio
         r.fail(n, subject, "a layer: a map with wave, pitch and the envelope's seconds");
         return;
     }
-    r.checkKeys(n, subject,
-                {"wave", "pitch", "duty", "delay", "attack", "decay", "sustain", "hold", "release", "volume",
-                 "lowpass"});
+    r.checkKeys(
+        n, subject,
+        {"wave", "pitch", "duty", "delay", "attack", "decay", "sustain", "hold", "release", "volume", "lowpass"});
     if (const YAML::Node w = n["wave"]; !w.IsDefined()) {
         r.fail(n, subject + ".wave", "a wave is required: sine, square, triangle, saw or noise");
     } else {

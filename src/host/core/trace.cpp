@@ -115,8 +115,7 @@ void Trace::close() {
 }
 
 void Trace::addListener(TraceListener& listener) {
-    if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end())
-        listeners_.push_back(&listener);
+    if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end()) listeners_.push_back(&listener);
 }
 
 void Trace::removeListener(TraceListener& listener) {

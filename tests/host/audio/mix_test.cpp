@@ -144,12 +144,9 @@ TEST(Mix, VolumeAndOnOffComeFromTheSettingsAtEachMix) {
         double peak;       // of the steady part, as a fraction of full scale
     };
     // Loudness follows the square of the volume setting (80 by default).
-    const std::vector<Case> cases = {{"defaults", -1, -1, 0.5 * 0.64},
-                                     {"MasterVolume 100", 100, -1, 0.5},
-                                     {"MasterVolume 40", 40, -1, 0.5 * 0.16},
-                                     {"MasterVolume 0", 0, -1, 0},
-                                     {"MasterVolume past 100", 250, -1, 0.5},
-                                     {"SoundEffects 0", 100, 0, 0}};
+    const std::vector<Case> cases = {{"defaults", -1, -1, 0.5 * 0.64},        {"MasterVolume 100", 100, -1, 0.5},
+                                     {"MasterVolume 40", 40, -1, 0.5 * 0.16}, {"MasterVolume 0", 0, -1, 0},
+                                     {"MasterVolume past 100", 250, -1, 0.5}, {"SoundEffects 0", 100, 0, 0}};
     for (const Case& c : cases) {
         SoundWorld w(book);
         if (c.masterVolume >= 0) w.world.settings().setInt("MasterVolume", c.masterVolume);

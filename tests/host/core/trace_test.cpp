@@ -130,9 +130,10 @@ TEST(Trace, AListenerHearsEveryEventWithOrWithoutAFile) {
     const std::vector<std::string> once = {"combo side=friendly index=2 cells=[2,5,8] paid=true speed=0.5",
                                            "screen name=WinScreen"};
     EXPECT_EQ(heard.lines, (std::vector<std::string>{once[0], once[1], once[0], once[1]}));
-    EXPECT_EQ(readFile(path), "{\"frame\":0,\"t\":0,\"event\":\"combo\",\"side\":\"friendly\",\"index\":2,"
-                              "\"cells\":[2,5,8],\"paid\":true,\"speed\":0.5}\n"
-                              "{\"frame\":0,\"t\":0,\"event\":\"screen\",\"name\":\"WinScreen\"}\n");
+    EXPECT_EQ(readFile(path),
+              "{\"frame\":0,\"t\":0,\"event\":\"combo\",\"side\":\"friendly\",\"index\":2,"
+              "\"cells\":[2,5,8],\"paid\":true,\"speed\":0.5}\n"
+              "{\"frame\":0,\"t\":0,\"event\":\"screen\",\"name\":\"WinScreen\"}\n");
     world.trace().removeListener(heard);
     EXPECT_FALSE(world.trace().enabled());
 }
