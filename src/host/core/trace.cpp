@@ -104,6 +104,7 @@ bool Trace::open(const std::string& path, std::string& error) {
         return false;
     }
     path_ = path;
+    refreshEnabled();
     return true;
 }
 
@@ -112,14 +113,17 @@ void Trace::close() {
     flush();
     std::fclose(file_);
     file_ = nullptr;
+    refreshEnabled();
 }
 
 void Trace::addListener(TraceListener& listener) {
     if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end()) listeners_.push_back(&listener);
+    refreshEnabled();
 }
 
 void Trace::removeListener(TraceListener& listener) {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), &listener), listeners_.end());
+    refreshEnabled();
 }
 
 TraceLine Trace::event(std::string_view name) {

@@ -86,7 +86,7 @@ public:
     /// Writes what is buffered and closes the file.
     void close();
     /// True when a file is open or a listener is attached: only then do event sites build their lines.
-    bool enabled() const { return file_ != nullptr || !listeners_.empty(); }
+    bool enabled() const { return enabled_; }
     /// True when a file is open.
     bool isOpen() const { return file_ != nullptr; }
 
@@ -109,7 +109,10 @@ private:
     void endLine();
 
     const Time& time_;
+    void refreshEnabled() { enabled_ = file_ != nullptr || !listeners_.empty(); }
+
     std::FILE* file_ = nullptr;
+    bool enabled_ = false;  // file_ or a listener: the one branch every event site pays
     std::string buffer_;
     std::string path_;
     std::vector<TraceListener*> listeners_;  // not owned: each removes itself before it goes
