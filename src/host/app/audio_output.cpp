@@ -86,6 +86,7 @@ std::unique_ptr<AudioOutput> AudioOutput::start(World& world, const Options& o) 
         out->wavPath_ = o.audioOutPath;
         return out;
     }
+    if (book.effects.empty()) return out;  // a content folder without sounds (a fixture) needs no device
     std::string error;
     if (AudioDeviceOpener& open = audioDeviceOpener(); open) out->device_ = open(out->player_.sampleRate(), error);
     if (!out->device_) logInfo("audio: no sound device (" + error + "); playing silently");

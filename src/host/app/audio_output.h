@@ -26,7 +26,8 @@ class AudioOutput {
 public:
     /// Loads the sounds of the content folder and starts the player: into `--audio-out` when it is given,
     /// else (in a window) into the device. A device that cannot be opened logs one line and the game plays
-    /// silently. Null, with the errors logged, when the sound files have errors or the WAV file cannot be made.
+    /// silently; a content folder without sounds opens none. Null, with the errors logged, when the sound files
+    /// have errors or the WAV file cannot be made.
     static std::unique_ptr<AudioOutput> start(World& world, const Options& options);
     ~AudioOutput();
 
