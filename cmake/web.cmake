@@ -53,10 +53,16 @@ function(wallclash_web_executable target)
     -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
     -sENVIRONMENT=web -sMINIFY_HTML=0 -sEXPORTED_RUNTIME_METHODS=FS -lidbfs.js
     "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html" "--pre-js=${CMAKE_SOURCE_DIR}/web/storage.js"
+    # SDL's emscripten audio calls the functions listed there from its inline JavaScript, which declares no
+    # dependencies (a file, so no shell sees their `$`).
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl-audio-functions.txt"
+    "--pre-js=${CMAKE_SOURCE_DIR}/web/audio.js"
     "SHELL:--preload-file ${WALLCLASH_WEB_CONTENT}@/content"
     "SHELL:--preload-file ${WALLCLASH_WEB_FONT}@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
   # The page is packed again when a content file changes (a new file is seen at the next configure).
   file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${WALLCLASH_WEB_CONTENT}/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html"
-                                                             "${CMAKE_SOURCE_DIR}/web/storage.js" ${packed})
+                                                             "${CMAKE_SOURCE_DIR}/web/storage.js"
+                                                             "${CMAKE_SOURCE_DIR}/web/audio.js"
+                                                             "${CMAKE_SOURCE_DIR}/web/sdl-audio-functions.txt" ${packed})
 endfunction()

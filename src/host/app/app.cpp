@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "host/app/audio_output.h"
 #include "host/app/input_script.h"
 #include "host/app/platform.h"
 #include "host/app/window.h"
@@ -12,13 +13,14 @@
 
 namespace host::app {
 
-int runHeadless(World& world, const Options& o) {
+int runHeadless(World& world, const Options& o, const std::function<void(float)>& afterFrame) {
     int frames = o.frames.value_or(600);
     float dt = 1.0f / o.fps;
     int ran = 0;
     for (; ran < frames && !world.quitRequested; ++ran) {
         world.frame(dt);
         if (ran == 0) traceFirstFrame(world);
+        if (afterFrame) afterFrame(dt);
     }
     if (world.loadFailed()) return 1;
     std::printf("headless: %d frames at %.0f fps (%.2f s of game time), seed %llu, scene '%s' with %zu entities\n", ran,
@@ -37,12 +39,14 @@ namespace {
 /// The game the browser's loop runs after run() has returned; it lasts as long as the page.
 struct BrowserGame {
     std::unique_ptr<World> world;
-    std::unique_ptr<Window> window;  // declared last: goes first, it drives the world
+    std::unique_ptr<AudioOutput> audio;  // listens to the world
+    std::unique_ptr<Window> window;      // declared last: goes first, it drives the world and feeds the audio
 };
 
-void keepForBrowser(std::unique_ptr<World> world, std::unique_ptr<Window> window) {
+void keepForBrowser(std::unique_ptr<World> world, std::unique_ptr<AudioOutput> audio, std::unique_ptr<Window> window) {
     static BrowserGame kept;
     kept.world = std::move(world);
+    kept.audio = std::move(audio);
     kept.window = std::move(window);
 }
 }  // namespace
@@ -71,6 +75,10 @@ int run(const Options& o, const std::function<bool(World&)>& prepare) {
             return 1;
         }
     }
+    if (!o.audioOutPath.empty() && windowed) {
+        logError("--audio-out renders headless runs: add --headless");
+        return 1;
+    }
     if (!o.screenshot.empty() && !windowed) {
         logError(o.headless ? "--screenshot needs a window: drop --headless"
                             : "--screenshot needs a display (no display found; try xvfb-run -a)");
@@ -80,10 +88,16 @@ int run(const Options& o, const std::function<bool(World&)>& prepare) {
     std::string settingsPath = o.settingsPath.empty() && windowed ? platform::settingsPath() : o.settingsPath;
     if (!settingsPath.empty()) world.setSettings(Settings(settingsPath));
     if (!windowed) {
+        // Sound headless only into --audio-out: tests, bots and benchmarks open no device and mix nothing.
+        std::unique_ptr<AudioOutput> audio;
+        if (!o.audioOutPath.empty() && !(audio = AudioOutput::start(world, o))) return 1;
         ScriptedInput input(std::move(script), {static_cast<float>(o.windowWidth), static_cast<float>(o.windowHeight)});
         world.setFrameDriver(&input);
-        const int code = prepare(world) ? runHeadless(world, o) : 1;
+        int code = 1;
+        if (prepare(world))
+            code = audio ? runHeadless(world, o, [&](float dt) { audio->afterFrame(dt); }) : runHeadless(world, o);
         world.setFrameDriver(nullptr);
+        if (audio && !audio->finish()) code = 1;
         return code;
     }
     try {
@@ -96,10 +110,13 @@ int run(const Options& o, const std::function<bool(World&)>& prepare) {
                 return 1;
             }
         }
+        std::unique_ptr<AudioOutput> audio = AudioOutput::start(world, o);
+        if (!audio) return 1;
+        window->afterFrame([out = audio.get()](float realDelta) { out->afterFrame(realDelta); });
         if (!prepare(world)) return 1;
         const int code = window->run();
         // In the browser run() only hands the frames to the page, so the game outlives this call.
-        if (platform::inBrowser()) keepForBrowser(std::move(worldOwner), std::move(window));
+        if (platform::inBrowser()) keepForBrowser(std::move(worldOwner), std::move(audio), std::move(window));
         return code;
     } catch (const std::exception& e) {
         logError(std::string("window: ") + e.what());

@@ -12,8 +12,9 @@ namespace host::app {
 /// false to stop with exit code 1. Returns the process exit code.
 int run(const Options& options, const std::function<bool(World&)>& prepare);
 
-/// Headless: runs `frames` frames at 1/fps each and prints a one-line summary.
-int runHeadless(World& world, const Options& options);
+/// Headless: runs `frames` frames at 1/fps each, calling `afterFrame` with each frame's delta, and prints a
+/// one-line summary.
+int runHeadless(World& world, const Options& options, const std::function<void(float)>& afterFrame = {});
 
 /// Marks the end of the run's first frame in the trace (`first_frame`: in a window, once it is on screen) and
 /// writes the trace out at once, so a reader outside (the start-up benchmark) sees when the game first showed.

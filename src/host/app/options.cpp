@@ -187,6 +187,14 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream&
     add("--trace", "PATH", "Write every game event as one JSON line to PATH", keep(o.tracePath));
     add("--input", "PATH", "Play the input script PATH (keys, axes, taps, drags, buttons by frame)", keep(o.inputPath));
     add("--record", "PATH", "Record the window's input as a script to PATH", keep(o.recordPath));
+    add("--audio-out", "PATH", "Headless: render the run's sound into the 16-bit WAV file PATH (in game time)",
+        [&](const std::string& t) {
+            const std::string ext = std::filesystem::path(t).extension().string();
+            if (ext != ".wav" && ext != ".WAV")
+                return std::optional<std::string>("expected a file name ending in .wav, got '" + t + "'");
+            o.audioOutPath = t;
+            return std::optional<std::string>();
+        });
 
     auto fail = [&](const std::string& message) {
         err << "wallclash: " << message << "\n";

@@ -26,6 +26,9 @@ struct Options {
     std::string tracePath;   ///< Write the event trace (JSON lines) here.
     std::string inputPath;   ///< Play this input script.
     std::string recordPath;  ///< Record the window's input as a script here.
+
+    /// Headless: render the run's sound into this 16-bit WAV file.
+    std::string audioOutPath;
 };
 
 /// The program's version, as `--version` prints it.

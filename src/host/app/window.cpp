@@ -348,6 +348,7 @@ bool Window::step() {
     if (l.shooting && l.ran == l.frames - 1) captureThisFrame_ = true;
     world_.frame(l.fixedDelta > 0 ? l.fixedDelta : std::min(real, 0.25f));
     if (++l.ran == 1) traceFirstFrame(world_);  // render() has presented it
+    if (afterFrame_) afterFrame_(real);
     // The page never closes the trace, so what a frame traced is written (to the console) before the next.
     if (platform::inBrowser()) world_.trace().flush();
     return true;

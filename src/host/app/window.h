@@ -43,6 +43,9 @@ public:
     /// Draw calls of the last rendered frame (3D only).
     int lastDrawCalls() const;
 
+    /// Called after every frame with the real seconds it took (the sound output tops up its queue).
+    void afterFrame(std::function<void(float)> then) { afterFrame_ = std::move(then); }
+
 private:
     /// Frames per second the display shows (60 when it does not say).
     double refreshRate() const;
@@ -76,6 +79,7 @@ private:
     bool resized_ = false;  // the player resized the window (its size is then remembered)
     bool captureThisFrame_ = false;
     bool captured_ = false;
+    std::function<void(float)> afterFrame_;
 };
 
 /// Writes RGBA pixels (rows top down) as a PNG; false with a log line on failure.

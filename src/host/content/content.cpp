@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "host/content/loader.h"
+#include "host/content/sound_files.h"
 #include "host/content/yaml_source.h"
 #include "host/core/log.h"
 
@@ -109,6 +110,10 @@ int checkAll(const std::string& contentDir, std::ostream& out, const std::string
     }
     PhysicsConfig physics;
     library.loadPhysics(physics, errors);
+    if (sceneFile.empty()) {
+        audio::SoundBook sounds;
+        loadSoundBook(contentDir, sounds, errors);
+    }
     // Scenes and templates share templates, so the same line may come from both: errorLines keeps one.
     const std::vector<std::string> lines = errorLines(errors);
     for (const std::string& line : lines) out << line << '\n';

@@ -45,8 +45,8 @@ std::unique_ptr<SceneSource> makeBuildSource(const std::string& contentDir);
 /// One scene file outside the build as the World's only scene.
 std::unique_ptr<SceneSource> makeFileSource(const std::string& sceneFile, const std::string& contentDir);
 
-/// Loads every scene of the build and every template of `contentDir` (or, given `sceneFile`, only that scene and
-/// the templates it uses), writes every error (one line each, by file and line) and a summary to `out`.
+/// Loads every scene of the build, every template and the sound files of `contentDir` (or, given `sceneFile`, only
+/// that scene and the templates it uses), writes every error (one line each, by file and line) and a summary to `out`.
 /// Returns 0 when there is none, 1 otherwise.
 int checkAll(const std::string& contentDir, std::ostream& out, const std::string& sceneFile = {});
 

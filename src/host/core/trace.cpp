@@ -1,6 +1,7 @@
 // Trace: JSON lines, buffered; see trace.h.
 #include "host/core/trace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -24,38 +25,70 @@ void TraceLine::key(std::string_view k) {
     out() += ':';
 }
 
+std::string* TraceLine::heard(std::string_view k) {
+    Trace& t = trace_;
+    if (t.listeners_.empty()) return nullptr;
+    if (t.heardCount_ == t.heardFields_.size()) t.heardFields_.emplace_back();
+    TraceField& f = t.heardFields_[t.heardCount_++];
+    f.key.assign(k);
+    f.value.clear();
+    return &f.value;
+}
+
 TraceLine& TraceLine::field(std::string_view k, std::string_view value) {
-    key(k);
-    Trace::appendQuoted(out(), value);
+    if (trace_.file_) {
+        key(k);
+        Trace::appendQuoted(out(), value);
+    }
+    if (std::string* v = heard(k)) v->assign(value);
     return *this;
 }
 
 TraceLine& TraceLine::field(std::string_view k, bool value) {
-    key(k);
-    out() += value ? "true" : "false";
+    const char* text = value ? "true" : "false";
+    if (trace_.file_) {
+        key(k);
+        out() += text;
+    }
+    if (std::string* v = heard(k)) v->assign(text);
     return *this;
 }
 
 TraceLine& TraceLine::field(std::string_view k, long long value) {
-    key(k);
-    out() += std::to_string(value);
+    if (trace_.file_) {
+        key(k);
+        out() += std::to_string(value);
+    }
+    if (std::string* v = heard(k)) *v += std::to_string(value);
     return *this;
 }
 
 TraceLine& TraceLine::field(std::string_view k, double value) {
-    key(k);
-    Trace::appendNumber(out(), value);
+    if (trace_.file_) {
+        key(k);
+        Trace::appendNumber(out(), value);
+    }
+    if (std::string* v = heard(k)) Trace::appendNumber(*v, value);
     return *this;
 }
 
-TraceLine& TraceLine::field(std::string_view k, const std::vector<int>& values) {
-    key(k);
-    out() += '[';
+namespace {
+void appendList(std::string& out, const std::vector<int>& values) {
+    out += '[';
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i) out() += ',';
-        out() += std::to_string(values[i]);
+        if (i) out += ',';
+        out += std::to_string(values[i]);
     }
-    out() += ']';
+    out += ']';
+}
+}  // namespace
+
+TraceLine& TraceLine::field(std::string_view k, const std::vector<int>& values) {
+    if (trace_.file_) {
+        key(k);
+        appendList(out(), values);
+    }
+    if (std::string* v = heard(k)) appendList(*v, values);
     return *this;
 }
 
@@ -71,6 +104,7 @@ bool Trace::open(const std::string& path, std::string& error) {
         return false;
     }
     path_ = path;
+    refreshEnabled();
     return true;
 }
 
@@ -79,21 +113,43 @@ void Trace::close() {
     flush();
     std::fclose(file_);
     file_ = nullptr;
+    refreshEnabled();
+}
+
+void Trace::addListener(TraceListener& listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end()) listeners_.push_back(&listener);
+    refreshEnabled();
+}
+
+void Trace::removeListener(TraceListener& listener) {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), &listener), listeners_.end());
+    refreshEnabled();
 }
 
 TraceLine Trace::event(std::string_view name) {
-    buffer_ += "{\"frame\":";
-    buffer_ += std::to_string(time_.frameCount);
-    buffer_ += ",\"t\":";
-    appendNumber(buffer_, time_.time);
-    buffer_ += ",\"event\":";
-    appendQuoted(buffer_, name);
+    if (file_) {
+        buffer_ += "{\"frame\":";
+        buffer_ += std::to_string(time_.frameCount);
+        buffer_ += ",\"t\":";
+        appendNumber(buffer_, time_.time);
+        buffer_ += ",\"event\":";
+        appendQuoted(buffer_, name);
+    }
+    if (!listeners_.empty()) {
+        heardName_.assign(name);
+        heardCount_ = 0;
+    }
     return TraceLine(*this);
 }
 
 void Trace::endLine() {
-    buffer_ += "}\n";
-    if (buffer_.size() >= kFlushAt) flush();
+    if (file_) {
+        buffer_ += "}\n";
+        if (buffer_.size() >= kFlushAt) flush();
+    }
+    if (listeners_.empty()) return;
+    const TraceEventView view{heardName_, std::span<const TraceField>(heardFields_.data(), heardCount_)};
+    for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->onTraceEvent(view);
 }
 
 void Trace::flush() {

@@ -1,12 +1,14 @@
 // Trace: the run seen from outside, one JSON object per line per game event (`--trace PATH`):
 //   {"frame":812,"t":13.533,"event":"combo","side":"friendly","group":"row","index":2,"cells":[2,5,8]}
 // Every line starts with the frame number and the game time. Lines gather in memory and reach the file in
-// large writes (and at once after an error line). A closed trace costs one branch per event site, and no text
-// is built for it:
+// large writes (and at once after an error line). Listeners (the sound player) get each event too, with its
+// fields as text, when the line ends. A trace with no file and no listener costs one branch per event site, and
+// no text is built for it:
 //   if (host::Trace& t = world().trace(); t.enabled()) t.event("paint").field("cell", 3).field("side", "enemy");
 #pragma once
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,32 @@
 namespace host {
 
 class Trace;
+
+/// One field of an event as a listener sees it: the value as the trace writes it, without JSON quotes
+/// (`friendly`, `3`, `0.25`, `true`, `[2,5,8]`).
+struct TraceField {
+    std::string key;
+    std::string value;
+};
+
+/// An event as a listener sees it, valid during the call only.
+struct TraceEventView {
+    std::string_view name;
+    std::span<const TraceField> fields;
+    /// The value of field `key`; null when the event has none.
+    const std::string* field(std::string_view key) const {
+        for (const TraceField& f : fields)
+            if (f.key == key) return &f.value;
+        return nullptr;
+    }
+};
+
+/// Receives every event written to the trace, whether or not a file is open.
+class TraceListener {
+public:
+    virtual ~TraceListener() = default;
+    virtual void onTraceEvent(const TraceEventView& event) = 0;
+};
 
 /// One line being written; it ends (the closing brace) when the builder goes, at the end of the statement.
 class TraceLine {
@@ -40,6 +68,8 @@ private:
     explicit TraceLine(Trace& trace) : trace_(trace) {}
     std::string& out();
     void key(std::string_view key);
+    /// The listeners' copy of the field being written (its value cleared), or null when none listens.
+    std::string* heard(std::string_view key);
     Trace& trace_;
 };
 
@@ -55,7 +85,14 @@ public:
     bool open(const std::string& path, std::string& error);
     /// Writes what is buffered and closes the file.
     void close();
-    bool enabled() const { return file_ != nullptr; }
+    /// True when a file is open or a listener is attached: only then do event sites build their lines.
+    bool enabled() const { return enabled_; }
+    /// True when a file is open.
+    bool isOpen() const { return file_ != nullptr; }
+
+    /// `listener` gets every event from now until removed; it must be removed before it goes.
+    void addListener(TraceListener& listener);
+    void removeListener(TraceListener& listener);
 
     /// Starts a line for the named event; call only when enabled().
     TraceLine event(std::string_view name);
@@ -72,9 +109,17 @@ private:
     void endLine();
 
     const Time& time_;
+    void refreshEnabled() { enabled_ = file_ != nullptr || !listeners_.empty(); }
+
     std::FILE* file_ = nullptr;
+    bool enabled_ = false;  // file_ or a listener: the one branch every event site pays
     std::string buffer_;
     std::string path_;
+    std::vector<TraceListener*> listeners_;  // not owned: each removes itself before it goes
+    // The event being written, for the listeners; the strings keep their capacity from event to event.
+    std::string heardName_;
+    std::vector<TraceField> heardFields_;
+    std::size_t heardCount_ = 0;
 };
 
 }  // namespace host

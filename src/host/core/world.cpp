@@ -12,7 +12,7 @@ World::World(std::uint64_t seed) : seed_(seed), random_(seed), scene_(std::make_
 
 World::~World() {
     scene_.reset();
-    if (trace_.enabled()) setErrorTap({});
+    if (trace_.isOpen()) setErrorTap({});
 }
 
 void World::setSettings(Settings settings) {

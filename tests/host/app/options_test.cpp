@@ -57,6 +57,7 @@ TEST(CommandLine, RefusesEveryBadValueWithOneLineSayingWhatWasExpected) {
         {{"--window", "10x10"}, "--window: expected WIDTHxHEIGHT in pixels, each from 64 to 16384, got '10x10'"},
         {{"--screenshot", "shot.jpg"}, "--screenshot: expected a file name ending in .png, got 'shot.jpg'"},
         {{"--screenshot", noFolder + "/shot.png"}, "--screenshot: the folder '" + noFolder + "' does not exist"},
+        {{"--audio-out", "mix.mp3"}, "--audio-out: expected a file name ending in .wav, got 'mix.mp3'"},
         {{"--frames"}, "--frames: expected a value (N)"},
         {{"--bogus"}, "unknown option '--bogus' (wallclash --help lists them)"},
         {{"extra"}, "unexpected argument 'extra' (wallclash --help lists the options)"},

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "host/app/app.h"
+#include "host/app/virtual_display.h"
 #include "host/render/camera.h"
 #include "host/render/light.h"
 #include "host/render/mesh_filter.h"
@@ -28,49 +29,9 @@
 extern char** environ;
 
 using namespace host;
+using testing_support::VirtualDisplay;
 
 namespace {
-
-/// A display for the test: the one the session has, else an Xvfb started here (and stopped at the end).
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        if (const char* d = std::getenv("DISPLAY"); d && *d) {
-            ok_ = true;
-            return;
-        }
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
-                              "1280x1024x24", "-nolisten",  "tcp",      nullptr};
-        if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
-            pid_ = 0;
-            close(fds[0]);
-            close(fds[1]);
-            return;
-        }
-        close(fds[1]);
-        char buf[32] = {};
-        ssize_t n = read(fds[0], buf, sizeof buf - 1);  // Xvfb writes its display number when it is ready
-        close(fds[0]);
-        if (n <= 0) return;
-        setenv("DISPLAY", (":" + std::string(buf, static_cast<std::size_t>(n) - (buf[n - 1] == '\n'))).c_str(), 1);
-        ok_ = true;
-    }
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-            unsetenv("DISPLAY");
-        }
-    }
-    bool ok() const { return ok_; }
-
-private:
-    pid_t pid_ = 0;
-    bool ok_ = false;
-};
 
 struct Image {
     int w = 0, h = 0;

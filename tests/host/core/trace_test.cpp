@@ -92,6 +92,52 @@ TEST(Trace, ALineCarriesFrameTimeAndFieldsAndWaitsForAFlush) {
                               "\n");
 }
 
+/// Keeps every event it hears as one line: `name key=value ...`.
+class HeardEvents : public TraceListener {
+public:
+    std::vector<std::string> lines;
+    void onTraceEvent(const TraceEventView& event) override {
+        std::string line(event.name);
+        for (const TraceField& f : event.fields) line += " " + f.key + "=" + f.value;
+        lines.push_back(line);
+    }
+};
+
+// A listener turns the trace on without a file and hears each event with its fields as text, as the file has
+// them; the file's lines stay as they were.
+TEST(Trace, AListenerHearsEveryEventWithOrWithoutAFile) {
+    TestWorld world;
+    HeardEvents heard;
+    world.trace().addListener(heard);
+    EXPECT_TRUE(world.trace().enabled());
+    EXPECT_FALSE(world.trace().isOpen());
+    auto write = [&] {
+        world.trace()
+            .event("combo")
+            .field("side", "friendly")
+            .field("index", 2)
+            .field("cells", std::vector<int>{2, 5, 8})
+            .field("paid", true)
+            .field("speed", 0.5);
+        world.trace().event("screen").field("name", "WinScreen");
+    };
+    write();
+    const std::string path = tracePath("listened");
+    std::string error;
+    ASSERT_TRUE(world.openTrace(path, error)) << error;
+    write();
+    world.trace().close();
+    const std::vector<std::string> once = {"combo side=friendly index=2 cells=[2,5,8] paid=true speed=0.5",
+                                           "screen name=WinScreen"};
+    EXPECT_EQ(heard.lines, (std::vector<std::string>{once[0], once[1], once[0], once[1]}));
+    EXPECT_EQ(readFile(path),
+              "{\"frame\":0,\"t\":0,\"event\":\"combo\",\"side\":\"friendly\",\"index\":2,"
+              "\"cells\":[2,5,8],\"paid\":true,\"speed\":0.5}\n"
+              "{\"frame\":0,\"t\":0,\"event\":\"screen\",\"name\":\"WinScreen\"}\n");
+    world.trace().removeListener(heard);
+    EXPECT_FALSE(world.trace().enabled());
+}
+
 TEST(Trace, TheWorldTracesSceneLoadsSettingsWritesAndErrorLinesAtOnce) {
     const std::string path = tracePath("world");
     {

@@ -1,0 +1,51 @@
+// The run's sound output: the sound player fed after every frame, into the sound device in a window or into a
+// WAV file headless (`--audio-out`). Headless runs without --audio-out make no sound and pay nothing for it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/app/options.h"
+#include "host/audio/audio_device.h"
+#include "host/audio/sound_player.h"
+#include "host/audio/wav_file.h"
+#include "host/core/world.h"
+
+namespace host::app {
+
+/// Opens the sound device for mono 16-bit samples at `sampleRate`; null, with the reason in `error`, when
+/// there is none.
+using AudioDeviceOpener = std::function<std::unique_ptr<audio::AudioDevice>(int sampleRate, std::string& error)>;
+/// The opener windowed runs call, once per run: SDL's unless a test put in its own.
+AudioDeviceOpener& audioDeviceOpener();
+/// SDL's opener (the default).
+std::unique_ptr<audio::AudioDevice> openSdlAudioDevice(int sampleRate, std::string& error);
+
+class AudioOutput {
+public:
+    /// Loads the sounds of the content folder and starts the player: into `--audio-out` when it is given,
+    /// else (in a window) into the device. A device that cannot be opened logs one line and the game plays
+    /// silently; a content folder without sounds opens none. Null, with the errors logged, when the sound files
+    /// have errors or the WAV file cannot be made.
+    static std::unique_ptr<AudioOutput> start(World& world, const Options& options);
+    ~AudioOutput();
+
+    /// After each frame: the WAV file gets the frame's `delta` seconds of samples; the device's queue is
+    /// topped up to a little more than a frame ahead.
+    void afterFrame(float delta);
+    /// Completes the WAV file; false, with a line logged, when writing it failed.
+    bool finish();
+
+    const audio::SoundPlayer& player() const { return player_; }
+
+private:
+    AudioOutput(World& world, const audio::SoundBook& book) : player_(world, book) {}
+    audio::SoundPlayer player_;
+    std::unique_ptr<audio::AudioDevice> device_;
+    audio::WavFile wav_;
+    std::string wavPath_;
+    std::vector<std::int16_t> block_;
+};
+
+}  // namespace host::app
