@@ -43,7 +43,7 @@ struct KeyEntry {
 constexpr KeyEntry kKeys[] = {
     {Key::Space, "space"}, {Key::W, "w"},       {Key::A, "a"},       {Key::S, "s"},         {Key::D, "d"},
     {Key::Up, "up"},       {Key::Down, "down"}, {Key::Left, "left"}, {Key::Right, "right"}, {Key::Escape, "escape"},
-    {Key::Enter, "enter"}, {Key::F11, "f11"},   {Key::F5, "f5"}, {Key::Tab, "tab"}};
+    {Key::Enter, "enter"}, {Key::F11, "f11"},   {Key::F5, "f5"},     {Key::Tab, "tab"}};
 }  // namespace
 
 std::string_view keyName(Key key) {
