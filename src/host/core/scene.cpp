@@ -171,7 +171,8 @@ void Scene::runPhysicsStep(float fixedDelta) {
     std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->owner_->activeInHierarchy_) invoke(*c, "onPhysicsTick", [&] { c->onPhysicsTick(); });
+        if (c && c->started_ && !c->noPhysicsTickHook_ && c->owner_->activeInHierarchy_)
+            invoke(*c, "onPhysicsTick", [&] { c->onPhysicsTick(); });
     }
     for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->physicsStep(fixedDelta);
 }
@@ -181,7 +182,8 @@ void Scene::runFrameTicks() {
     std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->owner_->activeInHierarchy_) invoke(*c, "onFrame", [&] { c->onFrame(); });
+        if (c && c->started_ && !c->noFrameHook_ && c->owner_->activeInHierarchy_)
+            invoke(*c, "onFrame", [&] { c->onFrame(); });
     }
 }
 
