@@ -64,7 +64,7 @@ struct ColliderState {
     std::uint32_t mask = 0;
 
     std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> object;  // triggers and static solids only
+    std::unique_ptr<btCollisionObject> object;  // triggers and static solids, once in the world
     bool objectInWorld = false;
     ObjectInfo info;
 
@@ -221,6 +221,8 @@ struct PhysicsWorld::Impl {
     void gather(std::vector<physics::detail::TouchingPair>& out) const;
     void deliver(std::vector<physics::detail::TouchingPair>& current);
 
+    /// Makes (or reuses) the trigger's or static solid's Bullet object, set up from the state last applied.
+    void readyObject(physics::detail::ColliderState& c);
     void detachCollider(physics::detail::ColliderState& c);
     void removeBodyFromWorld(physics::detail::BodyState& b);
     void removeJointsOf(physics::detail::BodyState& b);

@@ -351,6 +351,19 @@ LocalPose localPoseIn(const ColliderState& c, const Entity& bodyEntity, Vec3 sca
 
 }  // namespace
 
+void PhysicsWorld::Impl::readyObject(ColliderState& c) {
+    if (!c.object) {
+        c.object = std::make_unique<btCollisionObject>();
+        c.object->setUserPointer(&c.info);
+    }
+    c.object->setCollisionShape(c.shape.get());
+    int flags = c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+    if (!c.body) flags |= btCollisionObject::CF_STATIC_OBJECT;
+    c.object->setCollisionFlags(flags);
+    c.object->setActivationState(DISABLE_DEACTIVATION);
+    c.object->setWorldTransform(c.worldPose);
+}
+
 bool PhysicsWorld::Impl::syncCollider(ColliderState& c) {
     Collider& o = c.owner;
     Entity& e = c.entity;
@@ -397,18 +410,10 @@ bool PhysicsWorld::Impl::syncCollider(ColliderState& c) {
             body->shapeDirty = true, sweepNeeded = true;
             return false;
         }
-        if (!c.object) {
-            c.object = std::make_unique<btCollisionObject>();
-            c.object->setUserPointer(&c.info);
-        }
-        c.object->setCollisionShape(c.shape.get());
-        int flags = trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
-        if (!body) flags |= btCollisionObject::CF_STATIC_OBJECT;
-        c.object->setCollisionFlags(flags);
-        c.object->setActivationState(DISABLE_DEACTIVATION);
         Quat q = e.rotation();
         c.worldPose = transformOf(e.position() + q * (o.center * scale), q);
-        c.object->setWorldTransform(c.worldPose);
+        // A collider whose layer touches nothing gets its Bullet object only when it joins the world.
+        if (c.object || mask) readyObject(c);
         if (mask) {
             world.addCollisionObject(c.object.get(), static_cast<int>(1u << layer), static_cast<int>(mask));
             c.objectInWorld = true;
@@ -434,6 +439,7 @@ bool PhysicsWorld::Impl::syncCollider(ColliderState& c) {
         c.layer = layer;
         c.mask = mask;
         if (mask) {
+            if (!c.object) readyObject(c);  // as it would have been made, at the pose it was made with
             world.addCollisionObject(c.object.get(), static_cast<int>(1u << layer), static_cast<int>(mask));
             c.objectInWorld = true;
         }
