@@ -20,8 +20,8 @@ void TargetManager::declare(host::Fields<TargetManager>& f) {
     HOST_FIELD(f, VictoryPos2, host::optional);
 }
 
-StickmanController* TargetManager::controllerOf(const std::vector<host::Ref<host::Entity>>& list,
-                                                Controllers& cache, std::size_t i) {
+StickmanController* TargetManager::controllerOf(const std::vector<host::Ref<host::Entity>>& list, Controllers& cache,
+                                                std::size_t i) {
     if (cache.size() != list.size()) {  // the list was changed from outside: start the cache again
         cache.assign(list.size(), {});
         if (&cache == &friendlyControllers_) firstFreeFriendly_ = 0;
@@ -74,7 +74,8 @@ void TargetManager::AddEnemyTargetToList(host::Ref<host::Entity> newTarget) {
 namespace {
 /// Removes the first entry equal to `entry` and its cache slot; returns its index, or the list's size for none.
 template <class Cache>
-std::size_t removeFirst(std::vector<host::Ref<host::Entity>>& list, Cache& cache, const host::Ref<host::Entity>& entry) {
+std::size_t removeFirst(std::vector<host::Ref<host::Entity>>& list, Cache& cache,
+                        const host::Ref<host::Entity>& entry) {
     auto it = std::find_if(list.begin(), list.end(), [&](const host::Ref<host::Entity>& e) { return e == entry; });
     const auto index = static_cast<std::size_t>(it - list.begin());
     if (it == list.end()) return index;

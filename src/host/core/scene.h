@@ -134,7 +134,7 @@ private:
     World& world_;
     std::string name_;
     std::vector<std::unique_ptr<Entity>> roots_;
-    std::vector<Component*> components_;         // creation order; null where removed until compacted
+    std::vector<Component*> components_;  // creation order; null where removed until compacted
     /// Per entry of components_: the empty hooks it has shown (kNoFrame, kNoPhysicsTick), read without touching
     /// the component, so a crowd's colliders and bodies cost the ticks nothing.
     std::vector<std::uint8_t> droppedHooks_;
