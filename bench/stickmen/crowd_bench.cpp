@@ -14,6 +14,8 @@
 // all 600, the game/raw ratio and the growth exponents between neighbouring N over both spans (log of the time
 // ratio over log of the N ratio; 1 is linear), and the heap in use per stickman after the first frame (what the crowd
 // added to the heap, divided by N; Bullet's fixed pools weigh on it at small N).
+// With CROWD_TRACE_DIR set, the game's runs write their event traces there (game-N.trace), to compare the fighting
+// before and after a change; the timings of such a run include the trace.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <malloc.h>
@@ -21,8 +23,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game_components.h"
@@ -110,6 +114,13 @@ void BM_Game(benchmark::State& state) {
             return;
         }
         world->physics().fixedStep = kFrame;
+        if (const char* dir = std::getenv("CROWD_TRACE_DIR")) {
+            std::string error;
+            if (!world->openTrace(std::string(dir) + "/game-" + std::to_string(n) + ".trace", error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+        }
         host::Scene& s = world->resetScene("crowd");
         host::Entity& camera = s.createEntity("Main Camera");
         s.setMainCamera(host::Ref<host::Entity>(camera));

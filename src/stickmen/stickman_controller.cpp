@@ -77,7 +77,7 @@ void StickmanController::onFrame() {
                 const host::Vec3 here = entity().position();
                 if (!isCastle(t)) {
                     lookRotation = host::lookRotation(host::normalize(t->position() - here));
-                    if (const auto* opponent = t->find<StickmanController>(); opponent && opponent->dead) PickTarget();
+                    if (const auto* opponent = controllerOf(*t); opponent && opponent->dead) PickTarget();
                 }
                 if (allowMovement_) MoveTowardsTarget();
                 if (attackingCastle_ && target) {
@@ -136,16 +136,13 @@ void StickmanController::PickTarget() {
         target = tm.EnemyCastle;
     } else if (addedToList_ && !tm.FriendlyTargets.empty()) {
         // The target is not cleared first: with no free friendly, a target still set stays.
-        for (const host::Ref<host::Entity>& entry : tm.FriendlyTargets) {
-            host::Entity* friendly = entry.get();
-            StickmanController* opponent = friendly ? friendly->find<StickmanController>() : nullptr;
-            if (!opponent || opponent->isPicked) continue;
-            target = entry;
+        std::size_t index = 0;
+        if (StickmanController* opponent = tm.firstFreeFriendly(index)) {
+            target = tm.FriendlyTargets[index];
             opponent->PickOpponent(entityRef());
             opponent->isPicked = true;
             if (host::Trace& t = world().trace(); t.enabled())
-                t.event("stickman_paired").field("enemy", idOf(entity())).field("friendly", idOf(*friendly));
-            break;
+                t.event("stickman_paired").field("enemy", idOf(entity())).field("friendly", idOf(opponent->entity()));
         }
         if (!target) target = tm.FriendlyCastle;
     } else {
@@ -176,6 +173,14 @@ void StickmanController::traceTargetChange(const host::Entity* before) {
     auto line = t.event("stickman_retargeted");
     line.field("side", side()).field("id", idOf(entity())).field("target", kind);
     if (now && !isCastle(now)) line.field("opponent", idOf(*now));
+}
+
+StickmanController* StickmanController::controllerOf(host::Entity& t) {
+    // An entity keeps its components until it goes, so the first found stays the first.
+    if (StickmanController* c = targetController_.get(); c && &c->entity() == &t) return c;
+    StickmanController* c = t.find<StickmanController>();
+    targetController_ = host::Ref<StickmanController>(c);
+    return c;
 }
 
 void StickmanController::PickOpponent(host::Ref<host::Entity> opponent) {
@@ -266,6 +271,7 @@ void StickmanController::die(Cause cause) {
     if (host::Entity* t = target.get(); t && !isCastle(t) && t != targetManager->StickmanSorting.get())
         if (StickmanController* opponent = t->find<StickmanController>(); opponent && !opponent->dead)
             opponent->isPicked = false;
+    targetManager->friendlyFreed();
     if (Friendly)
         targetManager->RemoveTargetFromFriendlyTargets(entityRef());
     else

@@ -117,7 +117,11 @@ private:
     /// Traces a change of a target chosen before (`before` is absent when its entity has gone).
     void traceTargetChange(const host::Entity* before);
 
+    /// The first StickmanController of t, kept between frames for as long as t is the one looked at.
+    StickmanController* controllerOf(host::Entity& t);
+
     RagdollColliderList RagdollColliders;
+    host::Ref<StickmanController> targetController_;  // what controllerOf found last
     host::Ref<TargetManager> targetManager;
     host::Ref<LevelManager> levelManager;
     host::Ref<host::Animator> animator;

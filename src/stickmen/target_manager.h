@@ -11,6 +11,8 @@
 
 namespace game {
 
+class StickmanController;
+
 class TargetManager : public host::Component {
 public:
     /// The enemy castle; every friendly stickman targets it.
@@ -29,7 +31,8 @@ public:
     host::Ref<host::Entity> VictoryPos1;
     host::Ref<host::Entity> VictoryPos2;
 
-    /// Registered live stickmen of each side, in order of registration.
+    /// Registered live stickmen of each side, in order of registration. Change them through the methods below,
+    /// which keep the controller cache and the free-friendly cursor in step.
     std::vector<host::Ref<host::Entity>> FriendlyTargets;
     std::vector<host::Ref<host::Entity>> EnemyTargets;
 
@@ -40,6 +43,12 @@ public:
     /// Remove the first entry that is targetToRemove; nothing when there is none.
     void RemoveTargetFromFriendlyTargets(const host::Ref<host::Entity>& targetToRemove);
     void RemoveTargetFromEnemyTargets(const host::Ref<host::Entity>& targetToRemove);
+
+    /// The first entry of FriendlyTargets whose stickman lives and is not picked (its index in `index`); null
+    /// when there is none.
+    StickmanController* firstFreeFriendly(std::size_t& index);
+    /// A friendly's isPicked was cleared: entries before the cursor may be free again.
+    void friendlyFreed() { firstFreeFriendly_ = 0; }
 
     /// Traces the removal of a stickman whose fade has ended, once its entity has gone.
     void watchRemoval(host::Ref<host::Entity> stickman, bool friendly);
@@ -55,7 +64,17 @@ private:
         long long id = 0;
         bool friendly = false;
     };
+    using Controllers = std::vector<host::Ref<StickmanController>>;
+    /// The StickmanController of list[i], found once when the entry joins instead of on every offer.
+    StickmanController* controllerOf(const std::vector<host::Ref<host::Entity>>& list, Controllers& cache,
+                                     std::size_t i);
+
     std::vector<Watched> removals_;
+    Controllers friendlyControllers_;  // parallel to FriendlyTargets
+    Controllers enemyControllers_;     // parallel to EnemyTargets
+    /// Every entry of FriendlyTargets before this index is taken: picked, or its stickman gone. Picking only
+    /// moves it on; a cleared isPicked (friendlyFreed) sends it back to the start.
+    std::size_t firstFreeFriendly_ = 0;
 };
 
 }  // namespace game

@@ -34,9 +34,10 @@ public:
     virtual void onCreate() {}
     /// Once, before the first frame tick; fields set right after a spawn are visible here.
     virtual void onFirstFrame() {}
-    virtual void onFrame() {}
-    /// Once per fixed physics step, before the step.
-    virtual void onPhysicsTick() {}
+    /// Every frame. The empty default notes that the class has none, and the scene stops calling it.
+    virtual void onFrame() { noFrameHook_ = true; }
+    /// Once per fixed physics step, before the step. The empty default is dropped like onFrame's.
+    virtual void onPhysicsTick() { noPhysicsTickHook_ = true; }
     virtual void onOverlapBegin(Collider& /*other*/) {}
     virtual void onOverlapStay(Collider& /*other*/) {}
     virtual void onCollisionBegin(const Contact& /*contact*/) {}
@@ -81,6 +82,8 @@ private:
     bool created_ = false;  // onCreate ran
     bool started_ = false;  // onFirstFrame ran
     bool queuedFirstFrame_ = false;
+    bool noFrameHook_ = false;        // its class keeps the empty onFrame
+    bool noPhysicsTickHook_ = false;  // and the empty onPhysicsTick
 };
 
 inline detail::Anchor* detail::anchorOf(const Component& c) { return c.anchor_.get(); }

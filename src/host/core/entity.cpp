@@ -26,6 +26,7 @@ void Entity::setLayer(int layer) {
                  std::to_string(layer_));
         return;
     }
+    if (layer != layer_) ++hierarchyEdits_;
     layer_ = layer;
 }
 
@@ -38,6 +39,7 @@ void Entity::setActive(bool active) {
 }
 
 void Entity::refreshActiveInHierarchy(bool parentActive) {
+    ++hierarchyEdits_;
     activeInHierarchy_ = parentActive && activeSelf_;
     for (auto& c : children_) c->refreshActiveInHierarchy(activeInHierarchy_);
 }
@@ -97,6 +99,7 @@ void Entity::setParent(Ref<Entity> newParentRef, bool keepWorldPose) {
     Vec3 p = position();
     Quat q = rotation();
     Vec3 s = lossyScale();
+    ++hierarchyEdits_;
     std::unique_ptr<Entity> self = scene_->detach(*this);
     bool wasActive = activeInHierarchy_;
     parent_ = newParent;

@@ -35,6 +35,9 @@ public:
     int layer() const { return layer_; }
     void setLayer(int layer);
     std::uint64_t id() const { return id_; }
+    /// Counts the changes of any entity's layer, activity or parent, so that a system can skip what depends on
+    /// them alone while the count stands.
+    static std::uint64_t hierarchyEdits() { return hierarchyEdits_; }
 
     // Activity: an inactive entity and all its descendants get no hooks, no physics and no drawing.
     bool activeSelf() const { return activeSelf_; }
@@ -172,6 +175,7 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     detail::AnchorOwner anchor_{this};
+    inline static std::uint64_t hierarchyEdits_ = 0;
 };
 
 inline detail::Anchor* detail::anchorOf(const Entity& e) { return e.anchor_.get(); }

@@ -17,6 +17,7 @@ Scene::~Scene() {
     tasks_.clear();
     while (!roots_.empty()) roots_.pop_back();
     components_.clear();
+    droppedHooks_.clear();
     systemOrder_.clear();
     systems_.clear();
 }
@@ -117,7 +118,10 @@ Ref<Entity> Scene::spawn(const Entity& prototype, Vec3 position, Quat rotation, 
     return Ref<Entity>(e);
 }
 
-void Scene::registerComponent(Component& c) { components_.push_back(&c); }
+void Scene::registerComponent(Component& c) {
+    components_.push_back(&c);
+    droppedHooks_.push_back(0);
+}
 
 void Scene::createComponent(Component& c) {
     c.created_ = true;
@@ -170,8 +174,12 @@ void Scene::runFirstFrameHooks() {
 void Scene::runPhysicsStep(float fixedDelta) {
     std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (droppedHooks_[i] & kNoPhysicsTick) continue;
         Component* c = components_[i];
-        if (c && c->started_ && c->owner_->activeInHierarchy_) invoke(*c, "onPhysicsTick", [&] { c->onPhysicsTick(); });
+        if (c && c->started_ && c->owner_->activeInHierarchy_) {
+            invoke(*c, "onPhysicsTick", [&] { c->onPhysicsTick(); });
+            if (c->noPhysicsTickHook_) droppedHooks_[i] |= kNoPhysicsTick;
+        }
     }
     for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->physicsStep(fixedDelta);
 }
@@ -180,8 +188,12 @@ void Scene::runFrameTicks() {
     runFirstFrameHooks();
     std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (droppedHooks_[i] & kNoFrame) continue;
         Component* c = components_[i];
-        if (c && c->started_ && c->owner_->activeInHierarchy_) invoke(*c, "onFrame", [&] { c->onFrame(); });
+        if (c && c->started_ && c->owner_->activeInHierarchy_) {
+            invoke(*c, "onFrame", [&] { c->onFrame(); });
+            if (c->noFrameHook_) droppedHooks_[i] |= kNoFrame;
+        }
     }
 }
 
@@ -244,7 +256,14 @@ void Scene::processRemovals() {
         doomed.clear();  // destructors may destroy more entities; the loop takes them too
     }
     if (compactPending_) {
-        std::erase(components_, nullptr);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < components_.size(); ++i)
+            if (components_[i]) {
+                components_[kept] = components_[i];
+                droppedHooks_[kept++] = droppedHooks_[i];
+            }
+        components_.resize(kept);
+        droppedHooks_.resize(kept);
         compactPending_ = false;
         tasks_.dropOrphans();
     }

@@ -2,6 +2,7 @@
 // systems (the physics world plugs in here). The World drives it through the frame order.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <memory>
@@ -133,7 +134,11 @@ private:
     World& world_;
     std::string name_;
     std::vector<std::unique_ptr<Entity>> roots_;
-    std::vector<Component*> components_;         // creation order; null where removed until compacted
+    std::vector<Component*> components_;  // creation order; null where removed until compacted
+    /// Per entry of components_: the empty hooks it has shown (kNoFrame, kNoPhysicsTick), read without touching
+    /// the component, so a crowd's colliders and bodies cost the ticks nothing.
+    std::vector<std::uint8_t> droppedHooks_;
+    static constexpr std::uint8_t kNoFrame = 1, kNoPhysicsTick = 2;
     std::vector<Component*> pendingFirstFrame_;  // created, not yet started
     std::vector<Entity*> pendingDestroy_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;

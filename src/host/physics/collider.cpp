@@ -10,6 +10,16 @@ void Collider::onCreate() {
     if (!state_) state_.reset(new physics::detail::ColliderState(PhysicsWorld::of(scene()).impl(), *this));
 }
 
+void Collider::setTrigger(bool trigger) {
+    if (trigger != isTrigger_ && state_) state_->world.sweepNeeded = true;
+    isTrigger_ = trigger;
+}
+
+void Collider::setEnabled(bool enabled) {
+    if (enabled != enabled_ && state_) state_->world.sweepNeeded = true;
+    enabled_ = enabled;
+}
+
 Ref<Rigidbody> Collider::attachedRigidbody() const { return entity().getComponentInParent<Rigidbody>(); }
 
 }  // namespace host

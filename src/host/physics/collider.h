@@ -19,10 +19,10 @@ public:
 
     /// A trigger reports overlap events and has no contact response. Takes effect from the next physics step.
     bool isTrigger() const { return isTrigger_; }
-    void setTrigger(bool trigger) { isTrigger_ = trigger; }
+    void setTrigger(bool trigger);
     /// A disabled collider leaves the physics world (its pairs end) until enabled again.
     bool enabled() const { return enabled_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; }
+    void setEnabled(bool enabled);
 
     /// The nearest Rigidbody on this entity or an ancestor; absent for a static collider.
     Ref<Rigidbody> attachedRigidbody() const;

@@ -64,7 +64,7 @@ struct ColliderState {
     std::uint32_t mask = 0;
 
     std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> object;  // triggers and static solids only
+    std::unique_ptr<btCollisionObject> object;  // triggers and static solids, once in the world
     bool objectInWorld = false;
     ObjectInfo info;
 
@@ -198,19 +198,31 @@ struct PhysicsWorld::Impl {
     std::vector<physics::detail::JointState*> joints;
     /// Bumped whenever a body joins or leaves, so colliders re-resolve their attached body.
     std::uint64_t bodyGeneration = 0;
+    // Parked colliders and bodies (their layer touches nothing) are left alone until something they depend on
+    // may have changed: a record made or gone, a collider's trigger or enabled flag, a body's kinematic flag or
+    // shape, any entity's layer, activity or parent, or the layer matrix. Until then only the others are synced,
+    // in the order of the last full pass.
+    bool sweepNeeded = true;
+    std::uint64_t sweptEdits = 0;
+    std::array<std::uint32_t, 32> sweptMasks{};
+    std::vector<physics::detail::ColliderState*> awakeColliders;
+    std::vector<physics::detail::BodyState*> awakeBodies;
     std::vector<physics::detail::TouchingPair> previous;
     std::size_t steps = 0;
     float lastFixedDelta = 0.02f;
     Vec3 gravity{0, -9.81f, 0};
 
     void sync(float fixedDelta);
-    void syncCollider(physics::detail::ColliderState& c);
-    void syncBody(physics::detail::BodyState& b);
+    /// Each returns true when the record is parked: nothing to do until one of its inputs changes.
+    bool syncCollider(physics::detail::ColliderState& c);
+    bool syncBody(physics::detail::BodyState& b);
     void syncJoint(physics::detail::JointState& j);
     void rebuildBody(physics::detail::BodyState& b);
     void gather(std::vector<physics::detail::TouchingPair>& out) const;
     void deliver(std::vector<physics::detail::TouchingPair>& current);
 
+    /// Makes (or reuses) the trigger's or static solid's Bullet object, set up from the state last applied.
+    void readyObject(physics::detail::ColliderState& c);
     void detachCollider(physics::detail::ColliderState& c);
     void removeBodyFromWorld(physics::detail::BodyState& b);
     void removeJointsOf(physics::detail::BodyState& b);

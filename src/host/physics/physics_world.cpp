@@ -119,6 +119,7 @@ ColliderState::ColliderState(PhysicsWorld::Impl& w, Collider& o) : world(w), own
         kind = Kind::Capsule;
     index = world.colliders.size();
     world.colliders.push_back(this);
+    world.sweepNeeded = true;
     info.collider = this;
 }
 
@@ -126,6 +127,7 @@ ColliderState::~ColliderState() {
     world.detachCollider(*this);
     object.reset();
     eraseIndexed(world.colliders, this);
+    world.sweepNeeded = true;
 }
 
 BodyState::BodyState(PhysicsWorld::Impl& w, Rigidbody& o) : world(w), owner(o), entity(o.entity()) {
@@ -143,6 +145,7 @@ BodyState::BodyState(PhysicsWorld::Impl& w, Rigidbody& o) : world(w), owner(o), 
     body->setActivationState(DISABLE_DEACTIVATION);
     index = world.bodies.size();
     world.bodies.push_back(this);
+    world.sweepNeeded = true;
     ++world.bodyGeneration;  // a new body may now sit between a collider and its old body
 }
 
@@ -154,6 +157,7 @@ BodyState::~BodyState() {
     body.reset();
     compound.reset();
     eraseIndexed(world.bodies, this);
+    world.sweepNeeded = true;
 }
 
 btTransform BodyState::bodyPoseFromEntity() const {
@@ -243,7 +247,7 @@ void PhysicsWorld::Impl::detachCollider(ColliderState& c) {
     if (c.body && !c.trigger) {
         auto& list = c.body->solids;
         list.erase(std::remove(list.begin(), list.end(), &c), list.end());
-        c.body->shapeDirty = true;
+        c.body->shapeDirty = true, sweepNeeded = true;
     }
     if (c.body) {
         auto& list = c.body->attached;
@@ -347,13 +351,26 @@ LocalPose localPoseIn(const ColliderState& c, const Entity& bodyEntity, Vec3 sca
 
 }  // namespace
 
-void PhysicsWorld::Impl::syncCollider(ColliderState& c) {
+void PhysicsWorld::Impl::readyObject(ColliderState& c) {
+    if (!c.object) {
+        c.object = std::make_unique<btCollisionObject>();
+        c.object->setUserPointer(&c.info);
+    }
+    c.object->setCollisionShape(c.shape.get());
+    int flags = c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+    if (!c.body) flags |= btCollisionObject::CF_STATIC_OBJECT;
+    c.object->setCollisionFlags(flags);
+    c.object->setActivationState(DISABLE_DEACTIVATION);
+    c.object->setWorldTransform(c.worldPose);
+}
+
+bool PhysicsWorld::Impl::syncCollider(ColliderState& c) {
     Collider& o = c.owner;
     Entity& e = c.entity;
     bool live = o.enabled() && e.activeInHierarchy();
     if (!live) {
         if (c.live) detachCollider(c);
-        return;
+        return true;
     }
     bool trigger = o.isTrigger();
     int layer = e.layer();
@@ -361,7 +378,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderState& c) {
         (trigger || (!c.body && c.bodyGeneration == bodyGeneration))) {
         // Parked: its layer touches nothing, so it has no pairs and no broadphase presence to keep up (a living
         // stickman's animated bones). Shape, pose and body are brought up to date when its layer next changes.
-        return;
+        return true;
     }
     BodyState* body = resolveBody(c, bodyGeneration);
     Vec3 scale = e.lossyScale();
@@ -390,26 +407,18 @@ void PhysicsWorld::Impl::syncCollider(ColliderState& c) {
             list.insert(std::upper_bound(list.begin(), list.end(), &c,
                                          [](const ColliderState* x, const ColliderState* y) { return x->id < y->id; }),
                         &c);
-            body->shapeDirty = true;
-            return;
+            body->shapeDirty = true, sweepNeeded = true;
+            return false;
         }
-        if (!c.object) {
-            c.object = std::make_unique<btCollisionObject>();
-            c.object->setUserPointer(&c.info);
-        }
-        c.object->setCollisionShape(c.shape.get());
-        int flags = trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
-        if (!body) flags |= btCollisionObject::CF_STATIC_OBJECT;
-        c.object->setCollisionFlags(flags);
-        c.object->setActivationState(DISABLE_DEACTIVATION);
         Quat q = e.rotation();
         c.worldPose = transformOf(e.position() + q * (o.center * scale), q);
-        c.object->setWorldTransform(c.worldPose);
+        // A collider whose layer touches nothing gets its Bullet object only when it joins the world.
+        if (c.object || mask) readyObject(c);
         if (mask) {
             world.addCollisionObject(c.object.get(), static_cast<int>(1u << layer), static_cast<int>(mask));
             c.objectInWorld = true;
         }
-        return;
+        return false;
     }
 
     if (solidOnBody) {
@@ -419,10 +428,10 @@ void PhysicsWorld::Impl::syncCollider(ColliderState& c) {
             LocalPose local = localPoseIn(c, body->owner.entity(), scale);
             if (!(local == c.local)) {
                 c.local = local;
-                body->shapeDirty = true;
+                body->shapeDirty = true, sweepNeeded = true;
             }
         }
-        return;
+        return false;
     }
     if (layer != c.layer || mask != c.mask) {
         if (c.objectInWorld) world.removeCollisionObject(c.object.get());
@@ -430,6 +439,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderState& c) {
         c.layer = layer;
         c.mask = mask;
         if (mask) {
+            if (!c.object) readyObject(c);  // as it would have been made, at the pose it was made with
             world.addCollisionObject(c.object.get(), static_cast<int>(1u << layer), static_cast<int>(mask));
             c.objectInWorld = true;
         }
@@ -442,6 +452,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderState& c) {
             c.object->setWorldTransform(pose);
         }
     }
+    return false;
 }
 
 void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
@@ -536,7 +547,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
     b.propsDirty = false;
 }
 
-void PhysicsWorld::Impl::syncBody(BodyState& b) {
+bool PhysicsWorld::Impl::syncBody(BodyState& b) {
     Rigidbody& o = b.owner;
     Entity& e = b.entity;
     bool active = e.activeInHierarchy();
@@ -544,7 +555,7 @@ void PhysicsWorld::Impl::syncBody(BodyState& b) {
         b.pushes = {};
         removeBodyFromWorld(b);
         b.active = false;
-        return;
+        return false;  // pushes given meanwhile are dropped every step
     }
     int layer = e.layer();
     if (b.active && b.kinematic && !b.inWorld && !b.shapeDirty && !b.propsDirty && o.isKinematic() &&
@@ -552,7 +563,7 @@ void PhysicsWorld::Impl::syncBody(BodyState& b) {
         // A kinematic body with nothing in the world (an animated bone whose trigger is parked): nothing reads it
         // until its shape, layer or kinematic flag changes, and the rebuild then takes every other setting.
         b.pushes = {};
-        return;
+        return true;
     }
     bool changed = !b.active || b.shapeDirty || b.propsDirty || o.isKinematic() != b.kinematic || layer != b.layer ||
                    maskFor(layer) != b.mask || o.mass() != b.mass || o.useGravity() != b.gravity ||
@@ -570,7 +581,7 @@ void PhysicsWorld::Impl::syncBody(BodyState& b) {
         // Bullet derives the kinematic velocity from the move since the last step. Out of the world (no solid
         // colliders, or its layer touches nothing) nothing reads its pose; a rebuild sets it on joining.
         if (b.inWorld) b.body->setWorldTransform(b.bodyPoseFromEntity());
-        return;
+        return false;
     }
     Vec3 p = e.position();
     Quat q = e.rotation();
@@ -581,6 +592,7 @@ void PhysicsWorld::Impl::syncBody(BodyState& b) {
         b.writtenRotation = q;
         b.written = true;
     }
+    return false;
 }
 
 void PhysicsWorld::Impl::syncJoint(JointState& j) {
@@ -642,8 +654,28 @@ void PhysicsWorld::Impl::sync(float fixedDelta) {
         gravity = scene.gravity;
         world.setGravity(toBt(gravity));
     }
-    for (std::size_t i = 0; i < colliders.size(); ++i) syncCollider(*colliders[i]);
-    for (std::size_t i = 0; i < bodies.size(); ++i) syncBody(*bodies[i]);
+    std::array<std::uint32_t, 32> masks;
+    std::copy(std::begin(scene.world().physics().layerMask), std::end(scene.world().physics().layerMask),
+              masks.begin());
+    const bool sweep = sweepNeeded || sweptEdits != Entity::hierarchyEdits() || sweptMasks != masks;
+    if (sweep) {
+        sweepNeeded = false;
+        sweptEdits = Entity::hierarchyEdits();
+        sweptMasks = masks;
+        awakeColliders.clear();
+        for (std::size_t i = 0; i < colliders.size(); ++i)
+            if (!syncCollider(*colliders[i])) awakeColliders.push_back(colliders[i]);
+    } else {
+        for (std::size_t i = 0; i < awakeColliders.size(); ++i) syncCollider(*awakeColliders[i]);
+    }
+    // A collider pass may have changed a body's shape.
+    if (sweep || sweepNeeded) {
+        awakeBodies.clear();
+        for (std::size_t i = 0; i < bodies.size(); ++i)
+            if (!syncBody(*bodies[i])) awakeBodies.push_back(bodies[i]);
+    } else {
+        for (std::size_t i = 0; i < awakeBodies.size(); ++i) syncBody(*awakeBodies[i]);
+    }
     for (std::size_t i = 0; i < joints.size(); ++i) syncJoint(*joints[i]);
 }
 
@@ -822,7 +854,7 @@ void PhysicsWorld::physicsStep(float fixedDelta) {
     ++w.steps;
     w.sync(fixedDelta);
     w.world.stepSimulation(fixedDelta, 0, fixedDelta);
-    for (BodyState* b : w.bodies)
+    for (BodyState* b : w.awakeBodies)  // a parked body is out of the world
         if (b->inWorld && !b->kinematic) b->writeEntityPose();
     std::vector<TouchingPair> current;
     current.reserve(w.previous.size() + 16);

@@ -74,6 +74,7 @@ void Rigidbody::setKinematic(bool kinematic) {
         velocity_.value = toGlm(state_->body->getLinearVelocity());
         angularVelocity_.value = toGlm(state_->body->getAngularVelocity());
     }
+    if (state_ && kinematic != isKinematic_) state_->world.sweepNeeded = true;
     isKinematic_ = kinematic;
 }
 

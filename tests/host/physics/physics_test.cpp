@@ -178,6 +178,40 @@ TEST_F(PhysicsTest, ColliderOnALayerThatTouchesNothingJoinsAsItIsNowWhenItsLayer
     EXPECT_THAT(log, IsEmpty());
 }
 
+TEST_F(PhysicsTest, ParkedBoneWakesOnItsKinematicFlagOrTheLayerMatrixAlone) {
+    // A bone whose layer touches nothing is left alone between steps; a change that only its own flag or the
+    // layer matrix makes must still reach it.
+    for (const bool byMatrix : {false, true}) {
+        SetUp();
+        log.clear();
+        PhysicsConfig& config = world.physics();
+        config.layerMask[12] = 0;
+        for (auto& row : config.layerMask) row &= ~(1u << 12);
+        ground();
+        Entity& bone = make("Bone", {0, 0.1f, 0});  // overlaps the ground's top
+        bone.setLayer(12);
+        box(bone, {0.3f, 0.3f, 0.3f}, true);
+        Rigidbody& rb = body(bone, true);
+        record(bone);
+        scene->start();
+        world.step(5);
+        box(make("Later", {9, 5, 0}), {1, 1, 1});  // a new record: one full pass, which finds the bone parked
+        world.step(2);
+        if (byMatrix) {
+            config.layerMask[12] = ~0u;
+            for (auto& row : config.layerMask) row |= 1u << 12;
+        } else {
+            rb.setKinematic(false);  // falls through the ground it cannot touch
+        }
+        world.step(30);
+        if (byMatrix) {
+            EXPECT_EQ(count("Bone begin Ground"), 1);
+        } else {
+            EXPECT_LT(bone.position().y, 0.0f);
+        }
+    }
+}
+
 TEST_F(PhysicsTest, KinematicBodyWithNothingInTheWorldTurnsSolidWhereItsEntityIsNow) {
     // Its trigger is all it has, so the body stays out of Bullet while the entity moves; once the collider turns
     // solid the body joins at the entity's present pose, and a falling box lands on it there.
