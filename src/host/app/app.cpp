@@ -2,6 +2,7 @@
 #include "host/app/app.h"
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -12,12 +13,20 @@
 
 namespace host::app {
 
-int runHeadless(World& world, const Options& o) {
-    int frames = o.frames.value_or(600);
+int runHeadless(World& world, const Options& o, HeadlessSession* session) {
+    // A session ends the run itself; --frames still caps it.
+    int frames = o.frames.value_or(session ? std::numeric_limits<int>::max() : 600);
     float dt = 1.0f / o.fps;
     int ran = 0;
-    for (; ran < frames && !world.quitRequested; ++ran) world.frame(dt);
+    for (; ran < frames && !world.quitRequested; ++ran) {
+        world.frame(dt);
+        if (session && !session->afterFrame(world)) {
+            ++ran;
+            break;
+        }
+    }
     if (world.loadFailed()) return 1;
+    if (session) return session->finish(world);
     std::printf("headless: %d frames at %.0f fps (%.2f s of game time), seed %llu, scene '%s' with %zu entities\n", ran,
                 o.fps, world.time().time, static_cast<unsigned long long>(o.seed), world.scene().name().c_str(),
                 world.scene().entityCount());
@@ -38,7 +47,7 @@ void keepForBrowser(std::unique_ptr<World> world, std::unique_ptr<Window> window
 }
 }  // namespace
 
-int run(const Options& o, const std::function<bool(World&)>& prepare) {
+int run(const Options& o, const std::function<bool(World&)>& prepare, RunHooks hooks) {
     auto worldOwner = std::make_unique<World>(o.seed);
     World& world = *worldOwner;
     const bool windowed = !o.headless && Window::displayAvailable();
@@ -72,14 +81,16 @@ int run(const Options& o, const std::function<bool(World&)>& prepare) {
     if (!settingsPath.empty()) world.setSettings(Settings(settingsPath));
     if (!windowed) {
         ScriptedInput input(std::move(script), {static_cast<float>(o.windowWidth), static_cast<float>(o.windowHeight)});
+        input.setSource(hooks.input);
         world.setFrameDriver(&input);
-        const int code = prepare(world) ? runHeadless(world, o) : 1;
+        const int code = prepare(world) ? runHeadless(world, o, hooks.session) : 1;
         world.setFrameDriver(nullptr);
         return code;
     }
     try {
         auto window = std::make_unique<Window>(world, o);
         if (!o.inputPath.empty()) window->playInput(std::move(script));
+        window->setInputSource(hooks.input);
         if (!o.recordPath.empty()) {
             std::string error;
             if (!window->recordInput(o.recordPath, error)) {

@@ -17,6 +17,7 @@
 
 #include "host/app/input_map.h"
 #include "host/app/platform.h"
+#include "host/app/run_hooks.h"
 #include "host/app/window_setup.h"
 #include "host/core/log.h"
 #include "host/render/gl_renderer.h"
@@ -268,6 +269,7 @@ void Window::pollInput(World& world) {
     }
     if (pad != lastPad_) add(InputKind::Axes).value = lastPad_ = pad;
     if (player_) player_->take(frame, frameInput_);
+    if (source_) source_->poll(world, feed_, frameInput_);
     recorder_.write(frameInput_);
     feed_.apply(world, frameInput_);
 }

@@ -1,0 +1,86 @@
+// Bot: plays the blue side as a person would, through the joystick axes and Return only (`--autoplay`). It reads
+// the level (the board's paint and multipliers, the ghost and the coming shape's layout the ghost shows, the
+// blue shape in flight), picks the cell where that shape does the most (the planner's choice), steers the ghost
+// there and holds it until the shape has arrived; in tic-tac-toe it keeps the ghost on the best cell for the
+// turret's shots. It presses Return on every waiting screen (play, next level, retry). Its skill (0..1) sets how
+// late it reacts and how often it aims at a random cell instead, drawn from the game's seeded random.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "autoplay/planner.h"
+#include "host/app/run_hooks.h"
+#include "host/core/entity.h"
+#include "host/core/math.h"
+#include "host/core/ref.h"
+
+namespace game {
+class Ghost;
+class LevelManager;
+class ShapeSpawner;
+class Wall;
+}  // namespace game
+
+namespace game::autoplay {
+
+/// How the skill shows: seconds before the bot reacts to a new shape (or a waiting screen), seconds between its
+/// second looks at the board, the chance that it aims at a random cell for a shape, and how far it misses in
+/// free movement (wall units).
+struct SkillModel {
+    float reaction = 0.1f;
+    float replanEvery = 0.25f;
+    float mistakeChance = 0;
+    float aimNoise = 0;
+    static SkillModel of(float skill);
+};
+
+class Bot : public host::app::InputSource {
+public:
+    explicit Bot(float skill);
+    void poll(host::World& world, const host::app::InputFeed& feed, std::vector<host::app::InputEvent>& events) override;
+
+    /// The board index the bot steers to now, -1 before its first choice in a level.
+    int target() const { return target_; }
+
+private:
+    /// The level's parts the bot reads, found again in every scene.
+    struct Level {
+        host::Ref<LevelManager> manager;
+        host::Ref<Ghost> ghost;
+        host::Ref<Wall> wall;
+        host::Ref<ShapeSpawner> spawner;
+        Board board;  // groups by board index; paint read at each look
+        bool ticTacToe = false;
+        host::Vec3 origin{0, 0, 0}, rowStep{1, 0, 0}, lineStep{0, -1, 0};  // board steps in the world
+    };
+
+    /// Finds the level's parts in a new scene (false while it has none or its wall has not built its board yet).
+    bool findLevel(host::World& world);
+    void resetForScene();
+    /// The ghost's parts as board offsets from the ghost (one block in tic-tac-toe).
+    std::vector<BlockOffset> ghostLayout() const;
+    void readPaint();
+    /// Chooses the anchor for the current layout; `fresh` for a new shape (may draw a mistake), else only a
+    /// clearly better cell replaces the one held.
+    void choose(host::World& world, bool fresh);
+    host::Vec2 steer() const;
+    void setAxes(host::World& world, host::Vec2 axes, std::vector<host::app::InputEvent>& events);
+
+    SkillModel skill_;
+    Level level_;
+    host::Ref<host::Entity> camera_;  // the scene the bot has found its parts in
+    std::vector<BlockOffset> layout_;
+    float layoutSince_ = 0;
+    float lastLook_ = 0;
+    bool decided_ = false;
+    bool sticky_ = false;  // a mistake holds for its shape
+    bool wasInFlight_ = false;
+    int target_ = -1;
+    host::Vec2 aimOffset_{0, 0};
+    std::optional<float> screenSince_;
+    bool enterDown_ = false;
+    host::Vec2 axes_{0, 0};
+};
+
+}  // namespace game::autoplay
