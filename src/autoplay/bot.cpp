@@ -8,12 +8,14 @@
 #include "board/cell.h"
 #include "board/wall.h"
 #include "host/core/scene.h"
+#include "host/physics/box_collider.h"
 #include "host/core/world.h"
 #include "host/ui/ui_layer.h"
 #include "level/level_manager.h"
 #include "shapes/ghost.h"
 #include "shapes/shape.h"
 #include "shapes/shape_spawner.h"
+#include "turrets/turret.h"
 
 namespace game::autoplay {
 
@@ -33,10 +35,10 @@ host::Vec2 xy(host::Vec3 v) { return {v.x, v.y}; }
 SkillModel SkillModel::of(float skill) {
     const float s = std::clamp(skill, 0.0f, 1.0f), clumsy = 1 - s;
     SkillModel m;
-    m.reaction = 0.1f + 0.9f * clumsy;
-    m.replanEvery = 0.25f + 0.75f * clumsy;
-    m.mistakeChance = 0.6f * clumsy;
-    m.aimNoise = 0.45f * clumsy;
+    m.reaction = 0.1f + 1.4f * clumsy;
+    m.replanEvery = 0.25f + 1.25f * clumsy;
+    m.mistakeChance = 0.85f * clumsy;
+    m.aimNoise = 0.6f * clumsy;
     return m;
 }
 
@@ -48,9 +50,21 @@ void Bot::resetForScene() {
     layoutSince_ = lastLook_ = 0;
     decided_ = sticky_ = wasInFlight_ = false;
     target_ = -1;
+    candidates_.clear();
     aimOffset_ = {0, 0};
     screenSince_.reset();
 }
+
+namespace {
+/// The world box of a box collider (its entity turned by quarter turns or not at all).
+Box worldBox(const host::BoxCollider& c) {
+    const host::Entity& e = c.entity();
+    const glm::mat3 turn = glm::mat3_cast(e.rotation());
+    const host::Vec3 half = c.size * 0.5f * e.lossyScale();
+    const glm::mat3 reach(glm::abs(turn[0]), glm::abs(turn[1]), glm::abs(turn[2]));
+    return {e.transformPoint(c.center), reach * half};
+}
+}  // namespace
 
 bool Bot::findLevel(host::World& world) {
     host::Ref<host::Entity> camera = world.scene().mainCamera();
@@ -62,7 +76,7 @@ bool Bot::findLevel(host::World& world) {
     if (!level_.board.groups.empty() && level_.manager && level_.ghost && level_.wall) return true;
     level_.manager = camera->getComponent<LevelManager>();
     level_.spawner = camera->getComponent<ShapeSpawner>();
-    if (!level_.manager || !level_.manager->Ghost || !level_.manager->Wall) return false;
+    if (!level_.manager || !level_.manager->Ghost || !level_.manager->Wall || !level_.spawner) return false;
     level_.ghost = level_.manager->Ghost->getComponent<Ghost>();
     level_.wall = level_.manager->Wall;
     const Wall& wall = *level_.wall;
@@ -83,10 +97,35 @@ bool Bot::findLevel(host::World& world) {
     level_.board = std::move(board);
     level_.ticTacToe = wall.TicTacToe || level_.ghost->TicTacToeMode;
     auto at = [&](int i) { return wall.Cells[static_cast<std::size_t>(i)]->entity().position(); };
-    level_.origin = at(0);
     if (n > 1) {
         level_.rowStep = at(1) - at(0);
         level_.lineStep = at(n) - at(0);
+    }
+
+    // The flight model: the spawn point, the first shape template's motion and block size, the cells' triggers.
+    FlightModel& m = level_.flight;
+    const ShapeSpawner& spawner = *level_.spawner;
+    if (spawner.FriendlyShapeSpawnPoint) m.spawn = spawner.FriendlyShapeSpawnPoint->position();
+    if (!spawner.Shapes.empty() && spawner.Shapes.front() && spawner.Shapes.front()->root) {
+        const host::Entity& root = *spawner.Shapes.front()->root;
+        if (const Shape* shape = root.getComponent<Shape>().get()) {
+            m.speed = shape->Speed;
+            m.startScale = shape->StartingScale.x;
+            m.growth = shape->ScaleIncreaseSpeed;
+        }
+        for (const auto& child : root.children())
+            if (const host::BoxCollider* box = child->getComponent<host::BoxCollider>().get()) {
+                m.blockHalf = box->size.x * 0.5f * child->localScale().x;
+                break;
+            }
+    }
+    m.cells.clear();
+    m.cellPositions.clear();
+    for (int i = 0; i < n * n; ++i) {
+        const host::Entity& cell = wall.Cells[static_cast<std::size_t>(i)]->entity();
+        m.cellPositions.push_back(cell.position());
+        const host::BoxCollider* box = cell.getComponent<host::BoxCollider>().get();
+        m.cells.push_back(box ? worldBox(*box) : Box{cell.position(), host::Vec3(0.5f, 0.5f, 0.1f)});
     }
     return true;
 }
@@ -124,18 +163,75 @@ void Bot::readPaint() {
     }
 }
 
+int Bot::shotCell(host::Vec3 ghostAt) const {
+    const FlightModel& m = level_.flight;
+    host::Vec3 hit = ghostAt;
+    // A shot flies straight from the muzzle through the ghost, on to the wall.
+    if (const Turret* turret = level_.spawner->FriendlyTurret.get(); turret && turret->ShootPoint) {
+        const host::Vec3 from = turret->ShootPoint->position();
+        const float wallZ = m.cellPositions.front().z;
+        if (std::abs(ghostAt.z - from.z) > 1e-4f) hit = from + (ghostAt - from) * ((wallZ - from.z) / (ghostAt.z - from.z));
+    }
+    int best = 0;
+    for (int c = 1; c < static_cast<int>(m.cellPositions.size()); ++c)
+        if (glm::length(xy(m.cellPositions[static_cast<std::size_t>(c)]) - xy(hit)) <
+            glm::length(xy(m.cellPositions[static_cast<std::size_t>(best)]) - xy(hit)))
+            best = c;
+    return best;
+}
+
+void Bot::findCandidates(host::World& world) {
+    candidates_.clear();
+    const Ghost& ghost = *level_.ghost;
+    FlightModel& m = level_.flight;
+    m.frame = world.time().unscaledDelta > 0 ? world.time().unscaledDelta : 1.0f / 60.0f;
+    m.fullScale = ghost.entity().localScale().x;
+    const host::Vec3 ghostPos = ghost.entity().position();
+    m.ghostTriggers.clear();
+    for (const host::Ref<host::BoxCollider>& c : ghost.entity().getComponentsInChildren<host::BoxCollider>())
+        if (c->isTrigger()) {
+            Box b = worldBox(*c);
+            b.center -= ghostPos;
+            m.ghostTriggers.push_back(b);
+        }
+    std::vector<host::Vec3> blocks;
+    for (const BlockOffset& b : layout_)
+        blocks.push_back(static_cast<float>(b.row) * level_.rowStep + static_cast<float>(b.line) * level_.lineStep);
+    for (int c = 0; c < static_cast<int>(m.cellPositions.size()); ++c) {
+        const host::Vec3 cell = m.cellPositions[static_cast<std::size_t>(c)];
+        Candidate at{{cell.x, cell.y, ghostPos.z}, c, {}};
+        if (level_.ticTacToe) {
+            at.painted = {shotCell(at.ghostAt)};
+            candidates_.push_back(std::move(at));
+            continue;
+        }
+        const Landing landing = simulateLanding(m, at.ghostAt, blocks);
+        at.painted = landing.painted;
+        candidates_.push_back(at);
+        // Moving freely, the ghost can also wait off the cell so the shape arrives right over it.
+        if (ghost.FreeMovement && landing.cell >= 0) {
+            Candidate shifted{at.ghostAt + host::Vec3(cell.x - landing.arrival.x, cell.y - landing.arrival.y, 0), -1, {}};
+            shifted.painted = simulateLanding(m, shifted.ghostAt, blocks).painted;
+            candidates_.push_back(std::move(shifted));
+        }
+    }
+}
+
 void Bot::choose(host::World& world, bool fresh) {
+    if (fresh) findCandidates(world);
+    if (candidates_.empty()) return;
     readPaint();
-    const Wall& wall = *level_.wall;
-    const std::vector<double> values = anchorValues(level_.board, layout_);
+    std::vector<std::vector<int>> painted;
+    for (const Candidate& c : candidates_) painted.push_back(c.painted);
+    const std::vector<double> values = placementValues(level_.board, painted);
     const host::Vec2 here = xy(level_.ghost->entity().position());
-    auto worth = [&](int a) {
-        const host::Vec2 at = xy(wall.Cells[static_cast<std::size_t>(a)]->entity().position());
-        return values[static_cast<std::size_t>(a)] - kTravelCost * glm::length(at - here);
+    auto worth = [&](int i) {
+        const host::Vec2 at = xy(candidates_[static_cast<std::size_t>(i)].ghostAt);
+        return values[static_cast<std::size_t>(i)] - kTravelCost * glm::length(at - here);
     };
     int best = 0;
-    for (int a = 1; a < static_cast<int>(values.size()); ++a)
-        if (worth(a) > worth(best)) best = a;
+    for (int i = 1; i < static_cast<int>(values.size()); ++i)
+        if (worth(i) > worth(best)) best = i;
     if (fresh) {
         sticky_ = false;
         aimOffset_ = {0, 0};
@@ -155,16 +251,16 @@ void Bot::choose(host::World& world, bool fresh) {
 
 host::Vec2 Bot::steer() const {
     const Ghost& ghost = *level_.ghost;
-    const host::Entity& cell = level_.wall->Cells[static_cast<std::size_t>(target_)]->entity();
+    const Candidate& goal = candidates_[static_cast<std::size_t>(target_)];
     const host::Vec2 here = xy(ghost.entity().position());
     if (!ghost.FreeMovement) {
-        const host::Vec2 goal = xy(cell.position());
+        const host::Vec2 cell = xy(goal.ghostAt);
         const host::Ref<host::Entity>& nearest = ghost.nearestTarget();
-        if (glm::length(goal - here) < kLetGo || (nearest && glm::length(xy(nearest->position()) - goal) < 0.01f))
+        if (glm::length(cell - here) < kLetGo || (nearest && glm::length(xy(nearest->position()) - cell) < 0.01f))
             return {0, 0};
-        return glm::normalize(goal - here);
+        return glm::normalize(cell - here);
     }
-    const host::Vec2 d = xy(cell.position()) + aimOffset_ - here;
+    const host::Vec2 d = xy(goal.ghostAt) + aimOffset_ - here;
     const float gap = glm::length(d);
     if (gap < kStopAt) return {0, 0};
     // Close in by about half the gap per physics step, so it settles instead of swinging past.

@@ -1,9 +1,10 @@
 // Bot: plays the blue side as a person would, through the joystick axes and Return only (`--autoplay`). It reads
 // the level (the board's paint and multipliers, the ghost and the coming shape's layout the ghost shows, the
-// blue shape in flight), picks the cell where that shape does the most (the planner's choice), steers the ghost
-// there and holds it until the shape has arrived; in tic-tac-toe it keeps the ghost on the best cell for the
-// turret's shots. It presses Return on every waiting screen (play, next level, retry). Its skill (0..1) sets how
-// late it reacts and how often it aims at a random cell instead, drawn from the game's seeded random.
+// blue shape in flight), works out for every place the ghost could wait what the shape would paint there (the
+// planner's flight model), steers the ghost to the best one and holds it until the shape has arrived; in
+// tic-tac-toe it keeps the ghost where the turret's shots hit the best cell. It presses Return on every waiting
+// screen (play, next level, retry). Its skill (0..1) sets how late it reacts and how often it aims at a random
+// place instead, drawn from the game's seeded random.
 #pragma once
 
 #include <optional>
@@ -40,10 +41,14 @@ public:
     explicit Bot(float skill);
     void poll(host::World& world, const host::app::InputFeed& feed, std::vector<host::app::InputEvent>& events) override;
 
-    /// The board index the bot steers to now, -1 before its first choice in a level.
-    int target() const { return target_; }
-
 private:
+    /// A place the ghost can wait at and what blue paints from there.
+    struct Candidate {
+        host::Vec3 ghostAt{0, 0, 0};
+        int cell = -1;  // the cell the ghost sits on (restricted movement pulls it to one)
+        std::vector<int> painted;
+    };
+
     /// The level's parts the bot reads, found again in every scene.
     struct Level {
         host::Ref<LevelManager> manager;
@@ -52,7 +57,8 @@ private:
         host::Ref<ShapeSpawner> spawner;
         Board board;  // groups by board index; paint read at each look
         bool ticTacToe = false;
-        host::Vec3 origin{0, 0, 0}, rowStep{1, 0, 0}, lineStep{0, -1, 0};  // board steps in the world
+        host::Vec3 rowStep{1, 0, 0}, lineStep{0, -1, 0};  // board steps in the world
+        FlightModel flight;
     };
 
     /// Finds the level's parts in a new scene (false while it has none or its wall has not built its board yet).
@@ -61,8 +67,12 @@ private:
     /// The ghost's parts as board offsets from the ghost (one block in tic-tac-toe).
     std::vector<BlockOffset> ghostLayout() const;
     void readPaint();
-    /// Chooses the anchor for the current layout; `fresh` for a new shape (may draw a mistake), else only a
-    /// clearly better cell replaces the one held.
+    /// The places to choose from for the current layout and what each paints.
+    void findCandidates(host::World& world);
+    /// The cell a blue shot hits when the ghost waits at `ghostAt` (tic-tac-toe).
+    int shotCell(host::Vec3 ghostAt) const;
+    /// Chooses among the candidates; `fresh` for a new shape (may draw a mistake), else only a clearly better
+    /// place replaces the one held.
     void choose(host::World& world, bool fresh);
     host::Vec2 steer() const;
     void setAxes(host::World& world, host::Vec2 axes, std::vector<host::app::InputEvent>& events);
@@ -71,6 +81,7 @@ private:
     Level level_;
     host::Ref<host::Entity> camera_;  // the scene the bot has found its parts in
     std::vector<BlockOffset> layout_;
+    std::vector<Candidate> candidates_;
     float layoutSince_ = 0;
     float lastLook_ = 0;
     bool decided_ = false;

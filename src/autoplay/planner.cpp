@@ -85,13 +85,73 @@ Board paintedBlue(const Board& board, const std::vector<int>& cells) {
     return after;
 }
 
-std::vector<double> anchorValues(const Board& board, const std::vector<BlockOffset>& blocks) {
+std::vector<double> placementValues(const Board& board, const std::vector<std::vector<int>>& painted) {
     std::vector<double> values;
-    const int cells = board.size * board.size;
-    values.reserve(static_cast<std::size_t>(cells));
-    for (int anchor = 0; anchor < cells; ++anchor)
-        values.push_back(boardValue(paintedBlue(board, coveredCells(board.size, anchor, blocks))));
+    values.reserve(painted.size());
+    for (const std::vector<int>& cells : painted) values.push_back(boardValue(paintedBlue(board, cells)));
     return values;
+}
+
+bool overlap(const Box& a, const Box& b) {
+    const host::Vec3 gap = glm::abs(a.center - b.center), reach = a.half + b.half;
+    return gap.x < reach.x && gap.y < reach.y && gap.z < reach.z;
+}
+
+Landing simulateLanding(const FlightModel& m, host::Vec3 ghost, const std::vector<host::Vec3>& blocks) {
+    Landing landing;
+    host::Vec3 at = m.spawn;
+    float scale = m.startScale;
+    bool fullSize = false, arrived = false;
+    const float step = m.speed * m.frame;
+    // A bound for a slide that never settles (the move-towards step lands exactly, so it does).
+    const int frames = 20000;
+    for (int f = 0; f < frames; ++f) {
+        // The physics step sees where the last frame left the shape: its blocks against the ghost and the cells.
+        bool touched = false;
+        const float shrink = scale / m.fullScale;
+        for (const host::Vec3& offset : blocks) {
+            const Box block{at + host::Vec3(offset.x, offset.y, 0) * shrink, host::Vec3(m.blockHalf * scale)};
+            if (!arrived)
+                for (const Box& trigger : m.ghostTriggers)
+                    touched = touched || overlap(block, Box{ghost + trigger.center, trigger.half});
+            for (int c = 0; c < static_cast<int>(m.cells.size()); ++c)
+                if (overlap(block, m.cells[static_cast<std::size_t>(c)]) &&
+                    std::find(landing.painted.begin(), landing.painted.end(), c) == landing.painted.end())
+                    landing.painted.push_back(c);
+        }
+        // Then the shape's frame tick: grow, then fly at the ghost or slide onto its cell.
+        if (touched && !arrived) {
+            arrived = true;
+            landing.arrival = at;
+            float best = 100000;
+            for (int c = 0; c < static_cast<int>(m.cellPositions.size()); ++c) {
+                const float d = host::distance(at, m.cellPositions[static_cast<std::size_t>(c)]);
+                if (d < best) {
+                    best = d;
+                    landing.cell = c;
+                }
+            }
+        }
+        if (!fullSize) {
+            scale += m.growth * m.frame;
+            if (scale >= m.fullScale) {
+                scale = m.fullScale;
+                fullSize = true;
+            }
+        }
+        if (!arrived) {
+            if (at == ghost) break;  // at the ghost without touching it: its triggers are elsewhere
+            at = host::moveTowards(at, ghost, step);
+            continue;
+        }
+        if (landing.cell < 0) break;
+        const host::Vec3 goal = m.cellPositions[static_cast<std::size_t>(landing.cell)];
+        at = host::moveTowards(at, goal, step);
+        if (glm::dot(at - goal, at - goal) < 1e-10f) break;
+    }
+    if (!arrived) landing = Landing{};
+    std::sort(landing.painted.begin(), landing.painted.end());
+    return landing;
 }
 
 }  // namespace game::autoplay
