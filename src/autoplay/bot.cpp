@@ -10,8 +10,10 @@
 #include "host/core/scene.h"
 #include "host/physics/box_collider.h"
 #include "host/core/world.h"
+#include "host/ui/ui_button.h"
 #include "host/ui/ui_layer.h"
 #include "level/level_manager.h"
+#include "level/ui_manager.h"
 #include "shapes/ghost.h"
 #include "shapes/shape.h"
 #include "shapes/shape_spawner.h"
@@ -268,6 +270,17 @@ host::Vec2 Bot::steer() const {
     return d / gap * std::min(1.0f, gap / full);
 }
 
+const host::UiButton* Bot::screenButton() const {
+    const LevelManager* level = level_.manager.get();
+    const UiManager* ui = level ? level->UI.get() : nullptr;
+    if (!ui) return nullptr;
+    for (const host::Ref<host::Entity>* screen : {&ui->StartScreen, &ui->WinScreen, &ui->LoseScreen})
+        if (const host::Entity* e = screen->get(); e && e->activeInHierarchy())
+            if (host::Ref<host::UiButton> b = e->getComponentInChildren<host::UiButton>(); b && b->interactable)
+                return b.get();
+    return nullptr;
+}
+
 void Bot::setAxes(host::World& world, host::Vec2 axes, std::vector<host::app::InputEvent>& events) {
     if (axes == axes_) return;
     axes_ = axes;
@@ -291,13 +304,23 @@ void Bot::poll(host::World& world, const host::app::InputFeed& feed, std::vector
     }
     const bool found = findLevel(world);
     const float now = world.time().time;
-    // A waiting screen (play, next level, retry): press its button with Return once the bot has "read" it.
-    if (host::ui::returnButton(world.scene(), feed.windowSize())) {
+    // A waiting screen (play, next level, retry): press its button with Return once the bot has "read" it; a
+    // screen whose button Return does not press is clicked by name.
+    const bool returnWaits = host::ui::returnButton(world.scene(), feed.windowSize()) != nullptr;
+    const host::UiButton* shown = returnWaits ? nullptr : screenButton();
+    if (returnWaits || shown) {
         setAxes(world, {0, 0}, events);
         if (!screenSince_) screenSince_ = now;
         if (now - *screenSince_ >= skill_.reaction && !feed.paused()) {
-            key(host::app::InputKind::KeyDown);
-            enterDown_ = true;
+            if (shown) {
+                host::app::InputEvent& e = events.emplace_back();
+                e.frame = frame;
+                e.kind = host::app::InputKind::Button;
+                e.name = shown->entity().name();
+            } else {
+                key(host::app::InputKind::KeyDown);
+                enterDown_ = true;
+            }
             screenSince_.reset();
         }
         return;

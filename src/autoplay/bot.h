@@ -16,6 +16,10 @@
 #include "host/core/math.h"
 #include "host/core/ref.h"
 
+namespace host {
+class UiButton;
+}
+
 namespace game {
 class Ghost;
 class LevelManager;
@@ -75,6 +79,8 @@ private:
     /// place replaces the one held.
     void choose(host::World& world, bool fresh);
     host::Vec2 steer() const;
+    /// The button of the level's shown start, win or lose screen, when Return presses none.
+    const host::UiButton* screenButton() const;
     void setAxes(host::World& world, host::Vec2 axes, std::vector<host::app::InputEvent>& events);
 
     SkillModel skill_;
