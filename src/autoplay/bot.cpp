@@ -306,8 +306,10 @@ void Bot::poll(host::World& world, const host::app::InputFeed& feed, std::vector
     const float now = world.time().time;
     // A waiting screen (play, next level, retry): press its button with Return once the bot has "read" it; a
     // screen whose button Return does not press is clicked by name.
-    const bool returnWaits = host::ui::returnButton(world.scene(), feed.windowSize()) != nullptr;
-    const host::UiButton* shown = returnWaits ? nullptr : screenButton();
+    // The level's own screens say cheaply whether one is up; only then is the UI asked which button Return takes.
+    const host::UiButton* shown = screenButton();
+    const bool returnWaits = (shown || !level_.manager) && host::ui::returnButton(world.scene(), feed.windowSize());
+    if (returnWaits) shown = nullptr;
     if (returnWaits || shown) {
         setAxes(world, {0, 0}, events);
         if (!screenSince_) screenSince_ = now;

@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <fstream>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "board/wall.h"
 #include "host/core/log.h"
 #include "host/core/scene.h"
@@ -28,6 +32,9 @@ std::string LevelSummary::line() const {
 }
 
 long residentKb() {
+#ifdef __GLIBC__
+    malloc_trim(0);  // what the allocator keeps free goes back first, so the figure follows the memory in use
+#endif
     std::ifstream status("/proc/self/status");
     std::string word;
     while (status >> word)
