@@ -18,9 +18,7 @@ int main(int argc, char** argv) {
     if (options.check) return host::content::checkAll(contentDir, std::cerr, options.sceneFile);
 
     game::autoplay::Autoplay autoplay(options);  // --autoplay: the bot; --level, --levels: whole levels to their end
-    return host::app::run(
-        options,
-        [&](host::World& world) {
+    return host::app::run(options, autoplay.hooks(), [&](host::World& world) {
         // A scene that fails to load logs every error and never starts; the program then exits with 1.
         if (!options.sceneFile.empty()) {
             world.setSceneSource(host::content::makeFileSource(options.sceneFile, contentDir));
@@ -28,11 +26,10 @@ int main(int argc, char** argv) {
         }
         auto source = host::content::makeBuildSource(contentDir);
         if (source->sceneCount() == 0 || !autoplay.plan(source->sceneCount())) return false;
-        // Without --scene the player comes back to the level after the last one won.
+        // Without --scene the player comes back to the level after the last one won (--level: the first asked for).
         const int scene = autoplay.firstLevel().value_or(
             options.sceneGiven ? options.scene : game::resumeSceneIndex(world.settings(), source->sceneCount()));
         world.setSceneSource(std::move(source));
         return world.loadScene(scene);
-        },
-        autoplay.hooks());
+    });
 }

@@ -87,7 +87,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\nwhole levels with the bot (skill 1), seeds 1 to %d, headless at 60 fps; goal >= 300 x real time\n",
                 kSeeds);
-    std::printf("| level | scene | won | mean game s | mean frames | mean peak live | wall ms per level | game s per wall s |\n");
+    std::printf(
+        "| level | scene | won | mean game s | mean frames | mean peak live | wall ms per level | game s per wall s "
+        "|\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
     for (const auto& [level, t] : totals) {
         if (t.runs == 0) continue;

@@ -8,8 +8,8 @@
 #include "board/cell.h"
 #include "board/wall.h"
 #include "host/core/scene.h"
-#include "host/physics/box_collider.h"
 #include "host/core/world.h"
+#include "host/physics/box_collider.h"
 #include "host/ui/ui_button.h"
 #include "host/ui/ui_layer.h"
 #include "level/level_manager.h"
@@ -83,7 +83,8 @@ bool Bot::findLevel(host::World& world) {
     level_.wall = level_.manager->Wall;
     const Wall& wall = *level_.wall;
     const int n = wall.NumberOfRows;
-    if (!level_.ghost || n <= 0 || static_cast<int>(wall.Cells.size()) < n * n) return false;  // built on its first frame
+    if (!level_.ghost || n <= 0 || static_cast<int>(wall.Cells.size()) < n * n)
+        return false;  // built on its first frame
     std::unordered_map<const Cell*, int> index;
     for (int i = 0; i < n * n; ++i)
         if (const Cell* c = wall.Cells[static_cast<std::size_t>(i)].get()) index[c] = i;
@@ -150,8 +151,9 @@ std::vector<BlockOffset> Bot::ghostLayout() const {
         if (std::find(blocks.begin(), blocks.end(), b) == blocks.end()) blocks.push_back(b);
     }
     if (blocks.empty()) blocks.push_back({});
-    std::sort(blocks.begin(), blocks.end(),
-              [](const BlockOffset& a, const BlockOffset& b) { return a.line != b.line ? a.line < b.line : a.row < b.row; });
+    std::sort(blocks.begin(), blocks.end(), [](const BlockOffset& a, const BlockOffset& b) {
+        return a.line != b.line ? a.line < b.line : a.row < b.row;
+    });
     return blocks;
 }
 
@@ -172,7 +174,8 @@ int Bot::shotCell(host::Vec3 ghostAt) const {
     if (const Turret* turret = level_.spawner->FriendlyTurret.get(); turret && turret->ShootPoint) {
         const host::Vec3 from = turret->ShootPoint->position();
         const float wallZ = m.cellPositions.front().z;
-        if (std::abs(ghostAt.z - from.z) > 1e-4f) hit = from + (ghostAt - from) * ((wallZ - from.z) / (ghostAt.z - from.z));
+        if (std::abs(ghostAt.z - from.z) > 1e-4f)
+            hit = from + (ghostAt - from) * ((wallZ - from.z) / (ghostAt.z - from.z));
     }
     int best = 0;
     for (int c = 1; c < static_cast<int>(m.cellPositions.size()); ++c)
@@ -212,7 +215,8 @@ void Bot::findCandidates(host::World& world) {
         candidates_.push_back(at);
         // Moving freely, the ghost can also wait off the cell so the shape arrives right over it.
         if (ghost.FreeMovement && landing.cell >= 0) {
-            Candidate shifted{at.ghostAt + host::Vec3(cell.x - landing.arrival.x, cell.y - landing.arrival.y, 0), -1, {}};
+            Candidate shifted{
+                at.ghostAt + host::Vec3(cell.x - landing.arrival.x, cell.y - landing.arrival.y, 0), -1, {}};
             shifted.painted = simulateLanding(m, shifted.ghostAt, blocks).painted;
             candidates_.push_back(std::move(shifted));
         }

@@ -43,7 +43,8 @@ struct SkillModel {
 class Bot : public host::app::InputSource {
 public:
     explicit Bot(float skill);
-    void poll(host::World& world, const host::app::InputFeed& feed, std::vector<host::app::InputEvent>& events) override;
+    void poll(host::World& world, const host::app::InputFeed& feed,
+              std::vector<host::app::InputEvent>& events) override;
 
 private:
     /// A place the ghost can wait at and what blue paints from there.

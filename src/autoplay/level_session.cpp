@@ -80,7 +80,7 @@ bool LevelSession::afterFrame(host::World& world) {
     if (plan_.levels.empty()) return false;
     if (!observe(world)) {
         host::logError("autoplay: scene " + std::to_string(world.activeSceneIndex()) + " ('" + world.scene().name() +
-                 "') has no LevelManager on its main camera, so it is no level to play");
+                       "') has no LevelManager on its main camera, so it is no level to play");
         failed_ = true;
         return false;
     }
@@ -106,7 +106,8 @@ void LevelSession::end(host::World& world, const char* outcome) {
     current_.gameSeconds = world.time().time;
     current_.frames = world.time().frameCount - startFrame_;
     current_.wallMs = static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - levelStarted_).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - levelStarted_)
+            .count());
     current_.rssKb = residentKb();
     std::fprintf(out_, "%s\n", current_.line().c_str());
     std::fflush(out_);

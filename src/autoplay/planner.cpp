@@ -115,8 +115,8 @@ Landing simulateLanding(const FlightModel& m, host::Vec3 ghost, const std::vecto
                 for (const Box& trigger : m.ghostTriggers)
                     touched = touched || overlap(block, Box{ghost + trigger.center, trigger.half});
             // The cells stand in one plane: most of the flight no block reaches it.
-            if (m.cells.empty() || std::abs(block.center.z - m.cells.front().center.z) >=
-                                       block.half.z + m.cells.front().half.z)
+            if (m.cells.empty() ||
+                std::abs(block.center.z - m.cells.front().center.z) >= block.half.z + m.cells.front().half.z)
                 continue;
             for (int c = 0; c < static_cast<int>(m.cells.size()); ++c)
                 if (overlap(block, m.cells[static_cast<std::size_t>(c)]) &&

@@ -21,9 +21,9 @@ struct BlockOffset {
 };
 
 struct Board {
-    int size = 0;                     ///< NumberOfRows (the board is square)
-    std::vector<Paint> paint;         ///< by board index
-    std::vector<int> stickmen;        ///< what each cell drops when paid: 1, or its multiplier
+    int size = 0;                          ///< NumberOfRows (the board is square)
+    std::vector<Paint> paint;              ///< by board index
+    std::vector<int> stickmen;             ///< what each cell drops when paid: 1, or its multiplier
     std::vector<std::vector<int>> groups;  ///< board indexes of every line, row and diagonal
 
     /// The empty board of `size` x `size` with its lines, rows and two diagonals in board order.
@@ -52,12 +52,12 @@ bool overlap(const Box& a, const Box& b);
 
 /// A blue shape's flight, as the level has it.
 struct FlightModel {
-    host::Vec3 spawn{0, 0, 0};  ///< where blue shapes appear
-    float speed = 7;            ///< of the flight and the slide, units per second
-    float startScale = 0.3f;    ///< the shape's scale at its launch (x)
-    float growth = 1.2f;        ///< scale per second, until it reaches fullScale
-    float fullScale = 1;        ///< the ghost's scale (x)
-    float blockHalf = 0.45f;    ///< half edge of a block's collider at scale 1
+    host::Vec3 spawn{0, 0, 0};       ///< where blue shapes appear
+    float speed = 7;                 ///< of the flight and the slide, units per second
+    float startScale = 0.3f;         ///< the shape's scale at its launch (x)
+    float growth = 1.2f;             ///< scale per second, until it reaches fullScale
+    float fullScale = 1;             ///< the ghost's scale (x)
+    float blockHalf = 0.45f;         ///< half edge of a block's collider at scale 1
     std::vector<Box> ghostTriggers;  ///< relative to the ghost's position
     std::vector<Box> cells;          ///< each cell's trigger in the world, by board index
     std::vector<host::Vec3> cellPositions;
@@ -65,9 +65,9 @@ struct FlightModel {
 };
 
 struct Landing {
-    int cell = -1;                     ///< the cell the shape slides onto, -1 when it never arrives
-    host::Vec3 arrival{0, 0, 0};       ///< where it was when it touched the ghost
-    std::vector<int> painted;          ///< cells its blocks overlap, each once
+    int cell = -1;                ///< the cell the shape slides onto, -1 when it never arrives
+    host::Vec3 arrival{0, 0, 0};  ///< where it was when it touched the ghost
+    std::vector<int> painted;     ///< cells its blocks overlap, each once
 };
 
 /// Follows a blue shape whose blocks lie at `blocks` from its centre at full scale (the ghost's parts' offsets)

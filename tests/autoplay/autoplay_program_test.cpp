@@ -42,10 +42,9 @@ TEST(AutoplayProgram, TheSameSeedGivesTheSameLevelAndTheSameTrace) {
     std::vector<std::string> traces;
     for (int i = 0; i < 2; ++i) {
         const std::string scratch = ::testing::TempDir() + "autoplay_same_" + std::to_string(i);
-        const ProgramRun run =
-            runProgram({"--headless", "--autoplay", "--content", WALLCLASH_CONTENT_DIR, "--level", "0", "--seed", "7",
-                        "--bot-skill", "0.5", "--trace", scratch + ".jsonl"},
-                       scratch);
+        const ProgramRun run = runProgram({"--headless", "--autoplay", "--content", WALLCLASH_CONTENT_DIR, "--level",
+                                           "0", "--seed", "7", "--bot-skill", "0.5", "--trace", scratch + ".jsonl"},
+                                          scratch);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err, "");
         std::map<std::string, std::string> s = summary(run);
@@ -58,8 +57,8 @@ TEST(AutoplayProgram, TheSameSeedGivesTheSameLevelAndTheSameTrace) {
     EXPECT_EQ(traces[0], traces[1]);
     EXPECT_NE(summaries[0]["outcome"], "timeout");
     // The bot played: the trace shows the play button pressed and blue shapes landing.
-    const std::vector<testing_support::TraceEvent> trace = testing_support::readTrace(
-        ::testing::TempDir() + "autoplay_same_0.jsonl");
+    const std::vector<testing_support::TraceEvent> trace =
+        testing_support::readTrace(::testing::TempDir() + "autoplay_same_0.jsonl");
     EXPECT_EQ(testing_support::eventsOf(trace, "button").size(), 1u);
     EXPECT_FALSE(testing_support::eventsOf(trace, "shape_landed").empty());
 }
@@ -67,9 +66,9 @@ TEST(AutoplayProgram, TheSameSeedGivesTheSameLevelAndTheSameTrace) {
 TEST(AutoplayProgram, TheBotWinsTheClassicFixtureFromItsStartButton) {
     // The fixture's start button is not pressed by Return: the bot clicks it by name.
     const std::string scratch = ::testing::TempDir() + "autoplay_classic";
-    const ProgramRun run = runProgram(
-        {"--headless", "--autoplay", "--content", testing_support::fixturePath("classic"), "--level", "0", "--seed", "2"},
-        scratch);
+    const ProgramRun run = runProgram({"--headless", "--autoplay", "--content", testing_support::fixturePath("classic"),
+                                       "--level", "0", "--seed", "2"},
+                                      scratch);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::map<std::string, std::string> s = summary(run);
     EXPECT_EQ(s["outcome"], "won");
@@ -99,10 +98,13 @@ TEST(AutoplayProgram, LevelOptionsAreCheckedWithOneLine) {
     };
     const std::vector<Case> cases = {
         {{"--level", "0"}, 2, "wallclash: --level: the bot plays the levels: add --autoplay\n"},
-        {{"--autoplay", "--levels", "1,x"}, 2,
+        {{"--autoplay", "--levels", "1,x"},
+         2,
          "wallclash: --levels: expected 'all' or build indexes (0 is the first level) separated by commas, got "
          "'1,x'\n"},
-        {{"--autoplay", "--level", "0", "--levels", "all"}, 2, "wallclash: --level: give --level or --levels, not both\n"},
+        {{"--autoplay", "--level", "0", "--levels", "all"},
+         2,
+         "wallclash: --level: give --level or --levels, not both\n"},
         {{"--autoplay", "--repeat", "1"}, 2, "wallclash: --repeat: repeats --level or --levels: add one\n"},
         {{"--autoplay", "--bot-skill", "2"}, 2, "wallclash: --bot-skill: expected a number from 0 to 1, got '2'\n"},
         {{"--autoplay", "--level", "6"}, 1, "--level: build index 6 is outside the build (6 scenes, 0 to 5)\n"},

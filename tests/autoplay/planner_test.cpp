@@ -1,11 +1,11 @@
 // The bot's planner: which board it prefers (a blue combo over blocking red over extending blue), where a shape's
 // blocks fall for an anchor, and what a blue shape paints on its flight to a waiting ghost.
+#include "autoplay/planner.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "autoplay/planner.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST(Planner, MultipliersMakeAComboWorthMore) {
 TEST(Planner, CoveredCellsStayOnTheBoardAndCountOnce) {
     const std::vector<BlockOffset> corner = {{0, 0}, {1, 0}, {0, 1}, {0, 0}};
     EXPECT_EQ(game::autoplay::coveredCells(3, 0, corner), (std::vector<int>{0, 1, 3}));
-    EXPECT_EQ(game::autoplay::coveredCells(3, 8, corner), (std::vector<int>{8}));  // the others fall off
+    EXPECT_EQ(game::autoplay::coveredCells(3, 8, corner), (std::vector<int>{8}));     // the others fall off
     EXPECT_EQ(game::autoplay::coveredCells(3, 5, corner), (std::vector<int>{5, 8}));  // row 3 would wrap
     EXPECT_TRUE(game::autoplay::coveredCells(3, 9, corner).empty());
 }

@@ -47,7 +47,7 @@ void keepForBrowser(std::unique_ptr<World> world, std::unique_ptr<Window> window
 }
 }  // namespace
 
-int run(const Options& o, const std::function<bool(World&)>& prepare, RunHooks hooks) {
+int run(const Options& o, RunHooks hooks, const std::function<bool(World&)>& prepare) {
     auto worldOwner = std::make_unique<World>(o.seed);
     World& world = *worldOwner;
     const bool windowed = !o.headless && Window::displayAvailable();

@@ -12,7 +12,8 @@ namespace host::app {
 /// Runs the game with the given options; `prepare` sets the world up (scene source, first scene) and returns
 /// false to stop with exit code 1; `hooks` adds a live input source and a headless session. Returns the process
 /// exit code.
-int run(const Options& options, const std::function<bool(World&)>& prepare, RunHooks hooks = {});
+int run(const Options& options, RunHooks hooks, const std::function<bool(World&)>& prepare);
+inline int run(const Options& options, const std::function<bool(World&)>& prepare) { return run(options, {}, prepare); }
 
 /// Headless: runs `frames` frames at 1/fps each and prints a one-line summary; with a session, frames until the
 /// session ends the run (or `--frames`), and the session prints and gives the exit code.

@@ -205,15 +205,17 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream&
     cli.add_flag("--autoplay", o.autoplay, "A bot plays the blue side: the joystick axes and Return, as a player");
     add("--bot-skill", "X", "The bot's skill from 0 to 1: lower reacts later and aims worse (default 1)",
         [&](const std::string& t) { return readNumber(t, 0, 1, o.botSkill); });
-    add("--level", "N", "With --autoplay: play build scene N (0 is the first level) to its end, headless, and print "
-                        "one summary line",
+    add("--level", "N",
+        "With --autoplay: play build scene N (0 is the first level) to its end, headless, and print "
+        "one summary line",
         [&](const std::string& t) { return readLevels(t, o); });
     add("--levels", "LIST", "The same for several levels in turn: 'all' or indexes like 0,2,5",
         [&](const std::string& t) { return readLevels(t, o); });
     add("--level-time-limit", "S", "Game seconds a level may last before it counts as a timeout (default 600)",
         [&](const std::string& t) { return readNumber(t, 1, 1e6f, o.levelTimeLimit); });
-    add("--repeat", "MINUTES", "Play the levels again and again, the seed one higher each round, for MINUTES of "
-                               "wall clock (the level under way is finished)",
+    add("--repeat", "MINUTES",
+        "Play the levels again and again, the seed one higher each round, for MINUTES of "
+        "wall clock (the level under way is finished)",
         [&](const std::string& t) {
             float m = 0;
             auto bad = readNumber(t, 0, 1e6f, m);
