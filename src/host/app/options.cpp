@@ -215,7 +215,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream&
         [&](const std::string& t) { return readNumber(t, 1, 1e6f, o.levelTimeLimit); });
     add("--repeat", "MINUTES",
         "Play the levels again and again, the seed one higher each round, for MINUTES of "
-        "wall clock (the level under way is finished)",
+        "wall clock (the round under way is finished)",
         [&](const std::string& t) {
             float m = 0;
             auto bad = readNumber(t, 0, 1e6f, m);
