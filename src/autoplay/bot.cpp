@@ -225,7 +225,10 @@ void Bot::findCandidates(host::World& world) {
 
 void Bot::choose(host::World& world, bool fresh) {
     if (fresh) findCandidates(world);
-    if (candidates_.empty()) return;
+    if (candidates_.empty()) {
+        target_ = -1;
+        return;
+    }
     readPaint();
     std::vector<std::vector<int>> painted;
     for (const Candidate& c : candidates_) painted.push_back(c.painted);
