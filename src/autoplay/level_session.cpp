@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <fstream>
 
-#ifdef __GLIBC__
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" void __sanitizer_purge_allocator();  // the sanitizer runtime's, which ships no header for it with gcc
+#elif defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
@@ -32,8 +34,12 @@ std::string LevelSummary::line() const {
 }
 
 long residentKb() {
-#ifdef __GLIBC__
-    malloc_trim(0);  // what the allocator keeps free goes back first, so the figure follows the memory in use
+    // What the allocator keeps free (the sanitizer's quarantine included) goes back first, so the figure follows
+    // the memory in use.
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_purge_allocator();
+#elif defined(__GLIBC__)
+    malloc_trim(0);
 #endif
     std::ifstream status("/proc/self/status");
     std::string word;
