@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "autoplay/autoplay.h"
 #include "game_components.h"
 #include "host/app/app.h"
 #include "host/content/content.h"
@@ -18,17 +19,18 @@ int main(int argc, char** argv) {
     const std::string contentDir = options.contentDir;
     if (options.check) return host::content::checkAll(contentDir, std::cerr, options.sceneFile);
 
-    return host::app::run(options, [&](host::World& world) {
+    game::autoplay::Autoplay autoplay(options);  // --autoplay: the bot; --level, --levels: whole levels to their end
+    return host::app::run(options, autoplay.hooks(), [&](host::World& world) {
         // A scene that fails to load logs every error and never starts; the program then exits with 1.
         if (!options.sceneFile.empty()) {
             world.setSceneSource(host::content::makeFileSource(options.sceneFile, contentDir));
             return world.loadScene(0);
         }
         auto source = host::content::makeBuildSource(contentDir);
-        if (source->sceneCount() == 0) return false;
-        // Without --scene the player comes back to the level after the last one won.
-        const int scene =
-            options.sceneGiven ? options.scene : game::resumeSceneIndex(world.settings(), source->sceneCount());
+        if (source->sceneCount() == 0 || !autoplay.plan(source->sceneCount())) return false;
+        // Without --scene the player comes back to the level after the last one won (--level: the first asked for).
+        const int scene = autoplay.firstLevel().value_or(
+            options.sceneGiven ? options.scene : game::resumeSceneIndex(world.settings(), source->sceneCount()));
         world.setSceneSource(std::move(source));
         return world.loadScene(scene);
     });

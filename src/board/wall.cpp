@@ -109,11 +109,13 @@ void Wall::checkGroup(const CellGroup& group, int targetCount, const char* kind,
             ++enemyCount;
     }
     if (friendlyCount == targetCount) {
+        ++combosPaid_[0];
         if (world().trace().enabled()) traceCombo(group, true, kind, index);
         sendStreak(group, FriendlyLineComboParticleSystem);
         spawnReadyFriendlyCells.insert(spawnReadyFriendlyCells.end(), group.begin(), group.end());
     }
     if (enemyCount == targetCount) {
+        ++combosPaid_[1];
         if (world().trace().enabled()) traceCombo(group, false, kind, index);
         sendStreak(group, EnemyLineComboParticleSystem);
         spawnReadyEnemyCells.insert(spawnReadyEnemyCells.end(), group.begin(), group.end());

@@ -75,6 +75,8 @@ public:
     const std::vector<CellGroup>& lines() const { return cellLines; }
     const std::vector<CellGroup>& rows() const { return cellRows; }
     const std::vector<CellGroup>& diagonals() const { return cellDiagonals; }
+    /// Complete groups the side has been paid for in this scene.
+    int combosPaid(bool friendly) const { return combosPaid_[friendly ? 0 : 1]; }
 
     void onFirstFrame() override;
     void onFrame() override;
@@ -105,6 +107,7 @@ private:
     host::Ref<StickmanSpawner> stickmanSpawner;
     host::Ref<LevelManager> levelManager;
     bool StartedWaitForNewMultiplierRoutine = false;
+    int combosPaid_[2] = {0, 0};  // friendly, enemy
 };
 
 }  // namespace game

@@ -97,6 +97,8 @@ host::Task ShapeSpawner::WaitForSpawnDelay(bool Friendly) {
 void ShapeSpawner::Spawn(bool Friendly, const host::TemplateRef& shape, host::Quat randomizedRotation) {
     const host::Entity& point = *(Friendly ? FriendlyShapeSpawnPoint : EnemyShapeSpawnPoint);
     host::Ref<host::Entity> launched = scene().spawn(shape, point.position(), randomizedRotation);
+    ++launches_[Friendly ? 0 : 1];
+    lastLaunched_[Friendly ? 0 : 1] = launched;
     tagActive(*launched, Friendly ? "Friendly" : "Enemy");
     Shape& s = *launched->getComponent<Shape>();
     s.ChangeMaterial(Friendly ? friendlyShapeMaterial : enemyShapeMaterial);

@@ -58,6 +58,10 @@ public:
 
     bool initialFriendlySpawnHappened() const { return initialFriendlySpawnHappend; }
     bool initialEnemySpawnHappened() const { return initialEnemySpawnHappend; }
+    /// Shapes the side has launched in this scene.
+    int launches(bool friendly) const { return launches_[friendly ? 0 : 1]; }
+    /// The side's last launched shape until it lands (then absent).
+    const host::Ref<host::Entity>& lastLaunched(bool friendly) const { return lastLaunched_[friendly ? 0 : 1]; }
 
     void onCreate() override;
     void onFirstFrame() override;
@@ -82,6 +86,8 @@ private:
     bool firstSpawned = false;
     bool initialFriendlySpawnHappend = false;
     bool initialEnemySpawnHappend = false;
+    int launches_[2] = {0, 0};  // friendly, enemy
+    host::Ref<host::Entity> lastLaunched_[2];
 };
 
 }  // namespace game

@@ -19,6 +19,7 @@ void StickmanSpawner::declare(host::Fields<StickmanSpawner>& f) {
 }
 
 void StickmanSpawner::SpawnStickman(host::Vec3 whereToSpawn, bool friendly) {
+    ++spawned_[friendly ? 0 : 1];
     scene().spawn(friendly ? FriendlyStickmanPrefab : EnemyStickmanPrefab, whereToSpawn, host::eulerDegrees(0, 180, 0));
 }
 

@@ -1,5 +1,5 @@
 // StickmanSpawner: turns a side's paid-out combo cells into fighting stickmen, several on a multiplier cell.
-// Sits on the main camera's entity; stateless, it acts only when the wall calls it.
+// Sits on the main camera's entity; it acts only when the wall calls it and counts what it spawned.
 #pragma once
 
 #include <vector>
@@ -28,8 +28,13 @@ public:
     /// around it, is turned off and has its wall queue a replacement. The list is read during the call only.
     void SpawnCombo(const std::vector<host::Ref<Cell>>& cellsWhereToSpawn, bool friendly);
 
+    /// Stickmen of the side spawned in this scene.
+    int spawnedCount(bool friendly) const { return spawned_[friendly ? 0 : 1]; }
     /// Authored fields.
     static void declare(host::Fields<StickmanSpawner>& f);
+
+private:
+    int spawned_[2] = {0, 0};  // friendly, enemy
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 #include "host/app/app.h"
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -13,16 +14,22 @@
 
 namespace host::app {
 
-int runHeadless(World& world, const Options& o, const std::function<void(float)>& afterFrame) {
-    int frames = o.frames.value_or(600);
+int runHeadless(World& world, const Options& o, HeadlessSession* session, const std::function<void(float)>& afterFrame) {
+    // A session ends the run itself; --frames still caps it.
+    int frames = o.frames.value_or(session ? std::numeric_limits<int>::max() : 600);
     float dt = 1.0f / o.fps;
     int ran = 0;
     for (; ran < frames && !world.quitRequested; ++ran) {
         world.frame(dt);
         if (ran == 0) traceFirstFrame(world);
         if (afterFrame) afterFrame(dt);
+        if (session && !session->afterFrame(world)) {
+            ++ran;
+            break;
+        }
     }
     if (world.loadFailed()) return 1;
+    if (session) return session->finish(world);
     std::printf("headless: %d frames at %.0f fps (%.2f s of game time), seed %llu, scene '%s' with %zu entities\n", ran,
                 o.fps, world.time().time, static_cast<unsigned long long>(o.seed), world.scene().name().c_str(),
                 world.scene().entityCount());
@@ -51,7 +58,7 @@ void keepForBrowser(std::unique_ptr<World> world, std::unique_ptr<AudioOutput> a
 }
 }  // namespace
 
-int run(const Options& o, const std::function<bool(World&)>& prepare) {
+int run(const Options& o, RunHooks hooks, const std::function<bool(World&)>& prepare) {
     auto worldOwner = std::make_unique<World>(o.seed);
     World& world = *worldOwner;
     const bool windowed = !o.headless && Window::displayAvailable();
@@ -92,10 +99,12 @@ int run(const Options& o, const std::function<bool(World&)>& prepare) {
         std::unique_ptr<AudioOutput> audio;
         if (!o.audioOutPath.empty() && !(audio = AudioOutput::start(world, o))) return 1;
         ScriptedInput input(std::move(script), {static_cast<float>(o.windowWidth), static_cast<float>(o.windowHeight)});
+        input.setSource(hooks.input);
         world.setFrameDriver(&input);
         int code = 1;
         if (prepare(world))
-            code = audio ? runHeadless(world, o, [&](float dt) { audio->afterFrame(dt); }) : runHeadless(world, o);
+            code = runHeadless(world, o, hooks.session,
+                               audio ? std::function<void(float)>([&](float dt) { audio->afterFrame(dt); }) : nullptr);
         world.setFrameDriver(nullptr);
         if (audio && !audio->finish()) code = 1;
         return code;
@@ -103,6 +112,7 @@ int run(const Options& o, const std::function<bool(World&)>& prepare) {
     try {
         auto window = std::make_unique<Window>(world, o);
         if (!o.inputPath.empty()) window->playInput(std::move(script));
+        window->setInputSource(hooks.input);
         if (!o.recordPath.empty()) {
             std::string error;
             if (!window->recordInput(o.recordPath, error)) {

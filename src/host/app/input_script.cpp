@@ -28,6 +28,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/app/run_hooks.h"
 #include "host/core/log.h"
 #include "host/ui/ui_layer.h"
 
@@ -454,6 +455,7 @@ ScriptedInput::ScriptedInput(std::vector<InputEvent> events, Vec2 windowSize) : 
 void ScriptedInput::pollInput(World& world) {
     frame_.clear();
     player_.take(world.time().frameCount, frame_);
+    if (source_) source_->poll(world, feed_, frame_);
     feed_.apply(world, frame_);
 }
 

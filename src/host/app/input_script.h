@@ -103,17 +103,23 @@ private:
     float savedTimeScale_ = 1;
 };
 
-/// The input step of a run without a window: plays a script (or nothing) through an InputFeed.
+class InputSource;
+
+/// The input step of a run without a window: plays a script (or nothing), then a live source's events (a bot),
+/// through an InputFeed.
 class ScriptedInput : public FrameDriver {
 public:
     ScriptedInput(std::vector<InputEvent> events, Vec2 windowSize);
     void pollInput(World& world) override;
     void render(World&) override {}
     const InputFeed& feed() const { return feed_; }
+    /// Asked for its events every frame, after the script's; null for none. Not owned.
+    void setSource(InputSource* source) { source_ = source; }
 
 private:
     InputPlayer player_;
     InputFeed feed_;
+    InputSource* source_ = nullptr;
     std::vector<InputEvent> frame_;
 };
 

@@ -120,6 +120,23 @@ std::optional<std::string> readScreenshotPath(const std::string& text, std::stri
     return std::nullopt;
 }
 
+/// `all` or build indexes separated by commas ("0,2,5").
+std::optional<std::string> readLevels(const std::string& text, Options& o) {
+    o.levels.clear();
+    o.allLevels = text == "all";
+    if (o.allLevels) return std::nullopt;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        int n = 0;
+        if (readWhole(text.substr(start, comma - start), 0, n))
+            return "expected 'all' or build indexes (0 is the first level) separated by commas, got '" + text + "'";
+        o.levels.push_back(n);
+        if (comma == std::string::npos) return std::nullopt;
+        start = comma + 1;
+    }
+}
+
 /// The option name a CLI11 message starts with ("--frames: 1 required TEXT missing").
 std::string optionNamed(const std::string& message) { return message.substr(0, message.find(':')); }
 
@@ -195,6 +212,26 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream&
             o.audioOutPath = t;
             return std::optional<std::string>();
         });
+    cli.add_flag("--autoplay", o.autoplay, "A bot plays the blue side: the joystick axes and Return, as a player");
+    add("--bot-skill", "X", "The bot's skill from 0 to 1: lower reacts later and aims worse (default 1)",
+        [&](const std::string& t) { return readNumber(t, 0, 1, o.botSkill); });
+    add("--level", "N",
+        "With --autoplay: play build scene N (0 is the first level) to its end, headless, and print "
+        "one summary line",
+        [&](const std::string& t) { return readLevels(t, o); });
+    add("--levels", "LIST", "The same for several levels in turn: 'all' or indexes like 0,2,5",
+        [&](const std::string& t) { return readLevels(t, o); });
+    add("--level-time-limit", "S", "Game seconds a level may last before it counts as a timeout (default 600)",
+        [&](const std::string& t) { return readNumber(t, 1, 1e6f, o.levelTimeLimit); });
+    add("--repeat", "MINUTES",
+        "Play the levels again and again, the seed one higher each round, for MINUTES of "
+        "wall clock (the round under way is finished)",
+        [&](const std::string& t) {
+            float m = 0;
+            auto bad = readNumber(t, 0, 1e6f, m);
+            if (!bad) o.repeatMinutes = m;
+            return bad;
+        });
 
     auto fail = [&](const std::string& message) {
         err << "wallclash: " << message << "\n";
@@ -229,6 +266,15 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream&
         if (v->text.empty()) return fail(name + ": expected a value (" + v->option->get_option_text() + ")");
         if (auto bad = v->read(v->text)) return fail(name + ": " + *bad);
     }
+    // Whole levels are played by the bot, headless, from the build.
+    const bool levels = cli.count("--level") + cli.count("--levels") > 0;
+    if (cli.count("--level") && cli.count("--levels")) return fail("--level: give --level or --levels, not both");
+    const char* levelOption = cli.count("--level") ? "--level" : "--levels";
+    if (levels && !o.autoplay) return fail(std::string(levelOption) + ": the bot plays the levels: add --autoplay");
+    if (levels && !o.sceneFile.empty())
+        return fail(std::string(levelOption) + ": plays the build's levels, not --scene-file");
+    if (o.repeatMinutes && !levels) return fail("--repeat: repeats --level or --levels: add one");
+    if (levels) o.headless = true;
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace host::app {
 
@@ -29,6 +30,14 @@ struct Options {
 
     /// Headless: render the run's sound into this 16-bit WAV file.
     std::string audioOutPath;
+    bool autoplay = false;   ///< A bot plays the player's side through the joystick axes and Return.
+    float botSkill = 1;      ///< The bot's skill, 0..1: lower reacts later and aims worse.
+    /// --level N / --levels LIST: build indexes to play to their end with the bot, headless, in this order.
+    std::vector<int> levels;
+    bool allLevels = false;      ///< --levels all: every scene of the build.
+    float levelTimeLimit = 600;  ///< Game seconds a level may last before it is reported as a timeout.
+    /// --repeat M: play the levels again and again (the seed one higher each round) for M minutes of wall clock.
+    std::optional<double> repeatMinutes;
 };
 
 /// The program's version, as `--version` prints it.

@@ -18,6 +18,7 @@
 #include "host/app/app.h"
 #include "host/app/input_map.h"
 #include "host/app/platform.h"
+#include "host/app/run_hooks.h"
 #include "host/app/window_setup.h"
 #include "host/core/log.h"
 #include "host/render/gl_renderer.h"
@@ -269,6 +270,7 @@ void Window::pollInput(World& world) {
     }
     if (pad != lastPad_) add(InputKind::Axes).value = lastPad_ = pad;
     if (player_) player_->take(frame, frameInput_);
+    if (source_) source_->poll(world, feed_, frameInput_);
     recorder_.write(frameInput_);
     // F11 flips the stored choice; the window follows the store, which the game's settings screen writes too.
     for (const InputEvent& ev : frameInput_)

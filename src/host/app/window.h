@@ -14,6 +14,8 @@
 
 namespace host::app {
 
+class InputSource;
+
 class Window : public FrameDriver {
 public:
     /// Whether SDL can open a window here (a display is there). When it can, SDL's video stays started for the
@@ -38,6 +40,8 @@ public:
     void setPaused(bool paused) { feed_.setPaused(world_, paused); }
     /// Plays a script's events on top of the player's own (`--input`).
     void playInput(std::vector<InputEvent> events) { player_.emplace(std::move(events)); }
+    /// Asks `source` for its events every frame, after the player's and the script's (`--autoplay`); not owned.
+    void setInputSource(InputSource* source) { source_ = source; }
     /// Writes every frame's input events to a script (`--record`); false with the reason in `error`.
     bool recordInput(const std::string& path, std::string& error);
     /// Draw calls of the last rendered frame (3D only).
@@ -71,6 +75,7 @@ private:
     Options options_;
     InputFeed feed_;
     std::optional<InputPlayer> player_;
+    InputSource* source_ = nullptr;
     InputRecorder recorder_;
     std::vector<InputEvent> frameInput_;
     Loop loop_;

@@ -109,3 +109,20 @@ TEST(CommandLine, VersionPrintsOneLine) {
     EXPECT_EQ(p.exitCode, 0);
     EXPECT_EQ(p.out, std::string("wallclash ") + version() + "\n");
 }
+
+TEST(CommandLine, LevelsAreBuildIndexesOrAllAndPlayHeadless) {
+    Parsed list = parse({"--autoplay", "--levels", "0,2,5", "--bot-skill", "0.25"});
+    ASSERT_EQ(list.exitCode, std::nullopt) << list.err;
+    EXPECT_EQ(list.options.levels, (std::vector<int>{0, 2, 5}));
+    EXPECT_FALSE(list.options.allLevels);
+    EXPECT_TRUE(list.options.headless);
+    EXPECT_FLOAT_EQ(list.options.botSkill, 0.25f);
+    Parsed all = parse({"--autoplay", "--levels", "all", "--repeat", "2.5"});
+    ASSERT_EQ(all.exitCode, std::nullopt) << all.err;
+    EXPECT_TRUE(all.options.allLevels);
+    EXPECT_EQ(all.options.repeatMinutes, 2.5);
+    // The bot alone plays in a window when there is one.
+    Parsed bot = parse({"--autoplay"});
+    EXPECT_TRUE(bot.options.autoplay);
+    EXPECT_FALSE(bot.options.headless);
+}

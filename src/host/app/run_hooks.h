@@ -1,0 +1,38 @@
+// What a program adds to the main loop: a live input source beside the input script (a bot on the joystick),
+// and, headless, a session that ends the run itself (whole levels played to their end), prints its own lines and
+// gives the exit code. The host knows neither's game: both only see the World and input events.
+#pragma once
+
+#include <vector>
+
+#include "host/app/input_script.h"
+#include "host/core/world.h"
+
+namespace host::app {
+
+/// Input beside the script, asked in the input step of every frame, in a window or headless. Its events go
+/// through the same InputFeed as the window's and the script's, after them, and a recording (`--record`) keeps them.
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    /// Appends this frame's events (frame = the world's frame number, already counted for this frame).
+    virtual void poll(World& world, const InputFeed& feed, std::vector<InputEvent>& events) = 0;
+};
+
+/// A headless run that decides its own end: no default frame limit (`--frames` still caps it) and no summary line
+/// of the host's.
+class HeadlessSession {
+public:
+    virtual ~HeadlessSession() = default;
+    /// After every frame (outside it, so it may load a scene); false ends the run.
+    virtual bool afterFrame(World& world) = 0;
+    /// Once the frames are over: prints what it has to say and returns the exit code.
+    virtual int finish(World& world) = 0;
+};
+
+struct RunHooks {
+    InputSource* input = nullptr;        ///< Not owned; outlives the run.
+    HeadlessSession* session = nullptr;  ///< Not owned; used only headless.
+};
+
+}  // namespace host::app
