@@ -34,23 +34,24 @@ int main() {
     const std::string settings = (scratch / "settings.txt").string();
     const std::string game = WALLCLASH_PROGRAM, crowd = STICKMEN_CROWD_BENCH, root = WALLCLASH_SOURCE_DIR;
 
-    // The whole level: the first level with its play button pressed, until well past its end. Once the game has
-    // a bot that plays a level to its end, this line becomes {"--headless", "--autoplay", "--level", "1"}.
-    const std::vector<std::string> wholeLevel = {
-        "--headless", "--scene", "0", "--input", root + "/tests/level/press-play.input", "--frames", "36000"};
-
-    std::vector<std::string> level = {game};
-    level.insert(level.end(), wholeLevel.begin(), wholeLevel.end());
-    level.insert(level.end(), {"--settings", settings});
+    // Whole levels played to their end by the bot: the first, and every level of the build in turn in one process.
+    auto withSettings = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), game);
+        args.insert(args.end(), {"--settings", settings});
+        return args;
+    };
+    const std::vector<std::string> level = withSettings({"--headless", "--autoplay", "--level", "0"});
+    const std::vector<std::string> allLevels = withSettings({"--headless", "--autoplay", "--levels", "all"});
     const std::vector<Row> rows = {
         {"wallclash, first frame",
-         {game, "--headless", "--scene", "0", "--frames", "1", "--settings", settings},
+         withSettings({"--headless", "--scene", "0", "--frames", "1"}),
          0,
          -1},
         {"wallclash, a whole level", level, 150, -1},
+        {"wallclash, every level in turn", allLevels, 150, -1},
         {"crowd benchmark, nothing run", {crowd, "--benchmark_list_tests=true"}, 0, -1},
         {"crowd of 1,000, raw Bullet", {crowd, "--benchmark_filter=BM_Raw/1000/"}, 0, -1},
-        {"crowd of 1,000, game", {crowd, "--benchmark_filter=BM_Game/1000/"}, 150, 3},
+        {"crowd of 1,000, game", {crowd, "--benchmark_filter=BM_Game/1000/"}, 150, 4},
     };
 
     std::vector<double> peakMiB;
