@@ -43,10 +43,7 @@ int main() {
     const std::vector<std::string> level = withSettings({"--headless", "--autoplay", "--level", "0"});
     const std::vector<std::string> allLevels = withSettings({"--headless", "--autoplay", "--levels", "all"});
     const std::vector<Row> rows = {
-        {"wallclash, first frame",
-         withSettings({"--headless", "--scene", "0", "--frames", "1"}),
-         0,
-         -1},
+        {"wallclash, first frame", withSettings({"--headless", "--scene", "0", "--frames", "1"}), 0, -1},
         {"wallclash, a whole level", level, 150, -1},
         {"wallclash, every level in turn", allLevels, 150, -1},
         {"crowd benchmark, nothing run", {crowd, "--benchmark_list_tests=true"}, 0, -1},

@@ -14,7 +14,8 @@
 
 namespace host::app {
 
-int runHeadless(World& world, const Options& o, HeadlessSession* session, const std::function<void(float)>& afterFrame) {
+int runHeadless(World& world, const Options& o, HeadlessSession* session,
+                const std::function<void(float)>& afterFrame) {
     // A session ends the run itself; --frames still caps it.
     int frames = o.frames.value_or(session ? std::numeric_limits<int>::max() : 600);
     float dt = 1.0f / o.fps;

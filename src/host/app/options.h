@@ -30,8 +30,8 @@ struct Options {
 
     /// Headless: render the run's sound into this 16-bit WAV file.
     std::string audioOutPath;
-    bool autoplay = false;   ///< A bot plays the player's side through the joystick axes and Return.
-    float botSkill = 1;      ///< The bot's skill, 0..1: lower reacts later and aims worse.
+    bool autoplay = false;  ///< A bot plays the player's side through the joystick axes and Return.
+    float botSkill = 1;     ///< The bot's skill, 0..1: lower reacts later and aims worse.
     /// --level N / --levels LIST: build indexes to play to their end with the bot, headless, in this order.
     std::vector<int> levels;
     bool allLevels = false;      ///< --levels all: every scene of the build.

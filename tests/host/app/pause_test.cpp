@@ -5,6 +5,7 @@
 
 #include <deque>
 
+#include "event_driver.h"
 #include "host/app/input_script.h"
 #include "host/core/world.h"
 #include "host/ui/canvas.h"
@@ -30,17 +31,7 @@ public:
     static void declare(Fields<Player>& f) { f.method("StartLevel", &Player::StartLevel); }
 };
 
-/// Feeds queued input events through the feed each frame, as the window does with what it polled.
-class EventDriver : public FrameDriver {
-public:
-    void pollInput(World& world) override {
-        feed.apply(world, queue);
-        queue.clear();
-    }
-    void render(World&) override {}
-    app::InputFeed feed;
-    std::vector<app::InputEvent> queue;
-};
+using apptest::EventDriver;
 
 using app::InputEvent;
 using app::InputKind;

@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 
+#include "event_driver.h"
 #include "host/app/input_script.h"
 #include "host/content/build_source.h"
 #include "host/core/world.h"
@@ -24,16 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class EventDriver : public FrameDriver {
-public:
-    void pollInput(World& world) override {
-        feed.apply(world, queue);
-        queue.clear();
-    }
-    void render(World&) override {}
-    app::InputFeed feed;
-    std::vector<app::InputEvent> queue;
-};
+using apptest::EventDriver;
 
 std::string readText(const fs::path& file) {
     std::ifstream in(file);
