@@ -99,7 +99,8 @@ struct FieldInfo {
     std::function<bool(Component&, const FieldValue&)> set;
     /// Sets a list field from its elements; false as for `set`.
     std::function<bool(Component&, const std::vector<FieldValue>&)> setList;
-    /// Visits every Ref held by the field, so spawned copies can point at their own entities.
+    /// Visits every Ref held by the field, so spawned copies can point at their own entities; empty for fields
+    /// that hold no Ref.
     std::function<void(Component&, const std::function<void(RefBase&)>&)> visitRefs;
     /// References and assets: whether a value was given (every element, for lists).
     std::function<bool(const Component&)> isSet;
@@ -294,10 +295,10 @@ public:
                 static_cast<C&>(c).*member = std::move(out);
                 return true;
             };
-            info.visitRefs = [member](Component& c, const std::function<void(RefBase&)>& visit) {
-                if constexpr (detail::IsRef<E>::value)
+            if constexpr (detail::IsRef<E>::value)
+                info.visitRefs = [member](Component& c, const std::function<void(RefBase&)>& visit) {
                     for (auto& r : static_cast<C&>(c).*member) visit(r);
-            };
+                };
             info.isSet = [member](const Component& c) {
                 for (const auto& e : static_cast<const C&>(c).*member)
                     if (!detail::valueIsSet(e)) return false;
@@ -308,9 +309,10 @@ public:
             info.set = [member](Component& c, const FieldValue& v) {
                 return detail::convert(v, static_cast<C&>(c).*member);
             };
-            info.visitRefs = [member](Component& c, const std::function<void(RefBase&)>& visit) {
-                if constexpr (detail::IsRef<V>::value) visit(static_cast<C&>(c).*member);
-            };
+            if constexpr (detail::IsRef<V>::value)
+                info.visitRefs = [member](Component& c, const std::function<void(RefBase&)>& visit) {
+                    visit(static_cast<C&>(c).*member);
+                };
             info.isSet = [member](const Component& c) { return detail::valueIsSet(static_cast<const C&>(c).*member); };
         }
         type_.fields.push_back(std::move(info));
@@ -341,7 +343,6 @@ public:
             (static_cast<C&>(c).*set)(std::move(value));
             return true;
         };
-        info.visitRefs = [](Component&, const std::function<void(RefBase&)>&) {};
         info.isSet = [](const Component&) { return true; };
         type_.fields.push_back(std::move(info));
         return *this;
@@ -371,7 +372,6 @@ public:
             static_cast<C&>(c).*member = static_cast<E>(*p);
             return true;
         };
-        info.visitRefs = [](Component&, const std::function<void(RefBase&)>&) {};
         info.isSet = [](const Component&) { return true; };
         type_.fields.push_back(std::move(info));
         return *this;
@@ -396,7 +396,6 @@ public:
             static_cast<C&>(c).*member = std::move(out);
             return true;
         };
-        info.visitRefs = [](Component&, const std::function<void(RefBase&)>&) {};
         info.isSet = [](const Component&) { return true; };
         type_.fields.push_back(std::move(info));
         return *this;

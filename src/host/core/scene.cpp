@@ -68,10 +68,11 @@ void remap(const std::vector<Component*>& copies, const AnchorMap& map) {
     for (Component* c : copies) {
         const TypeInfo* type = registry().find(c->type());
         for (auto& f : type->fields)
-            f.visitRefs(*c, [&](RefBase& r) {
-                auto it = map.find(r.anchor());
-                if (it != map.end()) r.resetAnchor(it->second);
-            });
+            if (f.visitRefs)
+                f.visitRefs(*c, [&](RefBase& r) {
+                    auto it = map.find(r.anchor());
+                    if (it != map.end()) r.resetAnchor(it->second);
+                });
     }
 }
 
@@ -279,7 +280,7 @@ std::string describeMissing(Component& c, const MissingReference& e) {
     std::vector<std::string> removed, unset;
     std::string targetName;
     for (const FieldInfo& f : type->fields) {
-        if (!f.refTarget || *f.refTarget != *e.target()) continue;
+        if (!f.refTarget || !f.visitRefs || *f.refTarget != *e.target()) continue;
         std::size_t index = 0;
         f.visitRefs(c, [&](RefBase& r) {
             if (!r.present()) {
