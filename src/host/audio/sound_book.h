@@ -43,9 +43,10 @@ struct SoundEffect {
 struct SoundRule {
     std::string event;
     std::vector<std::pair<std::string, std::string>> when;
-    int effect = 0;    ///< Index into SoundBook::effects.
-    float volume = 1;  ///< Level of this start, 0..1.
-    float pitch = 1;   ///< Playback speed: 2 is an octave up.
+    static constexpr int kSilent = -1;  ///< `sound: none`: the events it matches play nothing.
+    int effect = 0;                     ///< Index into SoundBook::effects, or kSilent.
+    float volume = 1;                   ///< Level of this start, 0..1.
+    float pitch = 1;                    ///< Playback speed: 2 is an octave up.
 };
 
 /// Everything content/sounds/ says: the effects, and the rules in file order (the first that matches wins).

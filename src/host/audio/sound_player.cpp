@@ -32,6 +32,7 @@ void SoundPlayer::onTraceEvent(const TraceEventView& event) {
             return value && *value == kv.second;
         });
         if (!matches) continue;
+        if (rule.effect == SoundRule::kSilent) return;
         float speed = rule.pitch;
         if (const float vary = vary_[static_cast<std::size_t>(rule.effect)]; vary > 0) {
             random_ = random_ * 6364136223846793005ull + 1442695040888963407ull;

@@ -22,6 +22,7 @@
 //   - { event: screen, when: { name: WinScreen, shown: true }, sound: win }
 //   - { event: shape_launched, when: { side: enemy }, sound: launch, pitch: 0.8, volume: 0.6 }
 //   - { event: shape_launched, sound: launch }
+//   - { event: damage_tick, when: { count: 0 }, sound: none }      (matches, plays nothing: an exception)
 // `when` values are compared with the event's fields as the trace writes them; `pitch` is a playback speed
 // (0.25..4, default 1), `volume` the level of the start (0..1, default 1).
 #include "host/content/sound_files.h"
@@ -232,7 +233,9 @@ void readRules(Reader& r, const YAML::Node& doc, audio::SoundBook& book) {
             }
         }
         if (const YAML::Node s = n["sound"]; !s.IsDefined() || !s.IsScalar()) {
-            r.fail(s.IsDefined() ? s : n, subject + ".sound", "the name of an effect of the effects file");
+            r.fail(s.IsDefined() ? s : n, subject + ".sound", "the name of an effect of the effects file, or none");
+        } else if (s.Scalar() == "none") {
+            rule.effect = audio::SoundRule::kSilent;
         } else if (auto found = std::find(names.begin(), names.end(), s.Scalar()); found == names.end()) {
             const std::string hint = closestName(s.Scalar(), names);
             r.fail(s, subject + ".sound",

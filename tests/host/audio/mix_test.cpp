@@ -1,6 +1,6 @@
 // The mix, driven through the frame loop: every shipped effect started many times in one frame stays below full
 // scale, a sum far past it keeps its sign (no wrap), a voice limit stops the oldest voice, and the settings'
-// volume and on/off switch apply at each mix.
+// volume and on/off switch apply at each mix; a rule with no sound silences the events it matches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -166,4 +166,21 @@ TEST(Mix, VolumeAndOnOffComeFromTheSettingsAtEachMix) {
     w.mixFrames(5);
     EXPECT_EQ(w.peak(off), 0) << "silent from the first mix after the switch";
     EXPECT_EQ(w.player.mixer().playing(), 0);
+}
+
+// A damage tick with nobody in the zone is no hit: the shipped rules play the turret's hit only for ticks that
+// took hit points.
+TEST(Mix, ATickWithoutAttackersIsSilentAndOneWithThemIsAHit) {
+    const SoundBook book = shippedSounds();
+    const auto hit = std::find_if(book.effects.begin(), book.effects.end(),
+                                  [](const audio::SoundEffect& e) { return e.name == "turret_hit"; });
+    ASSERT_NE(hit, book.effects.end());
+    const int turretHit = static_cast<int>(hit - book.effects.begin());
+    for (const auto& [count, starts] : {std::pair{"0", 0}, std::pair{"2", 1}}) {
+        SCOPED_TRACE(count);
+        SoundWorld w(book);
+        w.storm.events = {{"damage_tick", {{"side", "enemy"}, {"count", count}, {"pulse", "false"}}}};
+        w.mixFrames(2);
+        EXPECT_EQ(w.player.starts(turretHit), starts);
+    }
 }
