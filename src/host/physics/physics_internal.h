@@ -55,8 +55,8 @@ struct ColliderState {
     bool trigger = false;
     int layer = 0;
     BodyState* body = nullptr;
-    /// Box, sphere or capsule, found once.
-    enum class Kind { Box, Sphere, Capsule } kind = Kind::Box;
+    /// Box, sphere, capsule or floor plane, found once.
+    enum class Kind { Box, Sphere, Capsule, Plane } kind = Kind::Box;
     /// Shape parameters, centre and world scale the current shape was built from.
     std::array<float, 10> geometry{};
     LocalPose local;  // in the body's frame, when solid on a body
@@ -186,6 +186,8 @@ struct PhysicsWorld::Impl {
 
     Scene& scene;
     btDefaultCollisionConfiguration config;
+    /// PlaneCollider pairs (convex-plane and plane-convex), made before and kept past the dispatcher.
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> convexPlane, planeConvex;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
