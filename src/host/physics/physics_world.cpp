@@ -254,6 +254,37 @@ void JointState::remove() {
     a = b = nullptr;
 }
 
+bool OverlapOnlyDepth::calcPenDepth(btSimplexSolverInterface&, const btConvexShape*, const btConvexShape*,
+                                    const btTransform& poseA, const btTransform& poseB, btVector3& axis,
+                                    btVector3& onA, btVector3& onB, btIDebugDraw*) {
+    btVector3 between = poseB.getOrigin() - poseA.getOrigin();
+    if (between.length2() < 1e-12f) between.setValue(0, 1, 0);
+    axis = between.normalized();
+    onA = poseA.getOrigin();
+    onB = onA - axis * 0.001f;
+    return true;
+}
+
+TriggerAwareDispatcher::TriggerAwareDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {}
+
+btCollisionAlgorithm* TriggerAwareDispatcher::findAlgorithm(const btCollisionObjectWrapper* a,
+                                                            const btCollisionObjectWrapper* b,
+                                                            btPersistentManifold* shared,
+                                                            ebtDispatcherQueryType type) {
+    const btCollisionShape* sa = a->getCollisionShape();
+    const btCollisionShape* sb = b->getCollisionShape();
+    bool trigger = !a->getCollisionObject()->hasContactResponse() || !b->getCollisionObject()->hasContactResponse();
+    bool capsule =
+        sa->getShapeType() == CAPSULE_SHAPE_PROXYTYPE || sb->getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
+    if (type == BT_CONTACT_POINT_ALGORITHMS && trigger && capsule && sa->isConvex() && sb->isConvex()) {
+        btCollisionAlgorithmConstructionInfo ci;
+        ci.m_dispatcher1 = this;
+        ci.m_manifold = shared;
+        return triggerConvex.CreateCollisionAlgorithm(ci, a, b);
+    }
+    return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
+}
+
 void StateDeleter::operator()(BodyState* s) const { delete s; }
 void StateDeleter::operator()(ColliderState* s) const { delete s; }
 void StateDeleter::operator()(JointState* s) const { delete s; }
