@@ -199,7 +199,7 @@ def scene(index, L):
     a("    tag: Ground")
     a(f"    position: {vec(cx, floor_y - 0.5, -4)}")
     a("    components:")
-    a("      BoxCollider: { size: [18, 1, 16] }")
+    a("      PlaneCollider: { size: [18, 1, 16] }")
     a("  # Removes what falls off the arena on the caught layer (16): knocked-off dummies, turret debris.")
     a("  - name: Catcher")
     a(f"    position: {vec(cx, floor_y - 4, -3)}")

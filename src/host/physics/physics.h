@@ -9,5 +9,6 @@
 #include "host/physics/hinge_joint.h"
 #include "host/physics/joint.h"
 #include "host/physics/physics_world.h"
+#include "host/physics/plane_collider.h"
 #include "host/physics/rigidbody.h"
 #include "host/physics/sphere_collider.h"

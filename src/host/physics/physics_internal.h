@@ -2,6 +2,8 @@
 // records that components own through their StateHandle. Only this folder's sources include it.
 #pragma once
 
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
+#include <BulletCollision/NarrowPhaseCollision/btConvexPenetrationDepthSolver.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
@@ -55,8 +57,8 @@ struct ColliderState {
     bool trigger = false;
     int layer = 0;
     BodyState* body = nullptr;
-    /// Box, sphere or capsule, found once.
-    enum class Kind { Box, Sphere, Capsule } kind = Kind::Box;
+    /// Box, sphere, capsule or floor plane, found once.
+    enum class Kind { Box, Sphere, Capsule, Plane } kind = Kind::Box;
     /// Shape parameters, centre and world scale the current shape was built from.
     std::array<float, 10> geometry{};
     LocalPose local;  // in the body's frame, when solid on a body
@@ -159,6 +161,23 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+/// Overlap is all a trigger pair needs: where Bullet would measure how deep two convex shapes overlap (EPA,
+/// the dearest part of the narrow phase), this reports a token depth between their centres.
+struct OverlapOnlyDepth : btConvexPenetrationDepthSolver {
+    bool calcPenDepth(btSimplexSolverInterface& simplex, const btConvexShape* a, const btConvexShape* b,
+                      const btTransform& poseA, const btTransform& poseB, btVector3& axis, btVector3& onA,
+                      btVector3& onB, btIDebugDraw* debugDraw) override;
+};
+
+/// Bullet's dispatcher, with trigger pairs that involve a capsule tested by GJK and OverlapOnlyDepth.
+struct TriggerAwareDispatcher : btCollisionDispatcher {
+    explicit TriggerAwareDispatcher(btCollisionConfiguration* config);
+    btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                        btPersistentManifold* shared, ebtDispatcherQueryType type) override;
+    OverlapOnlyDepth overlapDepth;
+    btConvexConvexAlgorithm::CreateFunc triggerConvex{&overlapDepth};
+};
+
 /// A pair of colliders touching after a step, ordered by collider id.
 struct TouchingPair {
     std::uint64_t idA = 0, idB = 0;
@@ -186,7 +205,9 @@ struct PhysicsWorld::Impl {
 
     Scene& scene;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    /// PlaneCollider pairs (convex-plane and plane-convex), made before and kept past the dispatcher.
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> convexPlane, planeConvex;
+    physics::detail::TriggerAwareDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};

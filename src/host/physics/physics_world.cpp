@@ -8,6 +8,8 @@
 //   5. events: gather touching pairs, compare with the previous step, deliver
 #include "host/physics/physics_world.h"
 
+#include <BulletCollision/CollisionDispatch/btConvexPlaneCollisionAlgorithm.h>
+
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -18,6 +20,7 @@
 #include "host/physics/collider.h"
 #include "host/physics/cone_twist_joint.h"
 #include "host/physics/contact.h"
+#include "host/physics/plane_collider.h"
 #include "host/physics/hinge_joint.h"
 #include "host/physics/physics_internal.h"
 #include "host/physics/sphere_collider.h"
@@ -48,9 +51,52 @@ bool sameTransform(const btTransform& a, const btTransform& b) {
            a.getBasis()[2] == b.getBasis()[2];
 }
 
+/// A PlaneCollider's shape: the top face of a slab centred on its object, as a plane bounded by the slab.
+struct FloorPlaneShape : btStaticPlaneShape {
+    explicit FloorPlaneShape(const btVector3& halfExtents)
+        : btStaticPlaneShape(btVector3(0, 1, 0), halfExtents.y()), halfExtents(halfExtents) {}
+    btVector3 halfExtents;
+};
+
+/// Bullet's convex-plane test, skipped for a shape outside the slab (past its side edges or below its bottom),
+/// so what leaves the floor's edge falls as it did off a box.
+struct BoundedPlaneAlgorithm : btConvexPlaneCollisionAlgorithm {
+    using btConvexPlaneCollisionAlgorithm::btConvexPlaneCollisionAlgorithm;
+
+    void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                          const btDispatcherInfo& info, btManifoldResult* result) override {
+        bool planeIsA = a->getCollisionShape()->getShapeType() == STATIC_PLANE_PROXYTYPE;
+        const btCollisionObjectWrapper* plane = planeIsA ? a : b;
+        const btCollisionObjectWrapper* convex = planeIsA ? b : a;
+        const auto* slab = static_cast<const FloorPlaneShape*>(plane->getCollisionShape());
+        btVector3 lo, hi;
+        convex->getCollisionShape()->getAabb(plane->getWorldTransform().inverse() * convex->getWorldTransform(), lo,
+                                             hi);
+        const btVector3& h = slab->halfExtents;
+        if (hi.x() < -h.x() || lo.x() > h.x() || hi.z() < -h.z() || lo.z() > h.z() || hi.y() < -h.y()) {
+            btManifoldArray manifolds;
+            getAllContactManifolds(manifolds);
+            for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+            return;
+        }
+        btConvexPlaneCollisionAlgorithm::processCollision(a, b, info, result);
+    }
+
+    struct CreateFunc : btCollisionAlgorithmCreateFunc {
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                       const btCollisionObjectWrapper* a,
+                                                       const btCollisionObjectWrapper* b) override {
+            void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(BoundedPlaneAlgorithm));
+            return new (memory) BoundedPlaneAlgorithm(nullptr, ci, a, b, m_swapped, 1, 0);
+        }
+    };
+};
+
 std::unique_ptr<btCollisionShape> buildShape(ColliderState::Kind kind, const std::array<float, 10>& g) {
     Vec3 s(std::abs(g[6]), std::abs(g[7]), std::abs(g[8]));
     switch (kind) {
+        case ColliderState::Kind::Plane:
+            return std::make_unique<FloorPlaneShape>(btVector3(g[0] * s.x, g[1] * s.y, g[2] * s.z) * 0.5f);
         case ColliderState::Kind::Box:
             return std::make_unique<btBoxShape>(btVector3(g[0] * s.x, g[1] * s.y, g[2] * s.z) * 0.5f);
         case ColliderState::Kind::Sphere:
@@ -75,6 +121,7 @@ float volumeOf(const ColliderState& c) {
     Vec3 s(std::abs(g[6]), std::abs(g[7]), std::abs(g[8]));
     switch (c.kind) {
         case ColliderState::Kind::Box:
+        case ColliderState::Kind::Plane:
             return g[0] * g[1] * g[2] * s.x * s.y * s.z;
         case ColliderState::Kind::Sphere: {
             float r = g[0] * std::max({s.x, s.y, s.z});
@@ -113,7 +160,9 @@ btMatrix3x3 basisFrom(Vec3 primary, Vec3 hint, int primaryColumn) {
 namespace physics::detail {
 
 ColliderState::ColliderState(PhysicsWorld::Impl& w, Collider& o) : world(w), owner(o), entity(o.entity()), id(o.id()) {
-    if (dynamic_cast<SphereCollider*>(&o))
+    if (dynamic_cast<PlaneCollider*>(&o))
+        kind = Kind::Plane;
+    else if (dynamic_cast<SphereCollider*>(&o))
         kind = Kind::Sphere;
     else if (dynamic_cast<CapsuleCollider*>(&o))
         kind = Kind::Capsule;
@@ -205,6 +254,37 @@ void JointState::remove() {
     a = b = nullptr;
 }
 
+bool OverlapOnlyDepth::calcPenDepth(btSimplexSolverInterface&, const btConvexShape*, const btConvexShape*,
+                                    const btTransform& poseA, const btTransform& poseB, btVector3& axis,
+                                    btVector3& onA, btVector3& onB, btIDebugDraw*) {
+    btVector3 between = poseB.getOrigin() - poseA.getOrigin();
+    if (between.length2() < 1e-12f) between.setValue(0, 1, 0);
+    axis = between.normalized();
+    onA = poseA.getOrigin();
+    onB = onA - axis * 0.001f;
+    return true;
+}
+
+TriggerAwareDispatcher::TriggerAwareDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {}
+
+btCollisionAlgorithm* TriggerAwareDispatcher::findAlgorithm(const btCollisionObjectWrapper* a,
+                                                            const btCollisionObjectWrapper* b,
+                                                            btPersistentManifold* shared,
+                                                            ebtDispatcherQueryType type) {
+    const btCollisionShape* sa = a->getCollisionShape();
+    const btCollisionShape* sb = b->getCollisionShape();
+    bool trigger = !a->getCollisionObject()->hasContactResponse() || !b->getCollisionObject()->hasContactResponse();
+    bool capsule =
+        sa->getShapeType() == CAPSULE_SHAPE_PROXYTYPE || sb->getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
+    if (type == BT_CONTACT_POINT_ALGORITHMS && trigger && capsule && sa->isConvex() && sb->isConvex()) {
+        btCollisionAlgorithmConstructionInfo ci;
+        ci.m_dispatcher1 = this;
+        ci.m_manifold = shared;
+        return triggerConvex.CreateCollisionAlgorithm(ci, a, b);
+    }
+    return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
+}
+
 void StateDeleter::operator()(BodyState* s) const { delete s; }
 void StateDeleter::operator()(ColliderState* s) const { delete s; }
 void StateDeleter::operator()(JointState* s) const { delete s; }
@@ -229,6 +309,13 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 
 PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    convexPlane = std::make_unique<BoundedPlaneAlgorithm::CreateFunc>();
+    planeConvex = std::make_unique<BoundedPlaneAlgorithm::CreateFunc>();
+    planeConvex->m_swapped = true;
+    for (int convex : {BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE}) {
+        dispatcher.registerCollisionCreateFunc(convex, STATIC_PLANE_PROXYTYPE, convexPlane.get());
+        dispatcher.registerCollisionCreateFunc(STATIC_PLANE_PROXYTYPE, convex, planeConvex.get());
+    }
     gravity = scene.gravity;
     world.setGravity(toBt(gravity));
 }
@@ -312,7 +399,8 @@ std::array<float, 10> geometryOf(const ColliderState& c, Vec3 scale) {
     std::array<float, 10> g{};
     const Collider& o = c.owner;
     switch (c.kind) {
-        case ColliderState::Kind::Box: {
+        case ColliderState::Kind::Box:
+        case ColliderState::Kind::Plane: {
             Vec3 size = static_cast<const BoxCollider&>(o).size;
             g[0] = size.x, g[1] = size.y, g[2] = size.z;
             break;
@@ -380,7 +468,8 @@ bool PhysicsWorld::Impl::syncCollider(ColliderState& c) {
         // stickman's animated bones). Shape, pose and body are brought up to date when its layer next changes.
         return true;
     }
-    BodyState* body = resolveBody(c, bodyGeneration);
+    // A floor plane is static even under a body: Bullet moves no plane.
+    BodyState* body = c.kind == ColliderState::Kind::Plane ? nullptr : resolveBody(c, bodyGeneration);
     Vec3 scale = e.lossyScale();
     std::array<float, 10> g = geometryOf(c, scale);
     bool geometryChanged = g != c.geometry || !c.shape;

@@ -9,11 +9,12 @@ namespace host::physics {
 void registerComponents() {
     registry().add<Rigidbody>("Rigidbody");
     registry().add<BoxCollider>("BoxCollider");
+    registry().add<PlaneCollider>("PlaneCollider");
     registry().add<SphereCollider>("SphereCollider");
     registry().add<CapsuleCollider>("CapsuleCollider");
     registry().add<HingeJoint>("HingeJoint");
     registry().add<ConeTwistJoint>("ConeTwistJoint");
-    // A box with an edge of zero or less has no inside: refused when its file loads (a template's too), like a
+    // A box (or floor slab) with an edge of zero or less has no inside: refused when its file loads (a template's too), like a
     // bad radius.
     registry().addComponentCheck<BoxCollider>("box size", [](const BoxCollider& box, std::vector<SceneIssue>& issues) {
         if (box.size.x > 0 && box.size.y > 0 && box.size.z > 0) return;

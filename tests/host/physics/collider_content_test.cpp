@@ -53,6 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "inline.yaml:3:45: SphereCollider.radius: a number greater than 0, got '0'"},
         SizeCase{"negativeCapsuleRadius", "{ CapsuleCollider: { radius: -0.1 } }",
                  "inline.yaml:3:46: CapsuleCollider.radius: a number greater than 0, got '-0.1'"},
+        SizeCase{"goodFloor", "{ PlaneCollider: { size: [18, 1, 16] } }", ""},
+        SizeCase{"flatFloor", "{ PlaneCollider: { size: [18, 0, 16] } }",
+                 "inline.yaml:3:19: PlaneCollider.size: a vector [x, y, z] of edges greater than 0, got [18, 0, 16]"},
         SizeCase{"flatCapsule", "{ CapsuleCollider: { height: 0 } }",
                  "inline.yaml:3:46: CapsuleCollider.height: a number greater than 0, got '0'"}),
     [](const auto& info) { return std::string(info.param.name); });
