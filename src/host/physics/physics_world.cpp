@@ -20,9 +20,9 @@
 #include "host/physics/collider.h"
 #include "host/physics/cone_twist_joint.h"
 #include "host/physics/contact.h"
-#include "host/physics/plane_collider.h"
 #include "host/physics/hinge_joint.h"
 #include "host/physics/physics_internal.h"
+#include "host/physics/plane_collider.h"
 #include "host/physics/sphere_collider.h"
 
 namespace host {
@@ -255,8 +255,8 @@ void JointState::remove() {
 }
 
 bool OverlapOnlyDepth::calcPenDepth(btSimplexSolverInterface&, const btConvexShape*, const btConvexShape*,
-                                    const btTransform& poseA, const btTransform& poseB, btVector3& axis,
-                                    btVector3& onA, btVector3& onB, btIDebugDraw*) {
+                                    const btTransform& poseA, const btTransform& poseB, btVector3& axis, btVector3& onA,
+                                    btVector3& onB, btIDebugDraw*) {
     btVector3 between = poseB.getOrigin() - poseA.getOrigin();
     if (between.length2() < 1e-12f) between.setValue(0, 1, 0);
     axis = between.normalized();
@@ -269,13 +269,11 @@ TriggerAwareDispatcher::TriggerAwareDispatcher(btCollisionConfiguration* config)
 
 btCollisionAlgorithm* TriggerAwareDispatcher::findAlgorithm(const btCollisionObjectWrapper* a,
                                                             const btCollisionObjectWrapper* b,
-                                                            btPersistentManifold* shared,
-                                                            ebtDispatcherQueryType type) {
+                                                            btPersistentManifold* shared, ebtDispatcherQueryType type) {
     const btCollisionShape* sa = a->getCollisionShape();
     const btCollisionShape* sb = b->getCollisionShape();
     bool trigger = !a->getCollisionObject()->hasContactResponse() || !b->getCollisionObject()->hasContactResponse();
-    bool capsule =
-        sa->getShapeType() == CAPSULE_SHAPE_PROXYTYPE || sb->getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
+    bool capsule = sa->getShapeType() == CAPSULE_SHAPE_PROXYTYPE || sb->getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
     if (type == BT_CONTACT_POINT_ALGORITHMS && trigger && capsule && sa->isConvex() && sb->isConvex()) {
         btCollisionAlgorithmConstructionInfo ci;
         ci.m_dispatcher1 = this;

@@ -14,8 +14,8 @@ void registerComponents() {
     registry().add<CapsuleCollider>("CapsuleCollider");
     registry().add<HingeJoint>("HingeJoint");
     registry().add<ConeTwistJoint>("ConeTwistJoint");
-    // A box (or floor slab) with an edge of zero or less has no inside: refused when its file loads (a template's too), like a
-    // bad radius.
+    // A box (or floor slab) with an edge of zero or less has no inside: refused when its file loads (a template's too),
+    // like a bad radius.
     registry().addComponentCheck<BoxCollider>("box size", [](const BoxCollider& box, std::vector<SceneIssue>& issues) {
         if (box.size.x > 0 && box.size.y > 0 && box.size.z > 0) return;
         std::ostringstream what;
