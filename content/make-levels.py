@@ -405,7 +405,7 @@ def scene(index, L):
         a(f"{ind}        UiText: {{ text: \"{label}\", fontSize: {size}, color: {ink} }}")
 
     # Screens.
-    def screen(name, title, title_color, lines_, button, label, method):
+    def screen(name, title, title_color, lines_, button_name, label, method):
         a(f"      - name: {name}")
         a("        components:")
         a("          UiRect: { width: 0, height: 0 }")
@@ -419,16 +419,8 @@ def scene(index, L):
             a(f"              UiRect: {{ y: {y}, width: 1000, height: {size + 30} }}")
             a(f"              UiText: {{ text: \"{text}\", fontSize: {size}, outline: 4{colour} }}")
             y += size + 60
-        a(f"          - name: {button}")
-        a("            components:")
-        a("              UiRect: { y: 200, width: 520, height: 140 }")
-        a("              UiImage: { color: [0.98, 0.78, 0.2, 1], rounding: 28 }")
-        a(f"              UiButton: {{ target: Main Camera, component: LevelManager, method: {method}, pressOnReturn: true }}")
-        a("            children:")
-        a("              - name: Label")
-        a("                components:")
-        a("                  UiRect: { width: 520, height: 140 }")
-        a(f"                  UiText: {{ text: \"{label}\", fontSize: 64, color: [0.12, 0.1, 0.08, 1] }}")
+        button("          ", button_name, "y: 200, width: 520, height: 140", label, "Main Camera", "LevelManager", method,
+               extra=", pressOnReturn: true")
     a("      - name: StartScreen")
     a("        components:")
     a("          UiRect: { width: 0, height: 0 }")
@@ -446,16 +438,8 @@ def scene(index, L):
     a("            components:")
     a("              UiRect: { y: -80, width: 1000, height: 70 }")
     a(f"              UiText: {{ text: \"{L['hint']}\", fontSize: 36, outline: 3 }}")
-    a("          - name: Play")
-    a("            components:")
-    a("              UiRect: { y: 120, width: 520, height: 150 }")
-    a("              UiImage: { color: [0.98, 0.78, 0.2, 1], rounding: 30 }")
-    a("              UiButton: { target: Main Camera, component: LevelManager, method: StartLevel, pressOnReturn: true }")
-    a("            children:")
-    a("              - name: Label")
-    a("                components:")
-    a("                  UiRect: { width: 520, height: 150 }")
-    a("                  UiText: { text: \"PLAY\", fontSize: 76, color: [0.12, 0.1, 0.08, 1] }")
+    button("          ", "Play", "y: 120, width: 520, height: 150", "PLAY", "Main Camera", "LevelManager", "StartLevel",
+           size=76, extra=", pressOnReturn: true")
     button("          ", "Settings", "y: 310, width: 420, height: 110", "SETTINGS", "Main Camera", "UiManager",
            "ShowSettingsScreen", style="plain")
     a("          - name: Keys")
