@@ -200,7 +200,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream&
         [&](const std::string& t) { return readScreenshotPath(t, o.screenshot); });
     add("--window", "WxH", "Window size in pixels (default 540x960, or the size it had last time)",
         [&](const std::string& t) { return readWindowSize(t, o); });
-    add("--content", "PATH", "Content folder (default: the game's own content/)", keep(o.contentDir));
+    add("--content", "PATH",
+        "Content folder (default: the one installed beside the program, else the project's content/)",
+        keep(o.contentDir));
     add("--trace", "PATH", "Write every game event as one JSON line to PATH", keep(o.tracePath));
     add("--input", "PATH", "Play the input script PATH (keys, axes, taps, drags, buttons by frame)", keep(o.inputPath));
     add("--record", "PATH", "Record the window's input as a script to PATH", keep(o.recordPath));
