@@ -932,6 +932,10 @@ void PhysicsWorld::Impl::deliver(std::vector<TouchingPair>& current) {
 
 // 4. The step --------------------------------------------------------------------------------------------------
 
+namespace {
+std::chrono::nanoseconds bulletStepTotal{0};  // game thread only
+}  // namespace
+
 PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -940,7 +944,9 @@ void PhysicsWorld::physicsStep(float fixedDelta) {
     if (fixedDelta <= 0) return;
     ++w.steps;
     w.sync(fixedDelta);
+    const auto bulletStart = std::chrono::steady_clock::now();
     w.world.stepSimulation(fixedDelta, 0, fixedDelta);
+    bulletStepTotal += std::chrono::steady_clock::now() - bulletStart;
     for (BodyState* b : w.awakeBodies)  // a parked body is out of the world
         if (b->inWorld && !b->kinematic) b->writeEntityPose();
     std::vector<TouchingPair> current;
@@ -952,5 +958,6 @@ void PhysicsWorld::physicsStep(float fixedDelta) {
 
 std::size_t PhysicsWorld::stepCount() const { return impl_->steps; }
 std::size_t PhysicsWorld::touchingPairCount() const { return impl_->previous.size(); }
+std::chrono::nanoseconds PhysicsWorld::bulletStepTime() { return bulletStepTotal; }
 
 }  // namespace host

@@ -3,6 +3,7 @@
 // overlap-begin, overlap-stay and collision-begin events.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 
@@ -26,6 +27,9 @@ public:
     std::size_t stepCount() const;
     /// Trigger and solid pairs touching after the latest step (for tests and tools).
     std::size_t touchingPairCount() const;
+    /// Wall-clock time spent inside Bullet's own step, summed over every world of the process (for benchmarks
+    /// that compare a whole run with the physics engine's share of it).
+    static std::chrono::nanoseconds bulletStepTime();
 
     struct Impl;
     /// Internal: the Bullet side, for this folder's components.
