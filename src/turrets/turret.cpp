@@ -2,6 +2,7 @@
 // ticks, crumbling blocks, pulses, flashes and the fall.
 #include "turrets/turret.h"
 
+#include <algorithm>
 #include <string>
 
 #include "host/animation/animator.h"
@@ -88,7 +89,8 @@ void Turret::HPmanagement() {
     // (and a turret authored at -100 or below would otherwise show a positive percentage).
     displayHP =
         onePerCentHp > 0 ? host::roundHalfToEven(static_cast<float>(HP) / onePerCentHp) : static_cast<float>(HP);
-    HpText->setText(std::to_string(static_cast<long long>(displayHP)));
+    // A last tick that overshoots leaves the fallen turret's label at 0: a player never sees negative hit points.
+    HpText->setText(std::to_string(std::max(0LL, static_cast<long long>(displayHP))));
 
     const float hp = static_cast<float>(HP);
     if (Blocks.size() == 4 && hp <= onePerCentHp * 75) CrumbleBlock();

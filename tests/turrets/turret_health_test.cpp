@@ -64,8 +64,8 @@ const LabelCase kLabelCases[] = {
     {"halves_to_even", 250, 1, {"125", "124", "124"}},
     {"below_a_hundred_shows_hit_points", 99, 9, {"99", "90", "81"}},
     {"one_hit_point", 1, 0, {"1", "1"}},
-    // The last tick overshoots: the label keeps the negative percentage after the turret has gone.
-    {"overshoot_on_the_fall", 100, 130, {"100", "-30"}},
+    // The last tick overshoots: the label stays at 0 after the turret has gone, never negative.
+    {"overshoot_on_the_fall", 100, 130, {"100", "0"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Turret, TurretLabel, ::testing::ValuesIn(kLabelCases),

@@ -1,6 +1,7 @@
 // Built-in meshes, generated once and shared by name; see mesh.h.
 #include "host/render/mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -76,27 +77,108 @@ struct Builder {
     }
 };
 
-// Seven-segment layout: a, b, c, d, e, f, g (top, top right, bottom right, bottom, bottom left, top left, middle).
-constexpr unsigned char kSegments[10] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
+/// Flat shapes in the plane z = `z`, facing -z (the camera's side of the wall), for the badges' glyphs.
+struct FlatBuilder {
+    Mesh& m;
+    float z;
+    Vec4 color;
+    /// A convex polygon; its winding is made the one a face towards -z needs, whatever order it comes in.
+    void polygon(const std::vector<Vec2>& points) {
+        float area = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const Vec2 a = points[i], b = points[(i + 1) % points.size()];
+            area += a.x * b.y - b.x * a.y;
+        }
+        const auto base = static_cast<std::uint32_t>(m.vertices.size());
+        for (const Vec2& p : points) m.vertices.push_back({{p.x, p.y, z}, {0, 0, -1}, {0, 0}, color});
+        const auto n = static_cast<std::uint32_t>(points.size());
+        for (std::uint32_t i = 1; i + 1 < n; ++i) {
+            // Seen from -z, clockwise in x and y is the front (as mesh/quad has it).
+            if (area > 0) {
+                for (std::uint32_t k : {0u, i + 1, i}) m.indices.push_back(base + k);
+            } else {
+                for (std::uint32_t k : {0u, i, i + 1}) m.indices.push_back(base + k);
+            }
+        }
+    }
+    void dot(Vec2 c, float radius) {
+        std::vector<Vec2> points;
+        for (int i = 0; i < 10; ++i) {
+            const float a = 2 * kPi * static_cast<float>(i) / 10;
+            points.push_back(c + radius * Vec2{std::cos(a), std::sin(a)});
+        }
+        polygon(points);
+    }
+    /// A stroke of the given width along a polyline, with round joints and ends.
+    void stroke(const std::vector<Vec2>& line, float width) {
+        for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+            const Vec2 a = line[i], b = line[i + 1], d = b - a;
+            const float len = std::sqrt(d.x * d.x + d.y * d.y);
+            if (len <= 0) continue;
+            const Vec2 side = Vec2{-d.y, d.x} * (width / 2 / len);
+            polygon({a - side, a + side, b + side, b - side});
+        }
+        for (const Vec2& p : line) dot(p, width / 2);
+    }
+    /// Points on a circle from angle a0 to a1 (degrees, counter-clockwise when a1 > a0).
+    static std::vector<Vec2> arc(Vec2 c, float radius, float a0, float a1) {
+        std::vector<Vec2> points;
+        const int steps = std::max(2, static_cast<int>(std::abs(a1 - a0) / 15));
+        for (int i = 0; i <= steps; ++i) {
+            const float a = glm::radians(a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(steps));
+            points.push_back(c + radius * Vec2{std::cos(a), std::sin(a)});
+        }
+        return points;
+    }
+};
+
+/// The strokes of a digit in a box 0.5 wide and 0.8 high around the origin, y up.
+std::vector<std::vector<Vec2>> digitStrokes(int digit) {
+    using B = FlatBuilder;
+    auto join = [](std::vector<Vec2> a, const std::vector<Vec2>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    switch (digit) {
+        case 1:
+            return {{{-0.13f, 0.26f}, {0.04f, 0.4f}, {0.04f, -0.4f}}};
+        case 2:
+            return {join(B::arc({0, 0.19f}, 0.21f, 160, -35), {{-0.23f, -0.4f}, {0.24f, -0.4f}})};
+        case 3:
+            return {B::arc({0, 0.2f}, 0.19f, 150, -90), B::arc({0, -0.18f}, 0.22f, 90, -150)};
+        case 4:
+            return {{{0.1f, 0.4f}, {-0.24f, -0.14f}, {0.25f, -0.14f}}, {{0.1f, 0.4f}, {0.1f, -0.4f}}};
+        case 5:
+            return {join({{0.22f, 0.4f}, {-0.18f, 0.4f}, {-0.21f, 0.03f}}, B::arc({0, -0.16f}, 0.24f, 128, -145))};
+        case 6:
+            return {B::arc({0, -0.16f}, 0.22f, 0, 360), {{-0.22f, -0.14f}, {-0.12f, 0.2f}, {0.12f, 0.4f}}};
+        case 7:
+            return {{{-0.24f, 0.4f}, {0.24f, 0.4f}, {-0.04f, -0.4f}}};
+        case 8:
+            return {B::arc({0, 0.21f}, 0.18f, 0, 360), B::arc({0, -0.18f}, 0.22f, 0, 360)};
+        case 9:
+            return {B::arc({0, 0.16f}, 0.22f, 0, 360), {{0.22f, 0.14f}, {0.12f, -0.2f}, {-0.12f, -0.4f}}};
+        default:
+            return {};
+    }
+}
 
 std::shared_ptr<Mesh> makeBadge(int digit) {
     auto m = std::make_shared<Mesh>();
     if (digit == 0) return m;  // a cell without a multiplier shows nothing
-    Builder b{*m};
-    const Vec4 plate{1, 1, 1, 1}, ink{0.08f, 0.08f, 0.1f, 1};
-    b.box({0, 0, 0}, {0.45f, 0.45f, 0.04f}, plate);
-    // The digit sits on the face towards -z (the camera's side of the wall), slightly raised.
-    const float w = 0.22f, h = 0.3f, t = 0.045f, z = -0.05f, dz = 0.012f;
-    struct Seg {
-        Vec3 c, half;
-    };
-    const Seg segs[7] = {
-        {{0, h, z}, {w, t, dz}},  {{w, h / 2, z}, {t, h / 2, dz}},   {{w, -h / 2, z}, {t, h / 2, dz}},
-        {{0, -h, z}, {w, t, dz}}, {{-w, -h / 2, z}, {t, h / 2, dz}}, {{-w, h / 2, z}, {t, h / 2, dz}},
-        {{0, 0, z}, {w, t, dz}},
-    };
-    for (int s = 0; s < 7; ++s)
-        if (kSegments[digit] & (1 << s)) b.box(segs[s].c, segs[s].half, ink);
+    // A gold coin with a dark rim and "x" and the digit in bold strokes: reads as x2 .. x9 from afar.
+    const Vec4 rim{0.12f, 0.09f, 0.05f, 1}, face{1, 0.8f, 0.22f, 1}, ink{0.1f, 0.07f, 0.04f, 1};
+    Builder{*m}.box({0, 0, 0}, {0.5f, 0.5f, 0.03f}, rim);
+    FlatBuilder{*m, -0.035f, face}.polygon({{-0.44f, -0.44f}, {-0.44f, 0.44f}, {0.44f, 0.44f}, {0.44f, -0.44f}});
+    FlatBuilder glyphs{*m, -0.045f, ink};
+    // The "x" sits on the digit's baseline, a lower-case letter's height.
+    const float x = -0.2f, base = -0.27f, half = 0.1f;
+    glyphs.stroke({{x - half, base}, {x + half, base + 2 * half}}, 0.08f);
+    glyphs.stroke({{x - half, base + 2 * half}, {x + half, base}}, 0.08f);
+    for (std::vector<Vec2> line : digitStrokes(digit)) {
+        for (Vec2& p : line) p = Vec2{0.14f, 0} + p * 0.68f;
+        glyphs.stroke(line, 0.1f);
+    }
     return m;
 }
 

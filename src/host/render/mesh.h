@@ -1,6 +1,6 @@
 // Mesh: triangles with normals, UVs and vertex colours. Built-in meshes are made in code and shared by name:
 // "mesh/cube", "mesh/plane", "mesh/sphere", "mesh/capsule", "mesh/cylinder", "mesh/quad" and the multiplier
-// badges "mesh/badge-0" (blank) to "mesh/badge-9", which show their digit.
+// badges "mesh/badge-0" (blank) to "mesh/badge-9", gold plates that read "x2" to "x9".
 #pragma once
 
 #include <cstdint>
