@@ -14,7 +14,7 @@ namespace host::content {
 
 std::string defaultContentDir() {
 #if defined(WALLCLASH_INSTALLED_CONTENT) && defined(__linux__)
-    // An installed program reads the content installed beside it (PREFIX/bin/wallclash and
+    // An installed program reads the content installed beside it (PREFIX/games/wallclash and
     // PREFIX/share/wallclash/content), wherever the prefix was put; the program in the build tree has none there
     // and reads the project's content/ it was built from.
     std::error_code ec;
