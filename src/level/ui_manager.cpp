@@ -1,6 +1,8 @@
 // UiManager: one screen at a time and the persisted level number.
 #include "level/ui_manager.h"
 
+#include <limits>
+
 #include "host/core/settings.h"
 #include "host/core/world.h"
 #include "host/ui/ui_text.h"
@@ -58,18 +60,18 @@ void UiManager::ShowSettingsScreen() {
             (*from)->setActive(false);
         }
     SettingsScreen->setActive(true);
-    if (!settingsOpen) {
-        // Over a running level (from the pause screen) time is already stopped; this keeps it so either way.
-        settingsOpen = true;
-        timeScaleBeforeSettings = world().time().timeScale;
-        world().time().timeScale = 0;
-    }
+    // Over the pause screen time is already stopped; the screen's own hold keeps it so if the pause ends first.
+    settingsOpen = true;
+    world().holdTime(host::TimeHold::Screen, true);
     traceScreens();
 }
 
 void UiManager::CloseSettingsScreen() {
     closeSettings();
-    if (settingsOpenedFrom) settingsOpenedFrom->setActive(true);
+    // The pause screen comes back only while the game is still paused (a script's resume may have ended it).
+    const bool fromPause = settingsOpenedFrom && PauseScreen && settingsOpenedFrom.get() == PauseScreen.get();
+    if (settingsOpenedFrom && (!fromPause || world().timeHeld(host::TimeHold::Pause)))
+        settingsOpenedFrom->setActive(true);
     settingsOpenedFrom = nullptr;
     traceScreens();
 }
@@ -78,7 +80,7 @@ void UiManager::closeSettings() {
     if (SettingsScreen) SettingsScreen->setActive(false);
     if (!settingsOpen) return;
     settingsOpen = false;
-    world().time().timeScale = timeScaleBeforeSettings;
+    world().holdTime(host::TimeHold::Screen, false);
 }
 
 // The label must show the stored number, which is only known once the scene has loaded.
@@ -109,7 +111,9 @@ void UiManager::ShowWinScreen() {
     // Shown on every frame after a win, counted once per scene.
     if (levelNumberRaised) return;
     levelNumberRaised = true;
-    world().settings().setInt(kLevelNumberKey, StoredLevelNumber() + 1);
+    const int stored = StoredLevelNumber();
+    // The count stops at the largest number a settings file holds rather than wrapping to a negative one.
+    world().settings().setInt(kLevelNumberKey, stored == std::numeric_limits<int>::max() ? stored : stored + 1);
     // A player who quits now comes back to the level after this one (the build wraps like the next button).
     if (const int count = world().sceneCount(); count > 0)
         world().settings().setInt(kResumeSceneKey, (world().activeSceneIndex() + 1) % count);

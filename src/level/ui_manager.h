@@ -77,15 +77,14 @@ private:
     /// Writes the stored level number into the label.
     void UpdateLevelCounter();
     void hideAll();
-    /// Hides the settings screen and gives back the time scale it stopped.
+    /// Hides the settings screen and lets go of the game time it held.
     void closeSettings();
     /// Traces each screen whose active flag differs from the one last seen.
     void traceScreens();
 
-    bool levelNumberRaised = false;  // this scene's win has been counted
-    bool screenShown[5] = {};        // win, lose, start, settings, pause as last seen
-    bool settingsOpen = false;
-    float timeScaleBeforeSettings = 1;
+    bool levelNumberRaised = false;              // this scene's win has been counted
+    bool screenShown[5] = {};                    // win, lose, start, settings, pause as last seen
+    bool settingsOpen = false;                   // holds game time (TimeHold::Screen) while open
     host::Ref<host::Entity> settingsOpenedFrom;  // the start or pause screen, shown again on closing
 };
 

@@ -14,6 +14,7 @@
 //   FRAME window W H               the window is W x H pixels from this frame on (default 540 x 960)
 //   FRAME pause                    the window pauses (focus lost); Escape toggles the pause, a tap resumes it
 //   FRAME resume                   the pause ends
+// FRAME is 1..1000000000 and N 1..36000; a script expands to at most 1000000 events and its file is at most 32 MiB.
 // The window's input goes through the same feed, so a recording replayed with the same seed and the same fixed
 // frame time (`--fps`) gives the same game.
 //
@@ -25,10 +26,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "host/app/run_hooks.h"
+#include "host/core/file_read.h"
 #include "host/core/log.h"
 #include "host/ui/ui_layer.h"
 
@@ -83,6 +83,11 @@ bool number(std::string_view text, float& out) {
 bool wholeNumber(std::string_view text, long& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
+}
+
+std::string eventCap() {
+    return "the script has more than " + std::to_string(kMaxScriptEvents) +
+           " events (a drag counts one per frame); split it or shorten its drags";
 }
 
 std::string keyList() {
@@ -156,9 +161,12 @@ std::optional<std::string> parseLine(std::string_view line, long frame, const st
         if (auto e = point(2, from, form)) return e;
         if (auto e = point(4, to, form)) return e;
         long n = 0;
-        if (!wholeNumber(w[6], n) || n < 1 || n > 1000000)
-            return "expected a frame count of at least 1 at the end of '" + std::string(form) + "', got '" +
-                   std::string(w[6]) + "'";
+        if (!wholeNumber(w[6], n) || n < 1 || n > kMaxDragFrames)
+            return "expected a frame count of 1.." + std::to_string(kMaxDragFrames) + " at the end of '" +
+                   std::string(form) + "', got '" + std::string(w[6]) + "'";
+        if (frame > kMaxScriptFrame - n)
+            return "the drag ends after frame " + std::to_string(kMaxScriptFrame) + ", the last a script may name";
+        if (out.size() + static_cast<std::size_t>(n) + 2 > kMaxScriptEvents) return eventCap();
         event(InputKind::PointerDown).value = from;
         for (long k = 1; k <= n; ++k) {
             InputEvent& m = event(InputKind::PointerMove);
@@ -206,13 +214,17 @@ bool parseInputScript(std::string_view text, const std::string& file, std::vecto
         if (w.empty()) continue;
         const std::string where = file + ":" + std::to_string(lineNumber);
         long frame = 0;
-        if (!wholeNumber(w[0], frame) || frame < 1) {
-            error = where + ": expected a frame number of at least 1 at the start of the line, got '" +
-                    std::string(w[0]) + "'";
+        if (!wholeNumber(w[0], frame) || frame < 1 || frame > kMaxScriptFrame) {
+            error = where + ": expected a frame number of 1.." + std::to_string(kMaxScriptFrame) +
+                    " at the start of the line, got '" + std::string(w[0]) + "'";
             return false;
         }
         if (auto what = parseLine(line, frame, where, events)) {
             error = where + ": " + *what;
+            return false;
+        }
+        if (events.size() > kMaxScriptEvents) {
+            error = where + ": " + eventCap();
             return false;
         }
     }
@@ -223,14 +235,12 @@ bool parseInputScript(std::string_view text, const std::string& file, std::vecto
 }
 
 bool readInputScript(const std::string& path, std::vector<InputEvent>& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read the input script (" + std::strerror(errno) + ")";
+    std::string text, problem;
+    if (readFileCapped(path, kMaxInputScriptBytes, text, problem) != FileRead::Read) {
+        error = path + ": cannot read the input script (" + problem + ")";
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseInputScript(text.str(), path, out, error);
+    return parseInputScript(text, path, out, error);
 }
 
 // ---- formatting
@@ -301,13 +311,11 @@ void InputRecorder::write(const std::vector<InputEvent>& events) {
 void InputFeed::setPaused(World& world, bool p, bool byFocus) {
     if (p == paused_) return;
     paused_ = p;
+    world.holdTime(TimeHold::Pause, p);
     if (p) {
-        savedTimeScale_ = world.time().timeScale;
-        world.time().timeScale = 0;
         pausedByFocus_ = byFocus;
         stick_.release();
     } else {
-        world.time().timeScale = savedTimeScale_;
         pausedByFocus_ = false;
     }
     ui::showPauseScreen(world.scene(), p);
@@ -328,6 +336,11 @@ bool menuKey(Key k) {
 void InputFeed::apply(World& world, const std::vector<InputEvent>& events) {
     InputState& in = world.input();
     Scene& scene = world.scene();
+    // A scene load since the last frame let go of the pause: the new level starts running.
+    if (paused_ && !world.timeHeld(TimeHold::Pause)) {
+        paused_ = false;
+        pausedByFocus_ = false;
+    }
     // The pause screen's resume button asked in the last frame.
     if (ui::takeResumeRequest(scene) && paused_) setPaused(world, false);
     bool pointerWentDown = false, pointerWentUp = false;

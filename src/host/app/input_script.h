@@ -35,10 +35,19 @@ struct InputEvent {
 std::string_view keyName(Key key);
 std::optional<Key> keyNamed(std::string_view name);
 
+/// The last frame a script may name (its drags included): far past any game, and far from overflowing.
+inline constexpr long kMaxScriptFrame = 1'000'000'000;
+/// The longest drag, in frames (ten minutes at 60 frames a second).
+inline constexpr long kMaxDragFrames = 36'000;
+/// The most events one script may expand to; past it the parse fails rather than fill the memory.
+inline constexpr std::size_t kMaxScriptEvents = 1'000'000;
+/// The largest script file read.
+inline constexpr std::size_t kMaxInputScriptBytes = 32u << 20;
+
 /// Parses a script into events sorted by frame (file order within a frame). False with "file:line: what" in
 /// `error` at the first bad line.
 bool parseInputScript(std::string_view text, const std::string& file, std::vector<InputEvent>& out, std::string& error);
-/// Reads and parses a script file.
+/// Reads and parses a script file: a regular file of at most kMaxInputScriptBytes.
 bool readInputScript(const std::string& path, std::vector<InputEvent>& out, std::string& error);
 /// The event as one script line, without the line break.
 std::string formatInputEvent(const InputEvent& event);
@@ -100,7 +109,6 @@ private:
     Vec2 pad_{0, 0};
     bool paused_ = false;
     bool pausedByFocus_ = false;
-    float savedTimeScale_ = 1;
 };
 
 class InputSource;

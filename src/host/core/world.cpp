@@ -26,6 +26,23 @@ void World::observeSettings() {
     });
 }
 
+void World::holdTime(TimeHold who, bool held) {
+    const unsigned bit = static_cast<unsigned>(who);
+    const unsigned before = timeHolds_;
+    timeHolds_ = held ? before | bit : before & ~bit;
+    if (before == 0 && timeHolds_ != 0) {
+        timeScaleBeforeHold_ = time_.timeScale;
+        time_.timeScale = 0;
+    } else if (before != 0 && timeHolds_ == 0) {
+        time_.timeScale = timeScaleBeforeHold_;
+    }
+}
+
+void World::releaseTimeHolds() {
+    if (timeHolds_ != 0) time_.timeScale = timeScaleBeforeHold_;
+    timeHolds_ = 0;
+}
+
 bool World::openTrace(const std::string& path, std::string& error) {
     if (!trace_.open(path, error)) return false;
     setErrorTap([this](std::string_view line) {
@@ -42,6 +59,7 @@ Scene& World::resetScene(std::string name) {
     scene_ = std::make_unique<Scene>(*this, std::move(name));
     physicsAccumulator_ = 0;
     time_.time = 0;  // a scene's game time counts from its start
+    releaseTimeHolds();
     return *scene_;
 }
 
@@ -106,6 +124,7 @@ bool World::reloadNow() {
     scene_ = std::move(next);
     physicsAccumulator_ = 0;
     time_.time = 0;
+    releaseTimeHolds();
     reloadErrors_.clear();
     if (trace_.enabled()) trace_.event("reloaded").field("index", index).field("name", scene_->name());
     scene_->start();

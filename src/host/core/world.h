@@ -54,6 +54,9 @@ struct PhysicsConfig {
     bool interacts(int a, int b) const { return (layerMask[a & 31] >> (b & 31)) & 1u; }
 };
 
+/// Who has stopped game time: the window's pause, or a game screen that waits for the player (the settings).
+enum class TimeHold : unsigned { Pause = 1u << 0, Screen = 1u << 1 };
+
 class World {
 public:
     explicit World(std::uint64_t seed = 1);
@@ -63,6 +66,11 @@ public:
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
+    /// Stops game time for `who` (time scale 0) or lets go of it. Time runs again, at the scale it had before the
+    /// first hold, only once every holder has let go; a scene load or reload lets go of every hold, so a level
+    /// never starts frozen by a screen of the scene before.
+    void holdTime(TimeHold who, bool held);
+    bool timeHeld(TimeHold who) const { return (timeHolds_ & static_cast<unsigned>(who)) != 0; }
     Random& random() { return random_; }
     /// The seed the world was made with (`--seed`), for generators of their own that must not draw from random().
     std::uint64_t seed() const { return seed_; }
@@ -113,9 +121,12 @@ private:
     bool loadNow(int index);
     bool reloadNow();
     void observeSettings();
+    void releaseTimeHolds();
 
     std::uint64_t seed_;
     Time time_;
+    unsigned timeHolds_ = 0;         // TimeHold bits
+    float timeScaleBeforeHold_ = 1;  // given back when the last hold goes
     Trace trace_{time_};
     Random random_;
     InputState input_;

@@ -5,7 +5,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -67,9 +70,11 @@ TEST(InputScript, ABadLineIsAnErrorWithFileAndLine) {
         const char* line;
         const char* error;
     } cases[] = {
-        {"tap 1 2", "f:2: expected a frame number of at least 1 at the start of the line, got 'tap'"},
-        {"0 tap 1 2", "f:2: expected a frame number of at least 1"},
-        {"-3 tap 1 2", "f:2: expected a frame number of at least 1"},
+        {"tap 1 2", "f:2: expected a frame number of 1..1000000000 at the start of the line, got 'tap'"},
+        {"0 tap 1 2", "f:2: expected a frame number of 1..1000000000"},
+        {"-3 tap 1 2", "f:2: expected a frame number of 1..1000000000"},
+        {"1000000001 tap 1 2", "f:2: expected a frame number of 1..1000000000"},
+        {"9223372036854775807 tap 1 2", "f:2: expected a frame number of 1..1000000000"},
         {"5", "f:2: expected an event after the frame number"},
         {"5 jump",
          "f:2: unknown event 'jump' (known: key, axes, down, move, up, tap, drag, button, window, pause, resume)"},
@@ -82,7 +87,9 @@ TEST(InputScript, ABadLineIsAnErrorWithFileAndLine) {
         {"5 axes 1.5 0", "f:2: axes must each be within -1..1, got 1.5 0"},
         {"5 axes nan 0", "f:2: expected numbers in 'FRAME axes X Y', got 'nan 0'"},
         {"5 drag 1 2 3 4 0",
-         "f:2: expected a frame count of at least 1 at the end of 'FRAME drag X1 Y1 X2 Y2 N', got '0'"},
+         "f:2: expected a frame count of 1..36000 at the end of 'FRAME drag X1 Y1 X2 Y2 N', got '0'"},
+        {"5 drag 1 2 3 4 1000000", "f:2: expected a frame count of 1..36000"},
+        {"999999999 drag 1 2 3 4 2", "f:2: the drag ends after frame 1000000000, the last a script may name"},
         {"5 drag 1 2 3 4", "f:2: expected 'FRAME drag X1 Y1 X2 Y2 N'"},
         {"5 button", "f:2: expected 'FRAME button NAME'"},
         {"5 window 10 10", "f:2: a window size must be 64..16384 pixels each way, got 10 10"},
@@ -94,10 +101,45 @@ TEST(InputScript, ABadLineIsAnErrorWithFileAndLine) {
         EXPECT_FALSE(parseInputScript(std::string("1 tap 1 2\n") + c.line + "\n", "f", events, error)) << c.line;
         EXPECT_THAT(error, ::testing::StartsWith(c.error)) << c.line;
     }
+    // Short lines that expand past the event cap stop at the line that crosses it.
+    std::string flood;
+    for (int i = 0; i < 40; ++i) flood += "1 drag 0 0 540 960 36000\n";
     std::vector<InputEvent> events;
     std::string error;
-    EXPECT_FALSE(readInputScript(::testing::TempDir() + "no-such.input", events, error));
-    EXPECT_THAT(error, ::testing::HasSubstr("no-such.input: cannot read the input script"));
+    EXPECT_FALSE(parseInputScript(flood, "f", events, error));
+    EXPECT_THAT(error, ::testing::StartsWith("f:28: the script has more than 1000000 events"));
+    EXPECT_TRUE(events.empty());
+}
+
+// What `--input` names must be a script file: a missing one, a folder, a FIFO or an endless device each fail
+// with the path and the reason, without reading forever.
+TEST(InputScript, OnlyARegularFileOfBoundedSizeIsRead) {
+    const std::string fifo = ::testing::TempDir() + "input-fifo.input";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string big = ::testing::TempDir() + "input-big.input";
+    {
+        std::ofstream out(big);
+        const std::string line(1023, '#');
+        for (std::size_t i = 0; i <= kMaxInputScriptBytes / 1024; ++i) out << line << "\n";
+    }
+    struct Case {
+        std::string path;
+        const char* reason;
+    } cases[] = {{::testing::TempDir() + "no-such.input", "No such file"},
+                 {::testing::TempDir(), "a folder, not a file"},
+                 {fifo, "not a regular file"},
+                 {"/dev/zero", "not a regular file"},
+                 {big, "larger than 32 MiB"}};
+    for (const Case& c : cases) {
+        std::vector<InputEvent> events;
+        std::string error;
+        EXPECT_FALSE(readInputScript(c.path, events, error)) << c.path;
+        EXPECT_THAT(error, ::testing::StartsWith(c.path + ": cannot read the input script (")) << c.path;
+        EXPECT_THAT(error, ::testing::HasSubstr(c.reason)) << c.path;
+    }
+    std::remove(fifo.c_str());
+    std::remove(big.c_str());
 }
 
 class Menu : public Component {
