@@ -1,6 +1,7 @@
 // Level flow through the real frame loop: screens, end-of-level assertion, scene changes and the level number.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -194,21 +195,29 @@ TEST_F(LevelFlow, LabelShowsTheStoredNumberNotTheSceneIndex) {
     EXPECT_EQ(label(), "LEVEL 4");  // the label shows the level being played until the next scene
 }
 
-TEST_F(LevelFlow, AStoredLevelNumberBelowOneIsReadAsOne) {
-    for (int storedBefore : {0, -3}) {
-        SCOPED_TRACE(storedBefore);
+// A number below 1 (an edited or damaged file) is read as 1 and logged; the largest one stays there after a win.
+TEST_F(LevelFlow, AStoredLevelNumberOutsideTheCountIsHeldInIt) {
+    struct Case {
+        int storedBefore, shown, afterWin;
+        bool logged;
+    };
+    constexpr int kMax = std::numeric_limits<int>::max();
+    for (Case c : {Case{0, 1, 2, true}, Case{-3, 1, 2, true}, Case{kMax, kMax, kMax, false}}) {
+        SCOPED_TRACE(c.storedBefore);
         load(1, 0);
-        world.settings().setInt("LevelNumber", storedBefore);
+        world.settings().setInt("LevelNumber", c.storedBefore);
         world.clearLog();
         world.step();
-        EXPECT_EQ(label(), "LEVEL 1");
-        EXPECT_EQ(stored(), 1);
-        ASSERT_EQ(world.errors().size(), 1u);
-        EXPECT_NE(world.errors()[0].find("LevelNumber " + std::to_string(storedBefore)), std::string::npos)
-            << world.errors()[0];
+        EXPECT_EQ(label(), "LEVEL " + std::to_string(c.shown));
+        EXPECT_EQ(stored(), c.shown);
+        ASSERT_EQ(world.errors().size(), c.logged ? 1u : 0u);
+        if (c.logged) {
+            EXPECT_NE(world.errors()[0].find("LevelNumber " + std::to_string(c.storedBefore)), std::string::npos)
+                << world.errors()[0];
+        }
         endLevel(true);
         world.step();
-        EXPECT_EQ(stored(), 2);
+        EXPECT_EQ(stored(), c.afterWin);
     }
 }
 
