@@ -97,6 +97,15 @@ void registerBoardComponents() {
     r.requireTemplateRoot<ReplacedDummyStickman>("Wall", "FriendlyReplacedDummyStickman");
     r.requireTemplateRoot<ReplacedDummyStickman>("Wall", "EnemyReplacedDummyStickman");
     r.addComponentCheck<Cell>("cell parts", checkCellParts);
+    r.addComponentCheck<Wall>("multipliers on the board", [](const Wall& wall, std::vector<host::SceneIssue>& issues) {
+        const long cells = static_cast<long>(wall.NumberOfLines) * wall.NumberOfRows;
+        if (wall.NumberOfMultipliers > cells)
+            issues.push_back(host::SceneIssue::about(wall, "NumberOfMultipliers",
+                                                     "at most one multiplier per cell: the board has " +
+                                                         std::to_string(cells) + (cells == 1 ? " cell" : " cells") +
+                                                         ", the wall asks for " +
+                                                         std::to_string(wall.NumberOfMultipliers)));
+    });
     r.addComponentCheck<LevelManager>("level enemy ghost", checkEnemyGhost);
     r.addSceneCheck("board scene", checkBoardScene);
     // A board that breaks its shape rule never starts: the loader reports each broken rule at its field. The

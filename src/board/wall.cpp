@@ -177,8 +177,9 @@ void Wall::CreateNewMultiplier() {
 }
 
 void Wall::declare(host::Fields<Wall>& f) {
-    HOST_FIELD(f, NumberOfLines, host::atLeast(1));
-    HOST_FIELD(f, NumberOfRows, host::atLeast(1));
+    // A painted N x N board pays out 2N^2 + 2N stickmen at once: past 10 x 10 no frame keeps up.
+    HOST_FIELD(f, NumberOfLines, host::between(1, kMaxBoardSide));
+    HOST_FIELD(f, NumberOfRows, host::between(1, kMaxBoardSide));
     HOST_FIELD(f, MultiplierMeshes);
     HOST_FIELD(f, SecondBeforeNewMultiplier, host::atLeast(0));
     HOST_FIELD(f, CreateMultiplierOnStart);

@@ -24,6 +24,8 @@ using CellGroup = std::vector<host::Ref<Cell>>;
 
 class Wall : public host::Component {
 public:
+    /// The most lines or rows a board may have.
+    static constexpr int kMaxBoardSide = 10;
     /// L, the number of lines; also the length of a row. Must equal NumberOfRows.
     std::int32_t NumberOfLines = 0;
     /// R, the number of rows; also the length of a line and of each diagonal.
@@ -34,7 +36,7 @@ public:
     float SecondBeforeNewMultiplier = 0;
     /// Place the first multipliers on the first frame after the start rather than after the wait.
     bool CreateMultiplierOnStart = false;
-    /// How many multipliers the level starts with.
+    /// How many multipliers the level starts with; at most one per cell.
     std::int32_t NumberOfMultipliers = 0;
     /// Effect spawned on a cell whose colour flips from one side to the other (classic mode).
     host::TemplateRef ColorChangeParticles;

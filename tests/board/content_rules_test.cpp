@@ -43,7 +43,11 @@ const Case kCases[] = {
     {"camera-without-camera", "2:13: Scene.mainCamera: an entity with a Camera to draw the scene; 'Wall' has none"},
     {"no-camera", "1:1: Scene.mainCamera: the entity with the Camera that draws the scene; none is named"},
     {"zero-scale", "7:22: Entity.scale: a scale without a zero axis, got [1, 0, 1]"},
-    {"lines-not-whole", "9:34: Wall.NumberOfLines: a whole number of at least 1, got '3.5'"},
+    {"lines-not-whole", "9:34: Wall.NumberOfLines: a whole number from 1 to 10, got '3.5'"},
+    {"board-too-large", "9:33: Wall.NumberOfRows: a whole number from 1 to 10, got '11'"},
+    {"too-many-multipliers",
+     "9:11: Wall.NumberOfMultipliers: at most one multiplier per cell: the board has 1 cell, the wall asks for "
+     "2147483647"},
     {"dummy-without-script",
      "9:47: Wall.EnemyReplacedDummyStickman: a template whose root carries a ReplacedDummyStickman; "
      "'templates/stickman' has none on its root 'Stickman'"},

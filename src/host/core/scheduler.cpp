@@ -34,7 +34,14 @@ void TaskScheduler::start(Component& owner, Task task) {
     TaskRecord& r = *rec;
     tasks_.push_back(std::move(rec));
     resume(r);
-    if (resumeDepth_ == 0) sweepDone();
+    if (resumeDepth_ > 0) return;
+    // A task that ended at once is the last record: dropped alone, so starting many tasks costs no sweep each.
+    if (r.state == TaskRecord::State::Done && tasks_.back().get() == &r) {
+        r.handle.destroy();
+        tasks_.pop_back();
+        --doneCount_;
+    }
+    if (doneCount_ > 0) sweepDone();
 }
 
 void TaskScheduler::resume(TaskRecord& r) {
@@ -44,6 +51,7 @@ void TaskScheduler::resume(TaskRecord& r) {
     --resumeDepth_;
     if (r.handle.done()) {
         r.state = TaskRecord::State::Done;
+        ++doneCount_;
         if (auto error = r.handle.promise().error)
             if (Component* c = r.owner.get()) Scene::reportHookFailure(*c, "task", error);
     }
@@ -80,7 +88,10 @@ void TaskScheduler::resumeEndOfFrame() {
 
 void TaskScheduler::dropOrphans() {
     for (auto& r : tasks_)
-        if (!r->owner) r->state = TaskRecord::State::Done;
+        if (!r->owner && r->state != TaskRecord::State::Done) {
+            r->state = TaskRecord::State::Done;
+            ++doneCount_;
+        }
     sweepDone();
 }
 
@@ -92,11 +103,13 @@ void TaskScheduler::sweepDone() {
         return true;
     });
     tasks_.erase(done, tasks_.end());
+    doneCount_ = 0;
 }
 
 void TaskScheduler::clear() {
     for (auto& r : tasks_) r->handle.destroy();
     tasks_.clear();
+    doneCount_ = 0;
 }
 
 }  // namespace host

@@ -55,6 +55,7 @@ private:
     std::uint64_t nextStart_ = 0;
     std::uint64_t nextSuspend_ = 0;
     int resumeDepth_ = 0;
+    std::size_t doneCount_ = 0;  // records marked Done and not yet swept
 };
 
 }  // namespace host
