@@ -24,6 +24,14 @@ SHAPES = {
     "u": ("five blocks in a cup", [(-1, 1), (-1, 0), (0, 0), (1, 0), (1, 1)]),
 }
 GHOST_PARTS = 5
+# Classic levels: how far the markers stand in front of the cells, and where a marker's trigger sits (behind the
+# marker, towards the wall): a full-size block (half depth 0.45) must reach past MARKER_TRIGGER - 0.05 to touch it,
+# so it touches only at the marker, and a cell (trigger half depth 0.1) is out of its reach until the slide.
+MARKER_DEPTH = 2
+MARKER_TRIGGER = 0.38
+# The cells' triggers in the classic variant, smaller than the cell so a block that comes in a little off the
+# cell's centre does not touch the neighbours (the shot stickmen of tic-tac-toe keep the whole cell).
+CELL_TRIGGER = 0.7
 
 # The side palettes: every side colour of the standard palette (blue and red) and its colour in the palette safe
 # for red-green colour blindness (blue and orange), with the materials that carry it ("" for colours of the UI
@@ -262,19 +270,29 @@ def scene(index, L):
     for line in range(n):
         for row in range(n):
             i = line * n + row
-            a(f"          - {{ template: templates/cell, name: Cell {i}, position: [{row}, {-line}, 0] }}")
+            trigger = "" if ttt else \
+                f", components: {{ BoxCollider: {{ size: {vec(CELL_TRIGGER, CELL_TRIGGER, 0.2)} }} }}"
+            a(f"          - {{ template: templates/cell, name: Cell {i}, position: [{row}, {-line}, 0]{trigger} }}")
     a("")
+    # In the classic variant the markers stand MARKER_DEPTH in front of the cells, out of a flying block's reach,
+    # and their trigger is a speck just behind the marker: a shape arrives only once it is at the marker, so it
+    # snaps to the cell under it and comes straight in, painting the cells its blocks cover and no others.
+    hit = "{ center: [0, 0, -2], size: [0.5, 0.5, 4], isTrigger: true }" if ttt else \
+        f"{{ center: [0, 0, {f(MARKER_TRIGGER)}], size: [0.1, 0.1, 0.1], isTrigger: true }}"
+    depth = 0.3 if ttt else MARKER_DEPTH
     a("  # The player's ghost: five parts (hidden cubes, each with a see-through outline that shows the coming shape),")
     a("  # then the trigger that shapes touch.")
     a("  - name: Ghost")
-    a(f"    position: {vec(cx, bottom / 2 if n % 2 else -1, -0.3)}")
+    a(f"    position: {vec(cx, bottom / 2 if n % 2 else -1, -depth)}")
     a("    components:")
     a("      Rigidbody: { useGravity: false, constraints: [positionZ, rotationX, rotationY, rotationZ] }")
     a(f"      Ghost: {{ Speed: 5, Wall: Wall, FreeMovement: {'true' if L['free'] else 'false'}, "
-      "RestrictedMovementStickiness: 1.3, TargetPickUpdateRate: 0.1, GhostTargetHolder: Wall/Cells }")
+      "RestrictedMovementStickiness: 1.3, TargetPickUpdateRate: 0.1, GhostTargetHolder: "
+      f"{'Wall/Cells' if ttt else 'GhostTargets'}{', TicTacToeMode: true' if ttt else ''} }}")
     a("    children:")
     for p in range(GHOST_PARTS):
         a(f"      - name: Part {p}")
+        a(f"        position: [0, 0, {f(depth - 0.3)}]")
         a("        components:")
         a("          MeshFilter: { mesh: mesh/cube }")
         a("          MeshRenderer: { material: materials/ghost-hidden }")
@@ -285,15 +303,13 @@ def scene(index, L):
         a("            components:")
         a("              MeshFilter: { mesh: mesh/cube }")
         a("              MeshRenderer: { material: materials/ghost-outline }")
-    hit = "{ center: [0, 0, -2], size: [0.5, 0.5, 4], isTrigger: true }" if ttt else \
-        "{ center: [0, 0, -0.3], size: [0.3, 0.3, 0.6], isTrigger: true }"
     a("      - name: Hitbox")
     a("        components:")
     a(f"          BoxCollider: {hit}")
     a("")
     a("  # The enemy's marker: a red disc that glides to the cell it picked, with the trigger enemy shapes touch.")
     a("  - name: EnemyGhost")
-    a(f"    position: {vec(cx, bottom / 2, -0.35)}")
+    a(f"    position: {vec(cx, bottom / 2, -depth - 0.05)}")
     a("    components:")
     a("      Rigidbody: { isKinematic: true, useGravity: false }")
     a(f"      BoxCollider: {hit}")
@@ -301,6 +317,7 @@ def scene(index, L):
       f"PlayerGhost: Ghost, TargetPickingMethod: {L['method']} }}")
     a("    children:")
     a("      - name: Mark")
+    a(f"        position: [0, 0, {f(depth - 0.3)}]")
     a("        rotation: [90, 0, 0]")
     a("        scale: [0.6, 0.05, 0.6]")
     a("        components:")
@@ -311,9 +328,15 @@ def scene(index, L):
         a(f"  - {{ name: FriendlyShapeSpawnPoint, position: {vec(fx, floor_y + 1.3, tz + 1.5)} }}")
         a(f"  - {{ name: EnemyShapeSpawnPoint, position: {vec(ex, floor_y + 1.3, tz + 1.5)} }}")
     else:
-        a("  # Shapes appear out to each side, above its turret, and come at the wall from that side.")
-        a(f"  - {{ name: FriendlyShapeSpawnPoint, position: {vec(fx - 1.5, 0.5, -5)} }}")
-        a(f"  - {{ name: EnemyShapeSpawnPoint, position: {vec(ex + 1.5, 0.5, -5)} }}")
+        a("  # Shapes appear at each side of the screen, well in front of the wall, and come at it nearly head on.")
+        a(f"  - {{ name: FriendlyShapeSpawnPoint, position: {vec(cx - 1.5, 1, -8)} }}")
+        a(f"  - {{ name: EnemyShapeSpawnPoint, position: {vec(cx + 1.5, 1, -8)} }}")
+        a("  # The ghost's target points: one in front of each cell, at the ghost's depth.")
+        a("  - name: GhostTargets")
+        a("    children:")
+        for line in range(n):
+            for row in range(n):
+                a(f"      - {{ name: Target {line * n + row}, position: {vec(row, -line, -depth)} }}")
     a("")
     extra_f = f", ShootingRate: {f(L['friendly_rate'])}, InitialDelay: 0.5" if ttt else ""
     extra_e = f", ShootingRate: {f(L['enemy_rate'])}, InitialDelay: 1.2" if ttt else ""

@@ -9,7 +9,7 @@ namespace game::autoplay {
 
 Autoplay::Autoplay(const host::app::Options& options) : options_(options) {
     if (!options.autoplay) return;
-    bot_ = std::make_unique<Bot>(options.botSkill);
+    bot_ = std::make_unique<Bot>(options.botSkill, options.botIdle);
     if (options.levels.empty() && !options.allLevels) return;
     SessionPlan plan;
     plan.seed = options.seed;

@@ -44,7 +44,7 @@ SkillModel SkillModel::of(float skill) {
     return m;
 }
 
-Bot::Bot(float skill) : skill_(SkillModel::of(skill)) {}
+Bot::Bot(float skill, bool idle) : skill_(SkillModel::of(skill)), idle_(idle) {}
 
 void Bot::resetForScene() {
     level_ = Level{};
@@ -337,7 +337,7 @@ void Bot::poll(host::World& world, const host::app::InputFeed& feed, std::vector
     screenSince_.reset();
     if (!found) return;
     const LevelManager& level = *level_.manager;
-    if (!level.LevelStarted || level.LevelEnded) {
+    if (idle_ || !level.LevelStarted || level.LevelEnded) {
         setAxes(world, {0, 0}, events);
         return;
     }

@@ -42,7 +42,8 @@ struct SkillModel {
 
 class Bot : public host::app::InputSource {
 public:
-    explicit Bot(float skill);
+    /// `idle`: the bot presses the waiting screens' buttons and never steers (a player who only presses PLAY).
+    explicit Bot(float skill, bool idle = false);
     void poll(host::World& world, const host::app::InputFeed& feed,
               std::vector<host::app::InputEvent>& events) override;
 
@@ -85,6 +86,7 @@ private:
     void setAxes(host::World& world, host::Vec2 axes, std::vector<host::app::InputEvent>& events);
 
     SkillModel skill_;
+    bool idle_ = false;
     Level level_;
     host::Ref<host::Entity> camera_;  // the scene the bot has found its parts in
     std::vector<BlockOffset> layout_;

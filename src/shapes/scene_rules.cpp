@@ -1,8 +1,14 @@
 // The shapes' scene rules; see scene_rules.h.
 #include "shapes/scene_rules.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "board/cell.h"
+#include "board/wall.h"
 #include "host/core/scene.h"
+#include "host/physics/box_collider.h"
 #include "host/physics/rigidbody.h"
 #include "host/render/mesh_renderer.h"
 #include "level/level_manager.h"
@@ -65,6 +71,69 @@ public:
                       " must have at least one cell for shapes to land on; found "
                       "none");
         if (ghost) warnShortTemplates(s, *ghost);
+        flightDepths(s, *level);
+    }
+
+    /// Classic painting: a shape paints every cell its blocks touch, so while it flies (from its spawn point to
+    /// its marker, at the marker's depth) no block may come within touching depth of the cells. Box colliders only.
+    void flightDepths(ShapeSpawner& s, const LevelManager& level) {
+        const Wall* wall = level.Wall.get();
+        const host::Entity* holder = level.CellHolder.get();
+        if (!wall || wall->TicTacToe || !holder || holder->childCount() == 0) return;
+        const host::Entity& cell = *holder->children().front();
+        const host::BoxCollider* cellBox = cell.find<host::BoxCollider>();
+        if (!cellBox) return;
+        const float cellZ = cell.transformPoint(cellBox->center).z;
+        const float cellHalf = 0.5f * cellBox->size.z * std::abs(cell.lossyScale().z);
+        // A block's half depth at scale 1, as the deepest block of any template has it.
+        float blockHalf = 0;
+        for (const host::TemplateRef& t : s.Shapes) {
+            if (!t || !t->root) continue;
+            for (const auto& child : t->root->children())
+                if (const host::BoxCollider* box = child->find<host::BoxCollider>())
+                    blockHalf = std::max(blockHalf, std::abs(child->localPosition().z + box->center.z) +
+                                                        0.5f * box->size.z * std::abs(child->localScale().z));
+        }
+        if (blockHalf <= 0) return;
+        auto check = [&](host::Component& owner, const std::string& field, const host::Entity* point, float scale,
+                         const char* what) {
+            if (!point) return;
+            const float reach = blockHalf * scale + cellHalf, depth = std::abs(point->position().z - cellZ);
+            if (depth >= reach) return;
+            error(owner, field,
+                  std::string(what) + " " + quoted(*point) + " stands " + number(depth) + " from the cells (z " +
+                      number(point->position().z) + ", the cells' triggers at z " + number(cellZ) + "), within the " +
+                      number(reach) + " a flying block reaches (its half depth " + number(blockHalf * scale) +
+                      " and a cell trigger's " + number(cellHalf) +
+                      "): shapes would paint the cells they fly past; stand it at least " + number(reach) +
+                      " from them");
+        };
+        const float friendlyScale = level.Ghost ? markerScale(*level.Ghost) : 1;
+        const float enemyScale = level.EnemyGhost ? std::abs(level.EnemyGhost->localScale().z) : 1;
+        if (level.Ghost)
+            if (Ghost* g = level.Ghost->find<Ghost>()) check(*g, "", level.Ghost.get(), friendlyScale, "the ghost");
+        if (level.EnemyGhost)
+            if (EnemyGhost* e = level.EnemyGhost->find<EnemyGhost>())
+                check(*e, "", level.EnemyGhost.get(), enemyScale, "the enemy marker");
+        // The flight's depth runs from the spawn point's to the marker's, so both ends must be out of reach.
+        check(s, "FriendlyShapeSpawnPoint", s.FriendlyShapeSpawnPoint.get(), friendlyScale, "the spawn point");
+        check(s, "EnemyShapeSpawnPoint", s.EnemyShapeSpawnPoint.get(), enemyScale, "the spawn point");
+    }
+
+    /// The scale a friendly shape grows to: the wall's, which the ghost takes, unless the ghost keeps its own.
+    static float markerScale(const host::Entity& marker) {
+        const Ghost* g = marker.find<Ghost>();
+        if (g && !g->TicTacToeMode && g->Wall) return std::abs(g->Wall->lossyScale().z);
+        return std::abs(marker.localScale().z);
+    }
+
+    static std::string number(float v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", static_cast<double>(v));
+        std::string out = text;
+        while (out.back() == '0') out.pop_back();
+        if (out.back() == '.') out.pop_back();
+        return out == "-0" ? "0" : out;
     }
 
     void warnShortTemplates(const ShapeSpawner& s, const Ghost& ghost) {

@@ -2,11 +2,14 @@
 #include "shapes/shape.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "board/wall.h"
 #include "host/core/scene.h"
 #include "host/core/trace.h"
 #include "host/core/world.h"
+#include "host/physics/collider.h"
 #include "host/render/renderer.h"
 #include "level/level_manager.h"
 #include "shapes/shape_spawner.h"
@@ -83,6 +86,42 @@ void Shape::AlingWithTheGrid() {
     if (host::approximatelyEqual(self.position(), cellPosition)) land();
 }
 
+int Shape::blockCount() const {
+    int blocks = 0;
+    for (const auto& child : entity().children())
+        if (child->activeSelf() && child->getComponent<host::Collider>()) ++blocks;
+    return blocks;
+}
+
+std::string Shape::coveredCells() const {
+    // The cell under each block: the nearest one, if the block stands within half the cells' pitch of it.
+    const std::vector<host::Ref<host::Entity>>& cells = levelManager->CellTransfoms;
+    const float reach = cells.size() > 1 && cells[0] && cells[1]
+                            ? 0.5f * host::distance(cells[0]->position(), cells[1]->position())
+                            : 0.5f;
+    std::vector<int> covered;
+    for (const auto& child : entity().children()) {
+        if (!child->activeSelf() || !child->getComponent<host::Collider>()) continue;
+        const host::Vec3 at = child->position();
+        int best = -1;
+        float bestDistance = reach;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (!cells[i]) continue;
+            const host::Vec3 d = cells[i]->position() - at;
+            const float flat = std::sqrt(d.x * d.x + d.y * d.y);
+            if (flat < bestDistance) {
+                bestDistance = flat;
+                best = static_cast<int>(i);
+            }
+        }
+        if (best >= 0 && std::find(covered.begin(), covered.end(), best) == covered.end()) covered.push_back(best);
+    }
+    std::sort(covered.begin(), covered.end());
+    std::string out;
+    for (int c : covered) out += (out.empty() ? "" : ",") + std::to_string(c);
+    return out;
+}
+
 void Shape::land() {
     landed = true;
     if (host::Trace& t = world().trace(); t.enabled()) {
@@ -92,7 +131,9 @@ void Shape::land() {
             .field("side", Friendly ? "friendly" : "enemy")
             .field("template", templatePath)
             .field("rotation", quarterTurnDegrees(entity().rotation()))
-            .field("cell", closestCell && at != cells.end() ? static_cast<int>(at - cells.begin()) : -1);
+            .field("cell", closestCell && at != cells.end() ? static_cast<int>(at - cells.begin()) : -1)
+            .field("blocks", blockCount())
+            .field("covers", coveredCells());
     }
     ShapeSpawner->QueueSpawn(Friendly);
     levelManager->Wall->CheckForCombos();

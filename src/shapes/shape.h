@@ -60,6 +60,10 @@ private:
     void AlingWithTheGrid();
     /// Queues the side's next launch, asks for the combo check and removes the shape.
     void land();
+    /// The blocks: direct children with a collider.
+    int blockCount() const;
+    /// Board indexes of the cells under the blocks, ascending and comma-separated, for the trace.
+    std::string coveredCells() const;
 
     host::Ref<host::Entity> ghostTransform;
     bool foundClosestCell = false;

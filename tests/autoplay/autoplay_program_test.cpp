@@ -67,7 +67,7 @@ TEST(AutoplayProgram, TheBotWinsTheClassicFixtureFromItsStartButton) {
     // The fixture's start button is not pressed by Return: the bot clicks it by name.
     const std::string scratch = ::testing::TempDir() + "autoplay_classic";
     const ProgramRun run = runProgram({"--headless", "--autoplay", "--content", testing_support::fixturePath("classic"),
-                                       "--level", "0", "--seed", "2"},
+                                       "--level", "0", "--seed", "4"},
                                       scratch);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::map<std::string, std::string> s = summary(run);

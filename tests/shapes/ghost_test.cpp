@@ -167,7 +167,7 @@ TEST(GhostScale, WallScaleUnlessTicTacToe) {
     EXPECT_TRUE(host::approximatelyEqual(scaled.ghost().entity().localScale(), {1.5f, 1.5f, 1}));
     ClassicLevel own({scaleWall,
                       {"FreeMovement: false,", "FreeMovement: false, TicTacToeMode: true,"},
-                      {"    position: [1, -1, -0.3]\n", "    position: [1, -1, -0.3]\n    scale: [0.5, 0.5, 0.5]\n"}});
+                      {"    position: [1, -1, -0.6]\n", "    position: [1, -1, -0.6]\n    scale: [0.5, 0.5, 0.5]\n"}});
     ASSERT_TRUE(own.loaded);
     EXPECT_TRUE(host::approximatelyEqual(own.ghost().entity().localScale(), {0.5f, 0.5f, 0.5f}));
 }

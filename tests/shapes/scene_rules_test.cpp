@@ -85,7 +85,19 @@ INSTANTIATE_TEST_SUITE_P(
             {"Ghost.rb: the ghost 'Ghost' must carry a Rigidbody that is not kinematic"}},
         RuleCase{"NoPlayerInput",
                  {{"      PlayerInput: {}\n", ""}},
-                 {"Ghost.playerInput: a PlayerInput on the main camera's entity expected"}}),
+                 {"Ghost.playerInput: a PlayerInput on the main camera's entity expected"}},
+        // Blocks (half depth 0.45) flying at markers that stand within 0.55 of the cells (triggers' half depth
+        // 0.1) would paint what they pass; so would a flight that starts there.
+        RuleCase{"MarkersWithinBlockReach",
+                 {{"    position: [1, -1, -0.6]", "    position: [1, -1, -0.3]"},
+                  {"    position: [2, -2, -0.65]", "    position: [2, -2, -0.5]"}},
+                 {"Ghost: the ghost 'Ghost' stands 0.3 from the cells (z -0.3, the cells' triggers at z 0), within "
+                  "the 0.55 a flying block reaches (its half depth 0.45 and a cell trigger's 0.1)",
+                  "EnemyGhost: the enemy marker 'EnemyGhost' stands 0.5 from the cells (z -0.5"}},
+        RuleCase{"SpawnPointWithinBlockReach",
+                 {{"    position: [1.1, -1.5, -9]", "    position: [1.1, -1.5, 0.4]"}},
+                 {"ShapeSpawner.FriendlyShapeSpawnPoint: the spawn point 'FriendlyShapeSpawnPoint' stands 0.4 from "
+                  "the cells"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The classic fixture itself loads clean; a template with fewer blocks than the ghost has parts loads too, with

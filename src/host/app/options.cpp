@@ -217,6 +217,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream&
     cli.add_flag("--autoplay", o.autoplay, "A bot plays the blue side: the joystick axes and Return, as a player");
     add("--bot-skill", "X", "The bot's skill from 0 to 1: lower reacts later and aims worse (default 1)",
         [&](const std::string& t) { return readNumber(t, 0, 1, o.botSkill); });
+    cli.add_flag("--bot-idle", o.botIdle,
+                 "With --autoplay: the bot presses the screens' buttons (PLAY) and never touches the stick");
     add("--level", "N",
         "With --autoplay: play build scene N (0 is the first level) to its end, headless, and print "
         "one summary line",

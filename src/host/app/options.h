@@ -32,6 +32,7 @@ struct Options {
     std::string audioOutPath;
     bool autoplay = false;  ///< A bot plays the player's side through the joystick axes and Return.
     float botSkill = 1;     ///< The bot's skill, 0..1: lower reacts later and aims worse.
+    bool botIdle = false;   ///< The bot presses the screens' buttons and never steers.
     /// --level N / --levels LIST: build indexes to play to their end with the bot, headless, in this order.
     std::vector<int> levels;
     bool allLevels = false;      ///< --levels all: every scene of the build.
