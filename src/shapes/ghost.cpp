@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "board/cell.h"
+#include "board/wall.h"
 #include "host/core/scene.h"
 #include "host/core/trace.h"
 #include "host/core/world.h"
@@ -86,6 +88,7 @@ void Ghost::onFrame() {
     allowMovement = level.LevelStarted && !level.LevelCompleted && !level.LevelFailed && !level.LevelEnded;
     if (level.LevelStarted && TicTacToeMode) HideGhostParts(true);
     Movement();
+    StayOnTheWall();
 }
 
 void Ghost::Movement() {
@@ -97,6 +100,29 @@ void Ghost::Movement() {
     host::Vec3 pull{0, 0, 0};
     if (closestTarget) pull = Speed * host::normalize(closestTarget->position() - entity().position());
     rb->setVelocity(allowMovement ? pull + RestrictedMovementStickiness * push : pull);
+}
+
+void Ghost::StayOnTheWall() {
+    const game::Wall* wall = Wall ? Wall->getComponent<game::Wall>().get() : nullptr;
+    if (!wall || wall->Cells.empty() || !rb) return;
+    host::Vec3 low{kFarthestTarget}, high{-kFarthestTarget};
+    for (const host::Ref<Cell>& cell : wall->Cells)
+        if (cell) {
+            low = glm::min(low, cell->entity().position());
+            high = glm::max(high, cell->entity().position());
+        }
+    if (low.x > high.x) return;
+    host::Entity& self = entity();
+    host::Vec3 at = self.position(), velocity = rb->velocity();
+    const float step = delta();
+    for (int axis = 0; axis < 2; ++axis) {
+        at[axis] = std::clamp(at[axis], low[axis], high[axis]);
+        // A frame's travel may take it up to the edge, not past it.
+        if (step > 0)
+            velocity[axis] = std::clamp(velocity[axis], (low[axis] - at[axis]) / step, (high[axis] - at[axis]) / step);
+    }
+    if (at != self.position()) self.setPosition(at);
+    rb->setVelocity(velocity);
 }
 
 void Ghost::onOverlapBegin(host::Collider& other) {

@@ -64,6 +64,9 @@ private:
     void AssignTargets();
     void AssignChildrenTransforms();
     void HideGhostParts(bool hide);
+    /// Keeps the ghost over the board: within the x and y of the wall's edge cells, and its velocity from
+    /// carrying it past them in the coming frame. No bound without a wall or before its cells are built.
+    void StayOnTheWall();
 
     std::vector<host::Ref<host::Entity>> ghostTargets;
     host::Ref<host::Entity> closestTarget;

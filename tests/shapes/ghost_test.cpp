@@ -17,7 +17,7 @@ struct MoveCase {
     bool free;
     Phase phase;
     /// Where the ghost is after 60 frames with the stick held right, starting off-centre near cell 5.
-    enum { StandsStill, GoesRight, BackToCell5 } expect;
+    enum { StandsStill, StopsAtTheRightEdge, BackToCell5 } expect;
 };
 std::ostream& operator<<(std::ostream& os, const MoveCase& c) { return os << c.name; }
 
@@ -44,8 +44,8 @@ TEST_P(GhostMovement, JoystickCountsOnlyWhileTheLevelRuns) {
             EXPECT_NEAR(p.x, startAt.x, 1e-3);
             EXPECT_NEAR(p.y, startAt.y, 1e-3);
             break;
-        case MoveCase::GoesRight:  // Speed 5 for (almost) a second
-            EXPECT_GT(p.x - startAt.x, 4.5f);
+        case MoveCase::StopsAtTheRightEdge:  // Speed 5 for a second would carry it 3 cells past the board
+            EXPECT_NEAR(p.x, level.cell(7).position().x, 1e-4);
             EXPECT_NEAR(p.y, startAt.y, 1e-3);
             break;
         case MoveCase::BackToCell5:  // within one frame's travel of the cell
@@ -53,16 +53,39 @@ TEST_P(GhostMovement, JoystickCountsOnlyWhileTheLevelRuns) {
             EXPECT_NEAR(p.y, cell5.y, 5.0f / 60 + 1e-3);
             break;
     }
-    EXPECT_EQ(level.cellIndex(ghost.nearestTarget().get()), c.expect == MoveCase::GoesRight ? 7 : 5);
+    EXPECT_EQ(level.cellIndex(ghost.nearestTarget().get()), c.expect == MoveCase::StopsAtTheRightEdge ? 7 : 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GhostMovement,
                          ::testing::Values(MoveCase{"FreeBefore", true, Phase::Before, MoveCase::StandsStill},
-                                           MoveCase{"FreeDuring", true, Phase::During, MoveCase::GoesRight},
+                                           MoveCase{"FreeDuring", true, Phase::During, MoveCase::StopsAtTheRightEdge},
                                            MoveCase{"FreeAfter", true, Phase::After, MoveCase::StandsStill},
                                            MoveCase{"RestrictedBefore", false, Phase::Before, MoveCase::BackToCell5},
                                            MoveCase{"RestrictedAfter", false, Phase::After, MoveCase::BackToCell5}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Pushed at a corner for three seconds, in either way of moving, the ghost stays over the corner cell: the bound
+// is the wall's edge cells, so a shape always has a cell under it.
+TEST(GhostMovement, APushNeverTakesItPastTheEdgeCells) {
+    for (bool free : {true, false}) {
+        ClassicLevel level;
+        ASSERT_TRUE(level.loaded);
+        game::Ghost& ghost = level.ghost();
+        ghost.FreeMovement = free;
+        level.start();
+        level.world.input().joystick = {1, -1};
+        float farthest = -100, lowest = 100;
+        for (int frame = 0; frame < 180; ++frame) {
+            level.world.step(1);
+            farthest = std::max(farthest, ghost.entity().position().x);
+            lowest = std::min(lowest, ghost.entity().position().y);
+        }
+        const host::Vec3 corner = level.cell(15).position();
+        EXPECT_LE(farthest, corner.x + 1e-4f) << (free ? "free" : "restricted");
+        EXPECT_GE(lowest, corner.y - 1e-4f) << (free ? "free" : "restricted");
+        EXPECT_EQ(level.cellIndex(ghost.nearestTarget().get()), 15) << (free ? "free" : "restricted");
+    }
+}
 
 // In restricted movement during the level a push stronger than the pull hops the ghost on to the next cell,
 // where the released stick leaves it.
