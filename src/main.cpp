@@ -8,6 +8,7 @@
 #include "game_components.h"
 #include "host/app/app.h"
 #include "host/content/content.h"
+#include "host/core/trace_events.h"
 #include "level/ui_manager.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
     if (options.contentDir.empty()) options.contentDir = host::content::defaultContentDir();
     const std::string contentDir = options.contentDir;
     if (options.check) return host::content::checkAll(contentDir, std::cerr, options.sceneFile);
+    if (options.traceEvents) {
+        std::cout << host::traceEvents().markdown();
+        return 0;
+    }
 
     game::autoplay::Autoplay autoplay(options);  // --autoplay: the bot; --level, --levels: whole levels to their end
     return host::app::run(options, autoplay.hooks(), [&](host::World& world) {

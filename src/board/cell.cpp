@@ -2,6 +2,7 @@
 #include "board/cell.h"
 
 #include "board/test_paint_block.h"
+#include "board/trace_events.h"
 #include "board/wall.h"
 #include "host/animation/animator.h"
 #include "host/core/random.h"
@@ -62,7 +63,7 @@ void Cell::TurnOnMulti() {
     multi = true;
     multiplyAmount = random().range(2, 10);
     if (host::Trace& t = world().trace(); t.enabled())
-        t.event("multiplier_placed").field("cell", boardIndex()).field("amount", multiplyAmount);
+        t.event<events::multiplier_placed>().field("cell", boardIndex()).field("amount", multiplyAmount);
     const std::size_t meshIndex = static_cast<std::size_t>(multiplyAmount - 1);
     // The board's shape check guarantees nine badge meshes; a short list leaves the badge as it was.
     if (meshIndex < wall->MultiplierMeshes.size()) multiplierMeshFilter->mesh = wall->MultiplierMeshes[meshIndex];
@@ -140,7 +141,7 @@ void Cell::paintTicTacToe(host::Collider& other, bool shooterFriendly) {
 void Cell::knockOffDummy(bool dummyFriendly, host::Vec3 direction) {
     const host::Vec3 here = entity().position();
     if (host::Trace& t = world().trace(); t.enabled())
-        t.event("dummy").field("cell", boardIndex()).field("side", dummyFriendly ? "friendly" : "enemy");
+        t.event<events::dummy>().field("cell", boardIndex()).field("side", dummyFriendly ? "friendly" : "enemy");
     const host::TemplateRef& dummyTemplate =
         dummyFriendly ? wall->FriendlyReplacedDummyStickman : wall->EnemyReplacedDummyStickman;
     if (dummyTemplate) {
@@ -171,7 +172,7 @@ int Cell::boardIndex() const {
 void Cell::tracePaint(bool byFriendly, const char* by, bool wasColored, bool wasFriendly) {
     world()
         .trace()
-        .event("paint")
+        .event<events::paint>()
         .field("cell", boardIndex())
         .field("side", byFriendly ? "friendly" : "enemy")
         .field("by", by)

@@ -7,6 +7,7 @@
 #include "board/line_combo_particle_script.h"
 #include "board/multiplier.h"
 #include "board/test_paint_block.h"
+#include "board/trace_events.h"
 #include "board/wall.h"
 #include "host/animation/animator.h"
 #include "host/core/fields.h"
@@ -84,6 +85,7 @@ void checkBoardScene(const host::Scene& scene, std::vector<host::SceneIssue>& is
 }  // namespace
 
 void registerBoardComponents() {
+    for (const host::TraceEventType* e : events::kBoardEvents) host::traceEvents().add(*e);
     host::Registry& r = host::registry();
     r.add<Wall>("Wall");
     r.add<Cell>("Cell");

@@ -3,6 +3,7 @@
 
 #include "board/cell.h"
 #include "board/line_combo_particle_script.h"
+#include "board/trace_events.h"
 #include "host/core/entity.h"
 #include "host/core/random.h"
 #include "host/core/scene.h"
@@ -127,7 +128,7 @@ void Wall::traceCombo(const CellGroup& group, bool friendly, const char* kind, i
     for (const host::Ref<Cell>& cell : group) cells.push_back(cell ? cell->boardIndex() : -1);
     world()
         .trace()
-        .event("combo")
+        .event<events::combo>()
         .field("side", friendly ? "friendly" : "enemy")
         .field("group", kind)
         .field("index", index)

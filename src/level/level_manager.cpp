@@ -4,6 +4,7 @@
 #include "board/wall.h"
 #include "host/core/world.h"
 #include "host/render/material.h"
+#include "level/trace_events.h"
 #include "level/ui_manager.h"
 
 namespace game {
@@ -51,7 +52,7 @@ void LevelManager::traceFlags() {
         if (flag.now == flag.seen) continue;
         flag.seen = flag.now;
         if (host::Trace& t = world().trace(); t.enabled())
-            t.event("level").field("flag", flag.name).field("set", flag.now);
+            t.event<events::level>().field("flag", flag.name).field("set", flag.now);
     }
 }
 

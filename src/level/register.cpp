@@ -9,6 +9,7 @@
 #include "level/level_manager.h"
 #include "level/settings_menu.h"
 #include "level/side_palette.h"
+#include "level/trace_events.h"
 #include "level/ui_manager.h"
 
 namespace game {
@@ -45,6 +46,7 @@ void checkPalette(const SidePalette& p, std::vector<host::SceneIssue>& issues) {
 }  // namespace
 
 void registerLevelComponents() {
+    for (const host::TraceEventType* e : events::kLevelEvents) host::traceEvents().add(*e);
     // UiManager first: LevelManager's UI field names its type.
     host::registry().add<UiManager>("UiManager");
     host::registry().add<LevelManager>("LevelManager");

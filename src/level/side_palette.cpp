@@ -11,6 +11,7 @@
 #include "host/render/material.h"
 #include "host/ui/ui_image.h"
 #include "host/ui/ui_text.h"
+#include "level/trace_events.h"
 
 namespace game {
 
@@ -70,7 +71,7 @@ void SidePalette::Apply(int palette) {
             changed += recolour(text->color, applied_) + recolour(text->outlineColor, applied_);
     }
     if (host::Trace& t = world().trace(); t.enabled())
-        t.event("palette")
+        t.event<events::palette>()
             .field("name", applied_ == kColourBlind ? "colour-blind" : "standard")
             .field("recoloured", changed);
 }

@@ -6,6 +6,7 @@
 #include "host/core/settings.h"
 #include "host/core/world.h"
 #include "host/ui/ui_text.h"
+#include "level/trace_events.h"
 
 namespace game {
 
@@ -36,7 +37,7 @@ void UiManager::traceScreens() {
         if (!screens[i] || screens[i]->activeSelf() == screenShown[i]) continue;
         screenShown[i] = screens[i]->activeSelf();
         if (host::Trace& t = world().trace(); t.enabled())
-            t.event("screen").field("name", screens[i]->name()).field("shown", screenShown[i]);
+            t.event<events::screen>().field("name", screens[i]->name()).field("shown", screenShown[i]);
     }
 }
 

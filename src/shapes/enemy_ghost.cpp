@@ -9,6 +9,7 @@
 #include "host/core/world.h"
 #include "host/physics/collider.h"
 #include "shapes/shape.h"
+#include "shapes/trace_events.h"
 
 namespace game {
 
@@ -156,7 +157,7 @@ bool EnemyGhost::fullBoard() const {
 
 void EnemyGhost::aimAt(int i, int method) {
     if (host::Trace& t = world().trace(); t.enabled())
-        t.event("enemy_target")
+        t.event<events::enemy_target>()
             .field("method", TargetPickingMethod)
             .field("drawn", drawnMethod)
             .field("ran", method)

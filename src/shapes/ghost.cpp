@@ -15,6 +15,7 @@
 #include "shapes/player_input.h"
 #include "shapes/shape.h"
 #include "shapes/shape_spawner.h"
+#include "shapes/trace_events.h"
 
 namespace game {
 
@@ -143,7 +144,7 @@ void Ghost::ChangeToMatchCurrentShape(const host::Entity& shape, host::Quat rota
         part->setLocalPosition({block.x, block.y, part->localPosition().z});
     }
     if (host::Trace& t = world().trace(); t.enabled())
-        t.event("ghost_reshaped")
+        t.event<events::ghost_reshaped>()
             .field("shape", shape.name())
             .field("rotation", quarterTurnDegrees(rotation))
             .field("parts", static_cast<int>(n));

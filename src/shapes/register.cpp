@@ -9,10 +9,12 @@
 #include "shapes/scene_rules.h"
 #include "shapes/shape.h"
 #include "shapes/shape_spawner.h"
+#include "shapes/trace_events.h"
 
 namespace game {
 
 void registerShapesComponents() {
+    for (const host::TraceEventType* e : events::kShapesEvents) host::traceEvents().add(*e);
     host::Registry& r = host::registry();
     r.add<Shape>("Shape");
     r.add<ShapeSpawner>("ShapeSpawner");

@@ -13,6 +13,7 @@
 #include "host/render/renderer.h"
 #include "level/level_manager.h"
 #include "shapes/shape_spawner.h"
+#include "shapes/trace_events.h"
 
 namespace game {
 
@@ -127,7 +128,7 @@ void Shape::land() {
     if (host::Trace& t = world().trace(); t.enabled()) {
         const std::vector<host::Ref<host::Entity>>& cells = levelManager->CellTransfoms;
         const auto at = std::find(cells.begin(), cells.end(), closestCell);
-        t.event("shape_landed")
+        t.event<events::shape_landed>()
             .field("side", Friendly ? "friendly" : "enemy")
             .field("template", templatePath)
             .field("rotation", quarterTurnDegrees(entity().rotation()))

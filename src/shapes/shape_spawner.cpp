@@ -12,6 +12,7 @@
 #include "level/level_manager.h"
 #include "shapes/ghost.h"
 #include "shapes/shape.h"
+#include "shapes/trace_events.h"
 #include "turrets/turret.h"
 
 namespace game {
@@ -69,7 +70,7 @@ host::Task ShapeSpawner::WaitInitialSpawnDelay(bool Friendly) {
     const float delay = Friendly ? InitialFriendlySpawnDelay : InitialEnemySpawnDelay;
     const host::TemplateRef shape = RandomShape();
     const host::Quat rotation = RandomRotation();
-    traceShape("shape_drawn", Friendly, shape->path, rotation);
+    traceShape<events::shape_drawn>(Friendly, shape->path, rotation);
     if (Friendly) reshapeGhost(*shape->root, rotation);
     co_await wait(delay);
     (Friendly ? initialFriendlySpawnHappend : initialEnemySpawnHappend) = true;
@@ -87,7 +88,7 @@ void ShapeSpawner::QueueSpawn(bool Friendly) {
 host::Task ShapeSpawner::WaitForSpawnDelay(bool Friendly) {
     const host::TemplateRef shape = RandomShape();
     const host::Quat rotation = RandomRotation();
-    traceShape("shape_drawn", Friendly, shape->path, rotation);
+    traceShape<events::shape_drawn>(Friendly, shape->path, rotation);
     if (Friendly) reshapeGhost(*shape->root, rotation);
     co_await wait(SpawnDelay);
     // Once the level has ended nothing queues this side again, so its launches stop here.
@@ -106,7 +107,7 @@ void ShapeSpawner::Spawn(bool Friendly, const host::TemplateRef& shape, host::Qu
     s.levelManager = levelManager;
     s.ShapeSpawner = host::Ref<ShapeSpawner>(*this);
     s.templatePath = shape->path;
-    traceShape("shape_launched", Friendly, shape->path, randomizedRotation);
+    traceShape<events::shape_launched>(Friendly, shape->path, randomizedRotation);
     (Friendly ? FriendlyTurret : EnemyTurret)->Shoot();
     // The copy has the template's layout, so the ghost keeps its form.
     if (Friendly) reshapeGhost(*launched, randomizedRotation);
@@ -122,9 +123,10 @@ host::Quat ShapeSpawner::RandomRotation() {
     return host::eulerDegrees(0, 0, 90.0f * static_cast<float>(random().range(0, 4)));
 }
 
-void ShapeSpawner::traceShape(const char* event, bool friendly, const std::string& shape, host::Quat rotation) {
+template <const host::TraceEventType& E>
+void ShapeSpawner::traceShape(bool friendly, const std::string& shape, host::Quat rotation) {
     if (host::Trace& t = world().trace(); t.enabled())
-        t.event(event)
+        t.event<E>()
             .field("side", sideName(friendly))
             .field("template", shape)
             .field("rotation", quarterTurnDegrees(rotation));

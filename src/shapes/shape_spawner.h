@@ -14,6 +14,7 @@
 #include "host/core/math.h"
 #include "host/core/ref.h"
 #include "host/core/task.h"
+#include "host/core/trace_events.h"
 
 namespace host {
 class Material;
@@ -78,7 +79,8 @@ private:
     /// Shows the coming friendly shape on the player's ghost.
     void reshapeGhost(const host::Entity& shape, host::Quat rotation);
     void advanceBar(const host::Ref<host::UiImage>& bar, bool initialDone, float initialDelay);
-    void traceShape(const char* event, bool friendly, const std::string& shape, host::Quat rotation);
+    template <const host::TraceEventType& E>
+    void traceShape(bool friendly, const std::string& shape, host::Quat rotation);
 
     std::shared_ptr<host::Material> friendlyShapeMaterial;
     std::shared_ptr<host::Material> enemyShapeMaterial;

@@ -14,6 +14,7 @@
 #include "stickmen/stickman_spawner.h"
 #include "stickmen/stickmen_catcher.h"
 #include "stickmen/target_manager.h"
+#include "stickmen/trace_events.h"
 
 namespace game {
 
@@ -36,6 +37,7 @@ void checkRagdollBodies(const Ragdoll& stickman, std::vector<host::SceneIssue>& 
 }  // namespace
 
 void registerStickmenComponents() {
+    for (const host::TraceEventType* e : events::kStickmenEvents) host::traceEvents().add(*e);
     host::registry().add<StickmanSpawner>("StickmanSpawner");
     host::registry().add<ShootableStickman>("ShootableStickman");
     host::registry().add<ReplacedDummyStickman>("ReplacedDummyStickman");

@@ -13,6 +13,7 @@
 #include "host/render/renderer.h"
 #include "level/level_manager.h"
 #include "stickmen/target_manager.h"
+#include "stickmen/trace_events.h"
 
 namespace game {
 
@@ -94,7 +95,7 @@ void StickmanController::onFrame() {
 
 void StickmanController::land() {
     if (host::Trace& t = world().trace(); t.enabled())
-        t.event("stickman_landed").field("side", side()).field("id", idOf(entity()));
+        t.event<events::stickman_landed>().field("side", side()).field("id", idOf(entity()));
     if (AddToListWhenGrounded && !addedToList_) registerWithTargetManager("ground");
     PickTarget();
     allowMovement_ = true;
@@ -104,7 +105,7 @@ void StickmanController::land() {
 
 void StickmanController::registerWithTargetManager(const char* by) {
     if (host::Trace& t = world().trace(); t.enabled())
-        t.event("stickman_registered").field("side", side()).field("id", idOf(entity())).field("by", by);
+        t.event<events::stickman_registered>().field("side", side()).field("id", idOf(entity())).field("by", by);
     addedToList_ = true;
     if (Friendly)
         targetManager->AddFriendlyTargetToList(entityRef());
@@ -142,7 +143,9 @@ void StickmanController::PickTarget() {
             opponent->PickOpponent(entityRef());
             opponent->isPicked = true;
             if (host::Trace& t = world().trace(); t.enabled())
-                t.event("stickman_paired").field("enemy", idOf(entity())).field("friendly", idOf(opponent->entity()));
+                t.event<events::stickman_paired>()
+                    .field("enemy", idOf(entity()))
+                    .field("friendly", idOf(opponent->entity()));
         }
         if (!target) target = tm.FriendlyCastle;
     } else {
@@ -170,7 +173,7 @@ void StickmanController::traceTargetChange(const host::Entity* before) {
                        : now == tm.EnemyCastle.get()    ? "enemy_castle"
                        : now == tm.FriendlyCastle.get() ? "friendly_castle"
                                                         : "stickman";
-    auto line = t.event("stickman_retargeted");
+    auto line = t.event<events::stickman_retargeted>();
     line.field("side", side()).field("id", idOf(entity())).field("target", kind);
     if (now && !isCastle(now)) line.field("opponent", idOf(*now));
 }
@@ -235,7 +238,7 @@ void StickmanController::onOverlapBegin(host::Collider& other) {
         animator->setBool("AttackBool", true);
         if (host::Trace& t = world().trace(); t.enabled()) {
             const host::Vec3 p = castleAttakingPosition_;
-            t.event("stickman_staged")
+            t.event<events::stickman_staged>()
                 .field("side", side())
                 .field("id", idOf(entity()))
                 .field("x", static_cast<double>(p.x))
@@ -284,7 +287,7 @@ void StickmanController::die(Cause cause) {
     dead = true;
     if (host::Trace& t = world().trace(); t.enabled()) {
         const char* why = cause == Cause::Contact ? "contact" : cause == Cause::LevelEnd ? "level_end" : "call";
-        t.event("stickman_killed").field("side", side()).field("id", idOf(entity())).field("cause", why);
+        t.event<events::stickman_killed>().field("side", side()).field("id", idOf(entity())).field("cause", why);
     }
 }
 
@@ -325,7 +328,7 @@ void StickmanController::FadeOut() {
     if (entity().destroyed()) return;
     scene().destroy(entity());
     if (host::Trace& t = world().trace(); t.enabled())
-        t.event("stickman_faded").field("side", side()).field("id", idOf(entity()));
+        t.event<events::stickman_faded>().field("side", side()).field("id", idOf(entity()));
     targetManager->watchRemoval(entityRef(), Friendly);
 }
 

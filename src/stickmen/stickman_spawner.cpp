@@ -9,6 +9,7 @@
 #include "host/core/random.h"
 #include "host/core/scene.h"
 #include "host/core/world.h"
+#include "stickmen/trace_events.h"
 
 namespace game {
 
@@ -32,9 +33,9 @@ void StickmanSpawner::SpawnCombo(const std::vector<host::Ref<Cell>>& cellsWhereT
         if (host::Trace& t = world().trace(); t.enabled()) {
             const char* side = friendly ? "friendly" : "enemy";
             const int count = cell->multi ? std::max(1, cell->multiplyAmount) : 1;
-            t.event("stickmen").field("side", side).field("cell", cell->boardIndex()).field("count", count);
+            t.event<events::stickmen>().field("side", side).field("cell", cell->boardIndex()).field("count", count);
             if (cell->multi)
-                t.event("multiplier_paid")
+                t.event<events::multiplier_paid>()
                     .field("side", side)
                     .field("cell", cell->boardIndex())
                     .field("amount", cell->multiplyAmount);

@@ -5,6 +5,7 @@
 
 #include "host/core/world.h"
 #include "stickmen/stickman_controller.h"
+#include "stickmen/trace_events.h"
 
 namespace game {
 
@@ -105,7 +106,7 @@ void TargetManager::onFrame() {
     std::erase_if(removals_, [&](const Watched& w) {
         if (w.stickman) return false;
         if (host::Trace& t = world().trace(); t.enabled())
-            t.event("stickman_removed").field("side", w.friendly ? "friendly" : "enemy").field("id", w.id);
+            t.event<events::stickman_removed>().field("side", w.friendly ? "friendly" : "enemy").field("id", w.id);
         return true;
     });
 }

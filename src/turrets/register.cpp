@@ -3,6 +3,7 @@
 
 #include "host/core/fields.h"
 #include "turrets/test_level_start.h"
+#include "turrets/trace_events.h"
 #include "turrets/turret.h"
 #include "turrets/turret_damage_manager.h"
 #include "turrets/turret_explosion.h"
@@ -11,6 +12,7 @@
 namespace game {
 
 void registerTurretsComponents() {
+    for (const host::TraceEventType* e : events::kTurretsEvents) host::traceEvents().add(*e);
     host::Registry& r = host::registry();
     r.add<Turret>("Turret");
     r.add<TurretDamageManager>("TurretDamageManager");

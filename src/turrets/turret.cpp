@@ -20,6 +20,7 @@
 #include "host/ui/ui_text.h"
 #include "level/level_manager.h"
 #include "stickmen/shootable_stickman.h"
+#include "turrets/trace_events.h"
 #include "utilities/camera_shake.h"
 
 namespace game {
@@ -110,7 +111,7 @@ void Turret::CrumbleBlock() {
     scene().destroy(*block);
     Blocks.pop_back();
     if (host::Trace& t = world().trace(); t.enabled())
-        t.event("block_crumbled")
+        t.event<events::block_crumbled>()
             .field("side", SideName())
             .field("block", block->name())
             .field("left", static_cast<int>(Blocks.size()))
@@ -129,8 +130,9 @@ void Turret::Fall() {
         level.LevelEnded = true;
     }
     if (host::Trace& t = world().trace(); t.enabled()) {
-        t.event("turret_fallen").field("side", SideName()).field("hp", HP).field("decided", decides);
-        if (decides) t.event("level_outcome").field("result", Friendly ? "lost" : "won").field("by", SideName());
+        t.event<events::turret_fallen>().field("side", SideName()).field("hp", HP).field("decided", decides);
+        if (decides)
+            t.event<events::level_outcome>().field("result", Friendly ? "lost" : "won").field("by", SideName());
     }
     if (CameraShake* shake = CameraShake::OfMainCamera(scene())) shake->TurretFell();
     const host::Vec3 at = StuntDoubleSpawnPoint->position();
@@ -150,7 +152,7 @@ host::Task Turret::DamageTick() {
         // An interval of 0 pulses on every tick, with attackers too (the count has just made it 1).
         const bool pulse = DamageAnimationIntervalInTicks == 0 || passedDamageTicks == DamageAnimationIntervalInTicks;
         if (host::Trace& t = world().trace(); t.enabled())
-            t.event("damage_tick")
+            t.event<events::damage_tick>()
                 .field("side", SideName())
                 .field("count", damage)
                 .field("hp", HP)
@@ -234,7 +236,7 @@ void Turret::Shoot() {
     BarrelAnim->setTrigger("Shoot");
     ShotCooldownStatusBar->setFillAmount(0);
     if (host::Trace& t = world().trace(); t.enabled())
-        t.event("turret_shot")
+        t.event<events::turret_shot>()
             .field("side", Friendly ? "friendly" : "enemy")
             .field("kind", ShootStickmen ? "stickman" : "barrel");
     if (!ShootStickmen) return;

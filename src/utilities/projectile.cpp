@@ -9,6 +9,7 @@
 #include "host/core/world.h"
 #include "host/physics/collider.h"
 #include "host/physics/rigidbody.h"
+#include "utilities/trace_events.h"
 
 namespace game {
 
@@ -98,7 +99,7 @@ void Projectile::onOverlapBegin(host::Collider& other) {
     const host::Vec3 from = player.position();
     player.setPosition({from.x + n.x * knockBack, 1, from.z + n.z * knockBack});
     if (host::Trace& t = world().trace(); t.enabled())
-        t.event("projectile_knock_back")
+        t.event<events::projectile_knock_back>()
             .field("type", turretTypeName(type))
             .field("entity", player.name())
             .field("pushed", static_cast<double>(std::hypot(n.x * knockBack, n.z * knockBack)));
@@ -113,7 +114,7 @@ void Projectile::BlowUp(const char* cause) {
 
 void Projectile::Explosion() {
     if (host::Trace& t = world().trace(); t.enabled())
-        t.event("projectile_blown_up").field("type", turretTypeName(type)).field("cause", blowUpCause_);
+        t.event<events::projectile_blown_up>().field("type", turretTypeName(type)).field("cause", blowUpCause_);
     if (explosion) scene().spawn(explosion, entity().position(), entity().rotation());
     scene().destroy(entity());
 }

@@ -5,6 +5,7 @@
 #include "host/core/scene.h"
 #include "host/core/trace.h"
 #include "host/core/world.h"
+#include "utilities/trace_events.h"
 
 namespace game {
 
@@ -39,7 +40,7 @@ void ProjectileLauncher::Launch() {
     projectile.type = FlightType;
     if (FlightType == TurretType::Catapult) projectile.catapult = true;
     if (host::Trace& t = world().trace(); t.enabled())
-        t.event("projectile_launched")
+        t.event<events::projectile_launched>()
             .field("type", turretTypeName(FlightType))
             .field("launcher", entity().name())
             .field("target", Target->name());

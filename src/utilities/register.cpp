@@ -7,11 +7,13 @@
 #include "utilities/projectile.h"
 #include "utilities/projectile_launcher.h"
 #include "utilities/tile_me.h"
+#include "utilities/trace_events.h"
 #include "utilities/wasd_movement.h"
 
 namespace game {
 
 void registerUtilitiesComponents() {
+    for (const host::TraceEventType* e : events::kUtilitiesEvents) host::traceEvents().add(*e);
     host::Registry& r = host::registry();
     r.add<TileMe>("TileMe");
     r.add<WASDMovement>("WASDMovement");

@@ -39,7 +39,7 @@ int runHeadless(World& world, const Options& o, HeadlessSession* session,
 
 void traceFirstFrame(World& world) {
     if (!world.trace().enabled()) return;
-    world.trace().event("first_frame");
+    world.trace().event<events::first_frame>();
     world.trace().flush();
 }
 

@@ -196,6 +196,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream&
         });
     add("--scene-file", "PATH", "Open a scene file outside the build (a test fixture)", keep(o.sceneFile));
     cli.add_flag("--check", o.check, "Check every scene and template, print every error, exit 1 if any");
+    cli.add_flag("--trace-events", o.traceEvents,
+                 "Print the trace's events and their fields as the Markdown table of docs/architecture.md, and exit");
     add("--screenshot", "PATH", "Write a PNG of the last frame (default after 60 frames; needs a window)",
         [&](const std::string& t) { return readScreenshotPath(t, o.screenshot); });
     add("--window", "WxH", "Window size in pixels (default 540x960, or the size it had last time)",

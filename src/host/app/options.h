@@ -19,6 +19,7 @@ struct Options {
     bool sceneGiven = false;    ///< --scene was given: open that scene, not the one the game resumes at.
     std::string sceneFile;      ///< A scene file outside the build (a fixture).
     bool check = false;         ///< Check all content and exit.
+    bool traceEvents = false;   ///< Print the trace event table (Markdown) and exit.
     std::string screenshot;     ///< Write a PNG of the last frame here.
     int windowWidth = 540;      ///< Window size in pixels (portrait).
     int windowHeight = 960;

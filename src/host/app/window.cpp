@@ -293,7 +293,7 @@ void Window::followFullscreenSetting() {
     if (!wanted && w.windowedWidth > 0) SDL_SetWindowSize(w.window, w.windowedWidth, w.windowedHeight);
     w.fullscreen = wanted;
     SDL_GL_GetDrawableSize(w.window, &w.width, &w.height);
-    if (Trace& t = world_.trace(); t.enabled()) t.event("fullscreen").field("on", wanted);
+    if (Trace& t = world_.trace(); t.enabled()) t.event<events::fullscreen>().field("on", wanted);
 }
 
 // ---- drawing

@@ -23,8 +23,9 @@
 //   - { event: shape_launched, when: { side: enemy }, sound: launch, pitch: 0.8, volume: 0.6 }
 //   - { event: shape_launched, sound: launch }
 //   - { event: damage_tick, when: { count: 0 }, sound: none }      (matches, plays nothing: an exception)
-// `when` values are compared with the event's fields as the trace writes them; `pitch` is a playback speed
-// (0.25..4, default 1), `volume` the level of the start (0..1, default 1).
+// `event` names a type of the program's trace event table and `when` only fields of that type (anything else is a
+// load error at its place); `when` values are compared with the event's fields as the trace writes them; `pitch` is a
+// playback speed (0.25..4, default 1), `volume` the level of the start (0..1, default 1).
 #include "host/content/sound_files.h"
 
 #include <algorithm>
@@ -34,6 +35,7 @@
 
 #include "host/content/library.h"
 #include "host/content/yaml_source.h"
+#include "host/core/trace_events.h"
 
 namespace host::content {
 
@@ -197,6 +199,23 @@ void readEffects(Reader& r, const YAML::Node& doc, audio::SoundBook& book) {
     }
 }
 
+/// Reports each key of `when` that is no field of `type`, with the fields it has.
+void checkEventFields(Reader& r, const YAML::Node& when, const std::string& subject, const TraceEventType& type) {
+    const std::vector<std::string> fields = type.fieldNames();
+    std::string list;
+    for (const std::string& f : fields) list += (list.empty() ? "" : ", ") + f;
+    for (const auto& kv : when) {
+        if (!kv.first.IsScalar()) continue;
+        const std::string& key = kv.first.Scalar();
+        if (std::find(fields.begin(), fields.end(), key) != fields.end()) continue;
+        const std::string hint = closestName(key, fields);
+        r.fail(kv.first, subject + "." + key,
+               "the event " + std::string(type.name) + " has no field '" + key + "' (" +
+                   (list.empty() ? "it has none" : "its fields: " + list) + ")" +
+                   (hint.empty() ? "" : "; did you mean '" + hint + "'?"));
+    }
+}
+
 void readRules(Reader& r, const YAML::Node& doc, audio::SoundBook& book) {
     if (doc.IsNull()) return;
     if (!doc.IsSequence()) {
@@ -214,15 +233,24 @@ void readRules(Reader& r, const YAML::Node& doc, audio::SoundBook& book) {
         }
         r.checkKeys(n, subject, {"event", "when", "sound", "volume", "pitch"});
         audio::SoundRule rule;
-        if (const YAML::Node e = n["event"]; e.IsDefined() && e.IsScalar() && !e.Scalar().empty())
-            rule.event = e.Scalar();
-        else
+        const TraceEventType* type = nullptr;
+        if (const YAML::Node e = n["event"]; !e.IsDefined() || !e.IsScalar() || e.Scalar().empty()) {
             r.fail(e.IsDefined() ? e : n, subject + ".event", "the name of a trace event (shape_launched, paint, ...)");
+        } else if (type = traceEvents().find(e.Scalar()); !type) {
+            const std::string hint = closestName(e.Scalar(), traceEvents().names());
+            r.fail(
+                e, subject + ".event",
+                "no trace event named '" + e.Scalar() + "'" + (hint.empty() ? "" : "; did you mean '" + hint + "'?"));
+        } else {
+            rule.event = e.Scalar();
+        }
         if (const YAML::Node w = n["when"]; w.IsDefined() && !w.IsNull()) {
             if (!w.IsMap()) {
                 r.fail(w, subject + ".when", "a map from field names to the values they must have");
             } else {
+                // Field names are checked once the event is known; an unknown event's fields are not guessed at.
                 r.checkKeys(w, subject + ".when", {}, true);
+                if (type) checkEventFields(r, w, subject + ".when", *type);
                 for (const auto& kv : w) {
                     if (!kv.first.IsScalar()) continue;
                     if (!kv.second.IsScalar())

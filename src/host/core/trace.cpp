@@ -126,7 +126,7 @@ void Trace::removeListener(TraceListener& listener) {
     refreshEnabled();
 }
 
-TraceLine Trace::event(std::string_view name) {
+void Trace::begin(std::string_view name) {
     if (file_) {
         buffer_ += "{\"frame\":";
         buffer_ += std::to_string(time_.frameCount);
@@ -139,7 +139,6 @@ TraceLine Trace::event(std::string_view name) {
         heardName_.assign(name);
         heardCount_ = 0;
     }
-    return TraceLine(*this);
 }
 
 void Trace::endLine() {

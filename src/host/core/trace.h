@@ -3,8 +3,10 @@
 // Every line starts with the frame number and the game time. Lines gather in memory and reach the file in
 // large writes (and at once after an error line). Listeners (the sound player) get each event too, with its
 // fields as text, when the line ends. A trace with no file and no listener costs one branch per event site, and
-// no text is built for it:
-//   if (host::Trace& t = world().trace(); t.enabled()) t.event("paint").field("cell", 3).field("side", "enemy");
+// no text is built for it. Events are written through their types (trace_events.h), whose field names the
+// compiler checks:
+//   if (host::Trace& t = world().trace(); t.enabled()) t.event<events::paint>().field("cell", 3).field("side",
+//   "enemy");
 #pragma once
 
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "host/core/time.h"
+#include "host/core/trace_events.h"
 
 namespace host {
 
@@ -65,12 +68,41 @@ public:
 
 private:
     friend class Trace;
+    template <const TraceEventType&>
+    friend class TypedTraceLine;
     explicit TraceLine(Trace& trace) : trace_(trace) {}
     std::string& out();
     void key(std::string_view key);
     /// The listeners' copy of the field being written (its value cleared), or null when none listens.
     std::string* heard(std::string_view key);
     Trace& trace_;
+};
+
+/// A field name of event type `E`, checked when the program compiles: a name the type does not list does not
+/// compile ("call to consteval function ... is not a constant expression").
+template <const TraceEventType& E>
+struct TraceFieldName {
+    template <std::size_t N>
+    consteval TraceFieldName(const char (&text)[N]) : name(text, N - 1) {
+        if (!E.hasField(name)) throw "not a field of this trace event: add it to the event's type";
+    }
+    std::string_view name;
+};
+
+/// A line of event type `E`: the fields it may have, each a TraceFieldName of the type.
+template <const TraceEventType& E>
+class TypedTraceLine {
+public:
+    template <class V>
+    TypedTraceLine& field(TraceFieldName<E> key, const V& value) {
+        line_.field(key.name, value);
+        return *this;
+    }
+
+private:
+    friend class Trace;
+    explicit TypedTraceLine(Trace& trace) : line_(trace) {}
+    TraceLine line_;
 };
 
 class Trace {
@@ -94,8 +126,17 @@ public:
     void addListener(TraceListener& listener);
     void removeListener(TraceListener& listener);
 
-    /// Starts a line for the named event; call only when enabled().
-    TraceLine event(std::string_view name);
+    /// Starts a line of event type `E`; call only when enabled().
+    template <const TraceEventType& E>
+    TypedTraceLine<E> event() {
+        begin(E.name);
+        return TypedTraceLine<E>(*this);
+    }
+    /// Starts a line for an event by name, its fields unchecked: for replaying recorded events (the sound tests).
+    TraceLine untypedEvent(std::string_view name) {
+        begin(name);
+        return TraceLine(*this);
+    }
     /// Writes the buffered lines to the file.
     void flush();
 
@@ -106,6 +147,9 @@ public:
 
 private:
     friend class TraceLine;
+    template <const TraceEventType&>
+    friend class TypedTraceLine;
+    void begin(std::string_view name);
     void endLine();
 
     const Time& time_;

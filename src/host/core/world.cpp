@@ -22,7 +22,8 @@ void World::setSettings(Settings settings) {
 
 void World::observeSettings() {
     settings_.observeWrites([this](const std::string& key, int value, bool saved) {
-        if (trace_.enabled()) trace_.event("settings").field("key", key).field("value", value).field("saved", saved);
+        if (trace_.enabled())
+            trace_.event<events::settings>().field("key", key).field("value", value).field("saved", saved);
     });
 }
 
@@ -46,7 +47,7 @@ void World::releaseTimeHolds() {
 bool World::openTrace(const std::string& path, std::string& error) {
     if (!trace_.open(path, error)) return false;
     setErrorTap([this](std::string_view line) {
-        trace_.event("error").field("line", line);
+        trace_.event<events::error>().field("line", line);
         trace_.flush();  // what led up to an error is on disk even if the run dies next
     });
     return true;
@@ -80,19 +81,19 @@ bool World::loadNow(int index) {
     Scene& next = resetScene("Scene " + std::to_string(index));
     activeIndex_ = index;
     if (!source_->build(index, next)) {
-        if (trace_.enabled()) trace_.event("scene_failed").field("index", index);
+        if (trace_.enabled()) trace_.event<events::scene_failed>().field("index", index);
         loadFailed_ = true;
         quitRequested = true;
         resetScene("Empty");
         return false;
     }
-    if (trace_.enabled()) trace_.event("scene").field("index", index).field("name", next.name());
+    if (trace_.enabled()) trace_.event<events::scene>().field("index", index).field("name", next.name());
     next.start();
     return true;
 }
 
 void World::requestReload() {
-    if (trace_.enabled()) trace_.event("reload_requested").field("index", activeIndex_);
+    if (trace_.enabled()) trace_.event<events::reload_requested>().field("index", activeIndex_);
     if (inFrame_)
         pendingReload_ = true;
     else
@@ -115,7 +116,9 @@ bool World::reloadNow() {
         if (errors.empty()) errors.push_back("reload: scene " + std::to_string(index) + " did not build");
         for (const std::string& line : errors) logError(line);
         if (trace_.enabled())
-            trace_.event("reload_failed").field("index", index).field("errors", static_cast<int>(errors.size()));
+            trace_.event<events::reload_failed>()
+                .field("index", index)
+                .field("errors", static_cast<int>(errors.size()));
         reloadErrors_ = std::move(errors);
         return false;
     }
@@ -126,7 +129,7 @@ bool World::reloadNow() {
     time_.time = 0;
     releaseTimeHolds();
     reloadErrors_.clear();
-    if (trace_.enabled()) trace_.event("reloaded").field("index", index).field("name", scene_->name());
+    if (trace_.enabled()) trace_.event<events::reloaded>().field("index", index).field("name", scene_->name());
     scene_->start();
     return true;
 }

@@ -51,7 +51,7 @@ bool UiButton::click() {
         return false;
     }
     if (Trace& t = world().trace(); t.enabled())
-        t.event("button").field("name", entity().name()).field("method", method);
+        t.event<events::button>().field("name", entity().name()).field("method", method);
     // The call may destroy things or load a scene; both are deferred, so this entity stays valid.
     Scene::invoke(*c, method.c_str(), [&] { invokeMethod(*c, method); });
     return true;

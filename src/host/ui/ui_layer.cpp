@@ -156,7 +156,7 @@ bool focusable(Scene& scene, const UiButton* b) {
 }
 
 void traceFocus(Scene& scene, const UiButton* b) {
-    if (Trace& t = scene.world().trace(); t.enabled() && b) t.event("focus").field("name", b->entity().name());
+    if (Trace& t = scene.world().trace(); t.enabled() && b) t.event<events::focus>().field("name", b->entity().name());
 }
 }  // namespace
 

@@ -14,13 +14,13 @@ using namespace host;
 
 namespace {
 
-/// Presses a button of the shipped sound rules ("button" plays the click) in its third frame tick.
+/// Presses a button in its third frame tick; the app tests' sound rules (tests/host/app/content) play a click.
 class Clicker : public Component {
 public:
     int frames = 0;
     void onFrame() override {
         if (++frames == 3)
-            if (Trace& t = world().trace(); t.enabled()) t.event("button").field("name", "Play");
+            if (Trace& t = world().trace(); t.enabled()) t.event<events::button>().field("name", "Play");
     }
 };
 
@@ -63,7 +63,7 @@ struct OpenerSwap {
 app::Options options(const std::string& name) {
     app::Options o;
     o.frames = 30;
-    o.contentDir = WALLCLASH_CONTENT_DIR;
+    o.contentDir = WALLCLASH_APP_TEST_CONTENT;
     o.settingsPath = ::testing::TempDir() + "audio_device_" + name + ".settings";
     std::remove(o.settingsPath.c_str());
     return o;

@@ -96,6 +96,7 @@ TEST(Screenshot, ShowsTheLitCubeAndTheHalfFilledBar) {
     o.frames = 3;
     o.windowWidth = 540, o.windowHeight = 960, o.windowSizeGiven = true;
     o.settingsPath = (dir / "settings.txt").string();
+    o.contentDir = WALLCLASH_APP_TEST_CONTENT;
     ASSERT_EQ(app::run(o, buildScene), 0);
     Image img = readPng(o.screenshot);
     ASSERT_EQ(img.w, 540);
@@ -162,6 +163,7 @@ TEST(Screenshot, CullsTheFacesTurnedAwayAndKeepsMirroredOnes) {
     o.frames = 3;
     o.windowWidth = 540, o.windowHeight = 960, o.windowSizeGiven = true;
     o.settingsPath = (dir / "settings.txt").string();
+    o.contentDir = WALLCLASH_APP_TEST_CONTENT;
     ASSERT_EQ(app::run(o, build), 0);
     Image img = readPng(o.screenshot);
     ASSERT_EQ(img.w, 540);
@@ -204,6 +206,7 @@ TEST(FirstFrame, IsMarkedOnceInTheTraceAndWrittenOutAtOnce) {
         o.frames = 3;
         o.windowWidth = 270, o.windowHeight = 480, o.windowSizeGiven = true;
         o.settingsPath = (dir / "settings.txt").string();
+        o.contentDir = WALLCLASH_APP_TEST_CONTENT;
         o.tracePath = (dir / "trace.jsonl").string();
         std::shared_ptr<std::string> seen;
         ASSERT_EQ(app::run(o,

@@ -1,6 +1,6 @@
-// The mix, driven through the frame loop: every shipped effect started many times in one frame stays below full
-// scale, a sum far past it keeps its sign (no wrap), a voice limit stops the oldest voice, and the settings'
-// volume and on/off switch apply at each mix; a rule with no sound silences the events it matches.
+// The mix, driven through the frame loop: a sum far past full scale keeps its sign (no wrap), a voice limit stops the
+// oldest voice, and the settings' volume and on/off switch apply at each mix; a rule with no sound silences the events
+// it matches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,56 +8,20 @@
 #include <cstdint>
 #include <vector>
 
-#include "event_storm.h"
 #include "host/audio/mixer.h"
 #include "host/audio/sound_player.h"
-#include "host/content/sound_files.h"
+#include "support/sound_world.h"
 
 using namespace host;
 using audio::Mixer;
 using audio::SoundBook;
 using audio::SoundPlayer;
-using audio_test::EventStorm;
+using testing_support::EventStorm;
+using testing_support::SoundWorld;
 
 namespace {
 
 constexpr int kFullScale = 32767;
-
-SoundBook shippedSounds() {
-    SoundBook book;
-    content::Errors errors;
-    EXPECT_TRUE(content::loadSoundBook(WALLCLASH_CONTENT_DIR, book, errors));
-    for (const content::LoadError& e : errors) ADD_FAILURE() << e.text();
-    return book;
-}
-
-/// A world with a storm of events and a player listening to it; `mixFrames` runs frames and keeps the samples
-/// of each frame's game time, as `--audio-out` does.
-struct SoundWorld {
-    TestWorld world;
-    SoundPlayer player;
-    EventStorm& storm;
-    std::vector<std::int16_t> samples;
-
-    explicit SoundWorld(const SoundBook& book)
-        : player(world, book), storm(world.scene().createEntity("Storm").addComponent<EventStorm>()) {
-        world.scene().start();
-    }
-    void mixFrames(int n) {
-        for (int i = 0; i < n; ++i) {
-            world.step();
-            const int count = player.samplesFor(world.frameDelta);
-            const std::size_t at = samples.size();
-            samples.resize(at + static_cast<std::size_t>(count));
-            player.mix(samples.data() + at, count);
-        }
-    }
-    int peak(std::size_t from = 0, std::size_t to = SIZE_MAX) const {
-        int p = 0;
-        for (std::size_t i = from; i < std::min(to, samples.size()); ++i) p = std::max(p, std::abs(int(samples[i])));
-        return p;
-    }
-};
 
 audio::SoundEffect effect(const char* name, audio::SoundLayer layer, float volume, int voices) {
     audio::SoundEffect e;
@@ -69,22 +33,6 @@ audio::SoundEffect effect(const char* name, audio::SoundLayer layer, float volum
 }
 
 }  // namespace
-
-TEST(Mix, EveryShippedEffectStartedManyTimesInOneFrameStaysBelowFullScale) {
-    const SoundBook book = shippedSounds();
-    ASSERT_GE(book.effects.size(), 13u);
-    SoundWorld w(book);
-    w.world.settings().setInt("MasterVolume", 100);
-    w.storm.events = EventStorm::everyRule(book);
-    w.storm.repeats = 20;
-    w.storm.frames = 30;
-    w.mixFrames(90);
-    for (std::size_t i = 0; i < book.effects.size(); ++i)
-        EXPECT_GT(w.player.starts(static_cast<int>(i)), 0) << "no rule started '" << book.effects[i].name << "'";
-    EXPECT_EQ(w.samples.size(), 90u * 800u) << "a frame of 1/60 s is 800 samples at 48 kHz";
-    EXPECT_LE(w.peak(), std::lround(Mixer::kCeiling * kFullScale));
-    EXPECT_GT(w.peak(), kFullScale / 2) << "the storm is loud enough to need the limiter";
-}
 
 TEST(Mix, ASumFarPastFullScaleKeepsItsSignAndStaysBelowIt) {
     // A square wave that stays high for its whole 40 ms: sixteen voices at full level add up to sixteen times
@@ -166,21 +114,4 @@ TEST(Mix, VolumeAndOnOffComeFromTheSettingsAtEachMix) {
     w.mixFrames(5);
     EXPECT_EQ(w.peak(off), 0) << "silent from the first mix after the switch";
     EXPECT_EQ(w.player.mixer().playing(), 0);
-}
-
-// A damage tick with nobody in the zone is no hit: the shipped rules play the turret's hit only for ticks that
-// took hit points.
-TEST(Mix, ATickWithoutAttackersIsSilentAndOneWithThemIsAHit) {
-    const SoundBook book = shippedSounds();
-    const auto hit = std::find_if(book.effects.begin(), book.effects.end(),
-                                  [](const audio::SoundEffect& e) { return e.name == "turret_hit"; });
-    ASSERT_NE(hit, book.effects.end());
-    const int turretHit = static_cast<int>(hit - book.effects.begin());
-    for (const auto& [count, starts] : {std::pair{"0", 0}, std::pair{"2", 1}}) {
-        SCOPED_TRACE(count);
-        SoundWorld w(book);
-        w.storm.events = {{"damage_tick", {{"side", "enemy"}, {"count", count}, {"pulse", "false"}}}};
-        w.mixFrames(2);
-        EXPECT_EQ(w.player.starts(turretHit), starts);
-    }
 }

@@ -1,4 +1,5 @@
-// The sound files: each mistake in effects.yaml or events.yaml is a load error at its file, line and column,
+// The sound files: each mistake in effects.yaml or events.yaml (an event or field the trace event table lacks
+// included) is a load error at its file, line and column,
 // every error of both files comes out in one pass, and `--check` reports them.
 #include "host/content/sound_files.h"
 
@@ -10,6 +11,7 @@
 #include <sstream>
 
 #include "host/content/content.h"
+#include "host/core/trace_events.h"
 
 using namespace host;
 
@@ -20,7 +22,17 @@ const char* const kGoodEffects = R"(launch:
     - { wave: square, pitch: [300, 900], decay: 0.1 }
 )";
 
+// The events the rules below name; the game registers its own the same way.
+constexpr TraceEventType kPaint{"paint", "cell, side, by, was", "the test"};
+constexpr TraceEventType kLaunched{"shape_launched", "side, template, rotation", "the test"};
+constexpr TraceEventType kCombo{"combo", "side, group, index, cells", "the test"};
+
+void registerEvents() {
+    for (const TraceEventType* e : {&kPaint, &kLaunched, &kCombo}) traceEvents().add(*e);
+}
+
 std::vector<std::string> errorsOf(const std::string& effects, const std::string& events) {
+    registerEvents();
     audio::SoundBook book;
     content::Errors errors;
     const bool ok = content::soundBookFromText(effects, "effects.yaml", events, "events.yaml", book, errors);
@@ -65,6 +77,14 @@ TEST(SoundFiles, EachMistakeIsAnErrorAtItsPlace) {
           "events.yaml:3:33: events[2].when.side: one value (a name or a number)",
           "events.yaml:3:58: events[2].loud: unknown key; did you mean 'sound'?"}},
         {kGoodEffects,
+         "- { event: comboo, when: { sidee: x }, sound: launch }\n"
+         "- { event: paint, when: { sidee: enemy, by: shot, colour: red }, sound: launch }\n",
+         {"events.yaml:1:12: events[0].event: no trace event named 'comboo'; did you mean 'combo'?",
+          "events.yaml:2:27: events[1].when.sidee: the event paint has no field 'sidee' (its fields: cell, side, by, "
+          "was); did you mean 'side'?",
+          "events.yaml:2:51: events[1].when.colour: the event paint has no field 'colour' (its fields: cell, side, "
+          "by, was)"}},
+        {kGoodEffects,
          "{ event: paint }\n",
          {"events.yaml:1:1: events: a list of rules: { event: NAME, when: { field: value }, sound: EFFECT }"}},
         {kGoodEffects, "- { event: paint, sound: launch\n", {"events.yaml:2:1: yaml: end of map flow not found"}},
@@ -75,6 +95,7 @@ TEST(SoundFiles, EachMistakeIsAnErrorAtItsPlace) {
 }
 
 TEST(SoundFiles, CheckReportsABadSoundFileOfTheContentFolder) {
+    registerEvents();
     const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "sound_files_check";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "sounds");

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "host/core/log.h"
+#include "host/core/trace_events.h"
 #include "host/core/world.h"
 
 using namespace host;
@@ -21,6 +23,9 @@ std::string readFile(const std::string& path) {
     s << in.rdbuf();
     return s.str();
 }
+
+constexpr TraceEventType kCombo{"combo", "side, index, cells, paid, speed", "the test"};
+constexpr TraceEventType kScreen{"screen", "name", "the test"};
 
 std::string tracePath(const std::string& name) { return ::testing::TempDir() + "trace_test_" + name + ".jsonl"; }
 
@@ -58,6 +63,35 @@ TEST(Trace, StringsAreEscapedSoEveryLineStaysJson) {
     }
 }
 
+// A type's field list is names with optional notes in parentheses (nested ones included); the table prints it
+// for the architecture notes and refuses a second type under a name already taken.
+TEST(Trace, EventTypesListTheirFieldsAndTheTableKeepsOneTypePerName) {
+    static constexpr TraceEventType staged{"staged", "side, id (an entity's (own) id),x, where ()",
+                                           "Someone, at times"};
+    static_assert(staged.hasField("id") && staged.hasField("x") && staged.hasField("where"));
+    static_assert(!staged.hasField("entity") && !staged.hasField("own"));
+    std::vector<std::string> seen;
+    staged.forEachField([&](std::string_view name, std::string_view note) {
+        seen.push_back(std::string(name) + "|" + std::string(note));
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"side|", "id|an entity's (own) id", "x|", "where|"}));
+
+    static constexpr TraceEventType quiet{"quiet", "", "nobody"};
+    static constexpr TraceEventType otherStaged{"staged", "side", "someone else"};
+    TraceEventTable table;
+    table.add(staged);
+    table.add(quiet);
+    table.add(staged);
+    EXPECT_THROW(table.add(otherStaged), std::logic_error);
+    EXPECT_EQ(table.find("staged"), &staged);
+    EXPECT_EQ(table.find("stage"), nullptr);
+    EXPECT_EQ(table.markdown(),
+              "| event | fields | written by |\n|---|---|---|\n"
+              "| `staged` | `side`, `id` (an entity's (own) id), `x`, `where` | Someone, at times |\n"
+              "| `quiet` | (none) | nobody |\n");
+    EXPECT_NE(traceEvents().find("scene"), nullptr) << "the host's own events are in the program's table";
+}
+
 TEST(Trace, NumbersKeepFourDecimalsAndStayJson) {
     struct Case {
         double in;
@@ -79,7 +113,7 @@ TEST(Trace, ALineCarriesFrameTimeAndFieldsAndWaitsForAFlush) {
     EXPECT_TRUE(world.trace().enabled());
     world.step(3);
     world.trace()
-        .event("combo")
+        .event<kCombo>()
         .field("side", "friendly")
         .field("index", 2)
         .field("cells", std::vector<int>{2, 5, 8})
@@ -113,13 +147,13 @@ TEST(Trace, AListenerHearsEveryEventWithOrWithoutAFile) {
     EXPECT_FALSE(world.trace().isOpen());
     auto write = [&] {
         world.trace()
-            .event("combo")
+            .event<kCombo>()
             .field("side", "friendly")
             .field("index", 2)
             .field("cells", std::vector<int>{2, 5, 8})
             .field("paid", true)
             .field("speed", 0.5);
-        world.trace().event("screen").field("name", "WinScreen");
+        world.trace().event<kScreen>().field("name", "WinScreen");
     };
     write();
     const std::string path = tracePath("listened");
