@@ -9,7 +9,7 @@ namespace game::autoplay {
 
 Autoplay::Autoplay(const host::app::Options& options) : options_(options) {
     if (!options.autoplay) return;
-    bot_ = std::make_unique<Bot>(options.botSkill, options.botIdle);
+    bot_ = std::make_shared<Bot>(options.botSkill, options.botIdle);
     if (options.levels.empty() && !options.allLevels) return;
     SessionPlan plan;
     plan.seed = options.seed;
@@ -39,6 +39,6 @@ std::optional<int> Autoplay::firstLevel() const {
     return session_->firstLevel();
 }
 
-host::app::RunHooks Autoplay::hooks() { return {bot_.get(), session_.get()}; }
+host::app::RunHooks Autoplay::hooks() { return {bot_, session_.get()}; }
 
 }  // namespace game::autoplay

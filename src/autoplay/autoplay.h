@@ -25,7 +25,7 @@ public:
 
 private:
     const host::app::Options& options_;
-    std::unique_ptr<Bot> bot_;
+    std::shared_ptr<Bot> bot_;  // shared with the loop, which may outlive this object (the browser)
     std::unique_ptr<LevelSession> session_;
 };
 

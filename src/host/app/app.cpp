@@ -100,7 +100,7 @@ int run(const Options& o, RunHooks hooks, const std::function<bool(World&)>& pre
         std::unique_ptr<AudioOutput> audio;
         if (!o.audioOutPath.empty() && !(audio = AudioOutput::start(world, o))) return 1;
         ScriptedInput input(std::move(script), {static_cast<float>(o.windowWidth), static_cast<float>(o.windowHeight)});
-        input.setSource(hooks.input);
+        input.setSource(hooks.input.get());
         world.setFrameDriver(&input);
         int code = 1;
         if (prepare(world))

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace host::app::platform {
@@ -11,10 +12,19 @@ namespace host::app::platform {
 /// display's pace, and GL is WebGL 2 (OpenGL ES 3.0).
 bool inBrowser();
 
-/// Runs `frame` until it returns false. On the desktop this is a plain loop and returns when it ends; in the
-/// browser `frame` runs once per animation frame and runLoop returns at once, so whatever `frame` uses must
-/// outlive the call.
-void runLoop(std::function<bool()> frame);
+/// Runs `frame` until it returns false, then `finish`, which gives the exit code. On the desktop this is a plain
+/// loop and returns finish()'s code; in the browser `frame` runs once per animation frame and runLoop returns 0 at
+/// once, so whatever the two use must outlive the call; the page learns that the loop started, and when it ends,
+/// finish()'s code (it then shows that the game stopped).
+int runLoop(std::function<bool()> frame, std::function<int()> finish);
+
+/// Browser: fullscreen is the page's. `wanted` is the player's stored choice: asked for at once when the player's
+/// gesture allows it, else at their next tap or key. Returns whether the page is fullscreen now (or waiting for
+/// that gesture); false once the player left it or the browser refused. Desktop: nothing (SDL's window does it).
+std::optional<bool> pageFullscreen(bool wanted);
+
+/// Whether the player plays with a touch screen (the on-screen hints name touches instead of keys).
+bool touchInput();
 
 /// The per-user settings file (desktop: SDL's preferences folder; browser: a folder kept in the browser's
 /// storage); empty, with one logged line, when there is none.

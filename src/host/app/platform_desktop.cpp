@@ -8,10 +8,16 @@ namespace host::app::platform {
 
 bool inBrowser() { return false; }
 
-void runLoop(std::function<bool()> frame) {
+int runLoop(std::function<bool()> frame, std::function<int()> finish) {
     while (frame()) {
     }
+    return finish();
 }
+
+std::optional<bool> pageFullscreen(bool) { return std::nullopt; }
+
+// A desktop player plays with the keys, the mouse or a gamepad, even where the screen takes touches.
+bool touchInput() { return false; }
 
 std::string settingsPath() {
     char* dir = SDL_GetPrefPath("WallClash", "wallclash");

@@ -1,5 +1,6 @@
-// The browser side of the platform seam (see platform.h): the page's animation frames run the loop, and the
-// settings live in a folder that web/storage.js mounts from the browser's IndexedDB before the program starts.
+// The browser side of the platform seam (see platform.h): the page's animation frames run the loop and the page
+// hears when it starts and ends, fullscreen is the page's, and the settings live in a folder that web/storage.js
+// keeps in the browser's storage.
 #include <emscripten.h>
 
 #include <utility>
@@ -7,16 +8,32 @@
 #include "host/app/platform.h"
 #include "host/core/settings.h"
 
+// The page's side of each call (web/shell.html and web/page.js).
+EM_JS(void, pageLoopStarted, (), { Module.wallclashLoopStarted = true; });
+EM_JS(void, pageLoopEnded, (int code), {
+    if (Module.wallclashEnded) Module.wallclashEnded(code);
+});
+EM_JS(int, pageFullscreenState, (int wanted), { return Module.wallclashFullscreen(wanted); });
+EM_JS(int, pageTouchInput, (), { return Module.wallclashTouchInput(); });
+
 namespace host::app::platform {
 
 namespace {
-std::function<bool()>& loopFrame() {
-    static std::function<bool()> frame;
-    return frame;
+struct Loop {
+    std::function<bool()> frame;
+    std::function<int()> finish;
+};
+Loop& loop() {
+    static Loop kept;
+    return kept;
 }
 
 void runFrame() {
-    if (!loopFrame()()) emscripten_cancel_main_loop();
+    if (loop().frame()) return;
+    emscripten_cancel_main_loop();
+    const int code = loop().finish();
+    // web/shell.html shows that the game stopped (with the console's last lines when the code says it failed).
+    pageLoopEnded(code);
 }
 
 // Folder the page keeps in IndexedDB (web/storage.js mounts it; keep the two in step).
@@ -25,12 +42,19 @@ constexpr const char* kSettingsFolder = "/settings";
 
 bool inBrowser() { return true; }
 
-void runLoop(std::function<bool()> frame) {
-    loopFrame() = std::move(frame);
+int runLoop(std::function<bool()> frame, std::function<int()> finish) {
+    loop() = {std::move(frame), std::move(finish)};
+    // The page shows a message when the program ends without having started the loop (web/shell.html).
+    pageLoopStarted();
     // 0 frames per second: the browser's requestAnimationFrame sets the pace. The caller's stack unwinds
     // normally; what the frame needs lives on the heap.
     emscripten_set_main_loop(runFrame, 0, false);
+    return 0;
 }
+
+std::optional<bool> pageFullscreen(bool wanted) { return pageFullscreenState(wanted ? 1 : 0) != 0; }
+
+bool touchInput() { return pageTouchInput() != 0; }
 
 std::string settingsPath() {
     // A save ends with a rename over the old file; the folder reaches IndexedDB only when synced after it.

@@ -3,6 +3,7 @@
 // gives the exit code. The host knows neither's game: both only see the World and input events.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "host/app/input_script.h"
@@ -31,8 +32,9 @@ public:
 };
 
 struct RunHooks {
-    InputSource* input = nullptr;        ///< Not owned; outlives the run.
-    HeadlessSession* session = nullptr;  ///< Not owned; used only headless.
+    /// Shared with the loop, which keeps it while it runs: in the browser that is long after main() returned.
+    std::shared_ptr<InputSource> input;
+    HeadlessSession* session = nullptr;  ///< Not owned; used only headless, where run() returns at the end.
 };
 
 }  // namespace host::app

@@ -100,8 +100,10 @@ Window::Window(World& world, const Options& o) : impl_(std::make_unique<Impl>())
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     w.window = SDL_CreateWindow("Wall Clash", place.x, place.y, place.width, place.height, flags);
     if (!w.window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
-    SDL_SetWindowMinimumSize(w.window, std::min(kMinWindowWidth, place.width),
-                             std::min(kMinWindowHeight, place.height));
+    // In the browser the page's CSS sizes the canvas: a minimum would stretch the drawing past it.
+    if (!platform::inBrowser())
+        SDL_SetWindowMinimumSize(w.window, std::min(kMinWindowWidth, place.width),
+                                 std::min(kMinWindowHeight, place.height));
     {
         const int iconSize = 64;
         std::vector<std::uint8_t> icon = iconPixels(iconSize);
@@ -283,6 +285,15 @@ void Window::pollInput(World& world) {
 void Window::followFullscreenSetting() {
     Impl& w = *impl_;
     const bool wanted = world_.settings().getInt(kFullscreenKey, 0) != 0;
+    if (std::optional<bool> page = platform::pageFullscreen(wanted)) {
+        // The stored choice follows the page's real state (the player left it with Escape or the back gesture, or
+        // the browser refused it), so the settings screen's label says what is.
+        if (*page != wanted) world_.settings().setInt(kFullscreenKey, *page ? 1 : 0);
+        if (*page == w.fullscreen) return;
+        w.fullscreen = *page;
+        if (Trace& t = world_.trace(); t.enabled()) t.event("fullscreen").field("on", *page);
+        return;
+    }
     if (wanted == w.fullscreen) return;
     if (wanted) SDL_GetWindowSize(w.window, &w.windowedWidth, &w.windowedHeight);
     if (SDL_SetWindowFullscreen(w.window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
@@ -324,11 +335,14 @@ int Window::run() {
     // A working vsync sets the pace itself; the pacer then aims a little higher so it never adds a wait.
     l.pacer = FramePacer(refreshRate() * (impl_->vsyncClaimed ? 1.02 : 1.0));
     l.last = now();
-    platform::runLoop([this] { return step(); });
-    if (platform::inBrowser()) return 0;  // the page runs the frames from here on
+    // In the browser this returns at once and the page runs the frames from here on.
+    return platform::runLoop([this] { return step(); }, [this] { return finish(); });
+}
+
+int Window::finish() const {
     if (world_.loadFailed()) return 1;
-    if (l.shooting && !captured_) {
-        logError("screenshot: the game ended before frame " + std::to_string(l.frames) + "; nothing written");
+    if (loop_.shooting && !captured_) {
+        logError("screenshot: the game ended before frame " + std::to_string(loop_.frames) + "; nothing written");
         return 1;
     }
     return 0;

@@ -40,8 +40,8 @@ public:
     void setPaused(bool paused) { feed_.setPaused(world_, paused); }
     /// Plays a script's events on top of the player's own (`--input`).
     void playInput(std::vector<InputEvent> events) { player_.emplace(std::move(events)); }
-    /// Asks `source` for its events every frame, after the player's and the script's (`--autoplay`); not owned.
-    void setInputSource(InputSource* source) { source_ = source; }
+    /// Asks `source` for its events every frame, after the player's and the script's (`--autoplay`).
+    void setInputSource(std::shared_ptr<InputSource> source) { source_ = std::move(source); }
     /// Writes every frame's input events to a script (`--record`); false with the reason in `error`.
     bool recordInput(const std::string& path, std::string& error);
     /// Draw calls of the last rendered frame (3D only).
@@ -57,6 +57,8 @@ private:
     void followFullscreenSetting();
     /// One turn of the main loop; false once the game is over (quit, or --frames ran).
     bool step();
+    /// The exit code once the loop has ended.
+    int finish() const;
     /// Seconds on a steady clock.
     double now() const;
 
@@ -75,7 +77,7 @@ private:
     Options options_;
     InputFeed feed_;
     std::optional<InputPlayer> player_;
-    InputSource* source_ = nullptr;
+    std::shared_ptr<InputSource> source_;
     InputRecorder recorder_;
     std::vector<InputEvent> frameInput_;
     Loop loop_;
