@@ -57,6 +57,7 @@ function(wallclash_web_executable target)
     # dependencies (a file, so no shell sees their `$`).
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl-audio-functions.txt"
     "--pre-js=${CMAKE_SOURCE_DIR}/web/audio.js"
+    "--pre-js=${CMAKE_SOURCE_DIR}/web/page.js" "--js-library=${CMAKE_SOURCE_DIR}/web/page-library.js"
     "SHELL:--preload-file ${WALLCLASH_WEB_CONTENT}@/content"
     "SHELL:--preload-file ${WALLCLASH_WEB_FONT}@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
   # The page is packed again when a content file changes (a new file is seen at the next configure).
@@ -64,5 +65,7 @@ function(wallclash_web_executable target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html"
                                                              "${CMAKE_SOURCE_DIR}/web/storage.js"
                                                              "${CMAKE_SOURCE_DIR}/web/audio.js"
+                                                             "${CMAKE_SOURCE_DIR}/web/page.js"
+                                                             "${CMAKE_SOURCE_DIR}/web/page-library.js"
                                                              "${CMAKE_SOURCE_DIR}/web/sdl-audio-functions.txt" ${packed})
 endfunction()

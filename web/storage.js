@@ -1,20 +1,38 @@
-// Runs before the program starts (linked with --pre-js): mounts the settings folder from the browser's
-// IndexedDB and holds the start until its files are read, so the saved level number is there from the first
-// frame. src/host/app/platform_web.cpp names the same folder and asks for a sync after every save.
+// Runs before the program starts (linked with --pre-js): the settings folder, kept in the browser's storage.
+// src/host/app/platform_web.cpp names the same folder and calls Module.wallclashSyncStorage after every save.
+// Every save is copied into localStorage at once: that write is synchronous, so a win stored in the frame that
+// shows the win screen survives a reload a moment later. IndexedDB (the folder's first home, where earlier builds
+// kept it) is synced too, in the background; at the start the localStorage copy, never older, wins.
+var wallclashSettingsFolder = '/settings';
+var wallclashSettingsFile = wallclashSettingsFolder + '/settings.txt';
+var wallclashSettingsKey = 'wallclash-settings';
+
+function wallclashLocalStorage() {
+  try {
+    return window.localStorage;  // throws where the browser forbids storage
+  } catch (e) {
+    return null;
+  }
+}
+
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
-  FS.mkdir('/settings');
-  FS.mount(IDBFS, {}, '/settings');
+  FS.mkdir(wallclashSettingsFolder);
+  FS.mount(IDBFS, {}, wallclashSettingsFolder);
   addRunDependency('settings');
   FS.syncfs(true, function (error) {
     if (error) console.warn('settings: cannot read the browser storage (' + error + '); starting from defaults');
+    var local = wallclashLocalStorage();
+    var copy = local && local.getItem(wallclashSettingsKey);
+    if (copy !== null && copy !== undefined) FS.writeFile(wallclashSettingsFile, copy);
     removeRunDependency('settings');
   });
 });
 
-// Saves run one after another; one asked for while another runs is done after it, so the last write lands.
+// Saves to IndexedDB run one after another; one asked for while another runs is done after it, so the last
+// write lands.
 Module.wallclashSyncStorage = (function () {
-  var running = false, again = false;
+  var running = false, again = false, warned = false;
   function run() {
     running = true;
     again = false;
@@ -24,5 +42,14 @@ Module.wallclashSyncStorage = (function () {
       if (again) run();
     });
   }
-  return function () { if (running) again = true; else run(); };
+  return function () {
+    var local = wallclashLocalStorage();
+    try {
+      if (local) local.setItem(wallclashSettingsKey, FS.readFile(wallclashSettingsFile, { encoding: 'utf8' }));
+    } catch (e) {
+      if (!warned) console.warn('settings: cannot write localStorage (' + e + '); IndexedDB only');
+      warned = true;
+    }
+    if (running) again = true; else run();
+  };
 })();
