@@ -20,12 +20,25 @@ if (!options.url) {
   process.exit(2);
 }
 
-// A phone held upright: CSS pixels, device pixel ratio 2.
+// A phone held upright: CSS pixels, device pixel ratio 2; a finer one, and the same on its side.
 const phone = { width: 390, height: 844, deviceScaleFactor: 2, mobile: true };
+const finePhone = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true };
+const sideways = { width: 844, height: 390, deviceScaleFactor: 3, mobile: true, screenOrientation: { angle: 90, type: 'landscapePrimary' } };
+// The page draws at most at this pixel ratio (web/page-library.js).
+const maxPixelRatio = 2;
 // Where the first level's PLAY button is, as a fraction of the screen (its layout is portrait 1080 x 1920: the
 // button stands 120 below the middle).
 const startButton = { x: 0.5, y: 0.5625 };
 const timeoutMs = 60000;
+// Where a point of the UI's layout (reference pixels from the screen's middle; the canvas scales by the
+// geometric mean of its two ratios to 1080 x 1920) is on a view, as a fraction of it.
+function layoutPoint(view, dx, dy) {
+  const scale = Math.sqrt((view.width / 1080) * (view.height / 1920));
+  return { x: 0.5 + (dx * scale) / view.width, y: 0.5 + (dy * scale) / view.height };
+}
+// The start screen's SETTINGS button, the settings screen's FULLSCREEN switch (content/make-levels.py).
+const settingsButton = { dx: 0, dy: 310 };
+const fullscreenSwitch = { dx: 250, dy: 170 };
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const results = [];
@@ -201,7 +214,15 @@ class Page {
     this.trace = [];       // the game's trace lines, parsed
     this.errors = [];      // console errors and uncaught exceptions
     this.log = [];         // every console line, for the log file
+    this.view = phone;     // the emulated screen: taps are fractions of it
+    this.responses = [];   // the page's downloads: { id, url, status, bytes } (bytes: over the wire, once done)
     session.on((method, p) => {
+      if (method === 'Network.responseReceived') {
+        this.responses.push({ id: p.requestId, url: p.response.url, status: p.response.status, bytes: null });
+      } else if (method === 'Network.loadingFinished') {
+        const r = this.responses.find((x) => x.id === p.requestId);
+        if (r) r.bytes = p.encodedDataLength;
+      }
       if (method === 'Runtime.consoleAPICalled') {
         const text = p.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || '')).join(' ');
         this.log.push(`[${p.type}] ${text}`);
@@ -224,6 +245,7 @@ class Page {
     await this.s.send('Runtime.enable');
     await this.s.send('Log.enable');
     await this.s.send('Page.enable');
+    await this.s.send('Network.enable');
     await this.s.send('Emulation.setDeviceMetricsOverride', phone);
     await this.s.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   }
@@ -244,13 +266,38 @@ class Page {
     }
     return null;
   }
+  async setView(view) {
+    this.view = view;
+    await this.s.send('Emulation.setDeviceMetricsOverride', view);
+  }
+  // Opens a page afresh: the trace, errors and downloads then start empty.
+  async open(url) {
+    this.trace = [];
+    this.errors = [];
+    this.responses = [];
+    await this.s.send('Page.navigate', { url });
+  }
+  shown(name) {
+    return this.trace.find((e) => e.event === 'screen' && e.name === name && e.shown === true);
+  }
+  lastSetting(key) {
+    const found = this.trace.filter((e) => e.event === 'settings' && e.key === key);
+    return found.length ? found[found.length - 1] : null;
+  }
+  // The canvas's drawing buffer against its CSS size.
+  async canvasSize() {
+    return this.eval(`(() => { const r = canvas.getBoundingClientRect();
+      return { width: canvas.width, height: canvas.height, cssWidth: r.width, cssHeight: r.height,
+               ratio: devicePixelRatio }; })()`);
+  }
   screen(name) {
     return this.trace.find((e) => e.event === 'screen' && e.name === name && e.shown === false);
   }
   async touch(type, points) {
     await this.s.send('Input.dispatchTouchEvent', {
       type,
-      touchPoints: points.map(([x, y], id) => ({ x: x * phone.width, y: y * phone.height, id, radiusX: 8, radiusY: 8 })),
+      touchPoints: points.map(([x, y], id) => ({ x: x * this.view.width, y: y * this.view.height, id, radiusX: 8,
+        radiusY: 8 })),
     });
   }
   async tap(x, y) {
@@ -302,6 +349,130 @@ async function play(page, seconds) {
     await sleep(150);
     ++round;
   }
+}
+
+// Starts that cannot run show a message with a way back, never a black page.
+async function failedStarts(page) {
+  const cases = [
+    { args: ['--nonsense'], says: "unknown option '--nonsense'" },
+    { args: ['--scene', '99'], says: 'outside the build' },
+    { args: ['--fps', '0'], says: '--fps' },
+    { args: ['--help'], says: '--autoplay' },
+  ];
+  for (const c of cases) {
+    await page.open(`${options.url}?${c.args.map((a) => `arg=${encodeURIComponent(a)}`).join('&')}`);
+    let message = '';
+    for (let i = 0; i < 300 && !message; ++i) {
+      await sleep(50);
+      message = await page.eval(`(() => { const p = document.getElementById('stopped');
+        return p && p.classList.contains('shown') ? p.innerText : ''; })()`).catch(() => '');
+    }
+    check(`'${c.args.join(' ')}' shows a message with a way back`, message.includes(c.says) &&
+      message.includes('Start again'), message ? message.replace(/\s+/g, ' ').slice(0, 160) : 'no message');
+  }
+  // The way back: the page without arguments.
+  await page.eval(`document.getElementById('restart').click(); true`);
+  await sleep(300);
+  const url = await page.eval('location.href');
+  check("the message's button reloads without arguments", !url.includes('arg='), url);
+}
+
+// --autoplay plays a whole level to its end in the page; a reload the moment a win is stored keeps it.
+async function autoplayToTheEnd(page) {
+  await page.setView(phone);
+  await page.open(`${options.url}?arg=--autoplay&arg=--trace&arg=/dev/stdout`);
+  const ended = await page.waitFor(() =>
+    page.trace.find((e) => e.event === 'level' && e.flag === 'LevelEnded' && e.set === true), 120000);
+  const won = page.trace.find((e) => e.event === 'level' && e.flag === 'LevelCompleted' && e.set === true);
+  check('--autoplay plays a level to its end with no console error', !!ended && !page.errors.length,
+    ended ? (won ? 'won' : 'lost') : page.errors.slice(0, 3).join(' | ') || 'the level did not end');
+  if (!won) {
+    check('a reload right after a win keeps it', false, 'the bot did not win, nothing to keep');
+    return;
+  }
+  // The next level's number is stored in the frame that shows the win screen: reload at once.
+  const stored = await page.waitFor(() => {
+    const s = page.lastSetting('LevelNumber');
+    return s && s.frame >= won.frame ? s : null;
+  }, 5000);
+  await page.s.send('Page.reload', {});
+  page.trace = [];
+  await page.waitFor(() => page.shown('StartScreen'));
+  const file = await page.eval(`(() => { try { return Module.FS.readFile('/settings/settings.txt',
+    { encoding: 'utf8' }); } catch (e) { return ''; } })()`);
+  const kept = /LevelNumber\s*[:=]?\s*(\d+)/.exec(file);
+  check('a reload right after a win keeps it', stored && kept && Number(kept[1]) === stored.value,
+    `stored ${stored ? stored.value : 'nothing'}, after the reload ${kept ? kept[1] : JSON.stringify(file)}`);
+}
+
+// A phone on its side at load: a correct picture under the "turn your phone" screen, the game paused; turned
+// upright, the game fills the screen at the capped pixel ratio.
+async function landscape(page) {
+  await page.setView(sideways);
+  await page.open(`${options.url}?arg=--trace&arg=/dev/stdout`);
+  await page.waitFor(() => page.shown('StartScreen'));
+  await sleep(500);
+  const side = await page.canvasSize();
+  const turn = await page.eval(`(() => { const t = document.getElementById('turn');
+    return { shown: getComputedStyle(t).display !== 'none', px: parseFloat(getComputedStyle(t.querySelector('p')).fontSize) }; })()`);
+  await page.screenshot(join(options.out, 'web-landscape.png'));
+  const fits = (c) => Math.abs(c.width - c.cssWidth * maxPixelRatio) <= 1 &&
+    Math.abs(c.height - c.cssHeight * maxPixelRatio) <= 1;
+  check('a landscape load draws the canvas at its size', fits(side),
+    `${side.width} x ${side.height} for ${side.cssWidth} x ${side.cssHeight} CSS pixels at ratio ${side.ratio}`);
+  check('a phone on its side says to turn it, in readable text, and pauses', turn.shown && turn.px >= 10 &&
+    !!page.shown('PauseScreen'), `${JSON.stringify(turn)}, paused: ${!!page.shown('PauseScreen')}`);
+  await page.setView(finePhone);
+  await sleep(800);
+  const upright = await page.canvasSize();
+  const turnGone = await page.eval(`getComputedStyle(document.getElementById('turn')).display === 'none'`);
+  await page.screenshot(join(options.out, 'web-upright.png'));
+  check('turned upright the canvas fills the screen at a pixel ratio of at most 2', fits(upright) && turnGone &&
+    upright.cssHeight === finePhone.height && !page.errors.length,
+    `${upright.width} x ${upright.height} for ${upright.cssWidth} x ${upright.cssHeight} at ratio ${upright.ratio}`);
+}
+
+// FULLSCREEN does what its label says: on from the tap itself; a stored ON asks at the first tap after a
+// reload, without an error; leaving fullscreen turns the label OFF.
+async function fullscreen(page) {
+  await page.setView(phone);
+  await page.open(`${options.url}?arg=--trace&arg=/dev/stdout`);
+  await page.waitFor(() => page.shown('StartScreen'));
+  await sleep(300);
+  const tapAt = async (point) => {
+    const p = layoutPoint(page.view, point.dx, point.dy);
+    await page.tap(p.x, p.y);
+  };
+  const isFullscreen = () => page.eval('!!document.fullscreenElement');
+  await tapAt(settingsButton);
+  await page.waitFor(() => page.shown('SettingsScreen'), 3000);
+  await tapAt(fullscreenSwitch);
+  await sleep(600);
+  const on = await isFullscreen();
+  const label = page.lastSetting('Fullscreen');
+  check('one tap on FULLSCREEN goes fullscreen and the label says ON', on && label && label.value === 1,
+    `fullscreen ${on}, stored ${JSON.stringify(label)}`);
+
+  await page.s.send('Page.reload', {});
+  page.trace = [];
+  page.errors = [];
+  await page.waitFor(() => page.shown('StartScreen'));
+  await sleep(300);
+  const beforeTap = await isFullscreen();
+  await page.tap(0.04, 0.02);
+  await sleep(600);
+  const afterTap = await isFullscreen();
+  const rewritten = page.lastSetting('Fullscreen');
+  check('a stored ON goes fullscreen at the first tap after a reload, without an error',
+    !beforeTap && afterTap && !rewritten && !page.errors.length,
+    `before the tap ${beforeTap}, after ${afterTap}${rewritten ? `, stored ${rewritten.value}` : ''} ${page.errors.join(' | ')}`);
+
+  await page.eval('document.exitFullscreen().then(() => true)');
+  const off = await page.waitFor(() => {
+    const s = page.lastSetting('Fullscreen');
+    return s && s.value === 0 ? s : null;
+  }, 3000);
+  check('leaving fullscreen turns the label OFF', !!off);
 }
 
 async function main() {
@@ -379,6 +550,25 @@ async function main() {
     const rewritten = page.trace.slice(before).find((e) => e.event === 'settings' && e.key === 'LevelNumber');
     check('a reload keeps the level number', !!levelShown && !rewritten && page.errors.length === errorsBefore,
       rewritten ? `stored again: ${JSON.stringify(rewritten)}` : levelShown ? '' : 'the level did not start again');
+
+    // 6. The second visit downloads nothing unchanged (web-serve's ETag); the one progress bar ran to its end.
+    const downloads = ['index.wasm', 'index.data', 'index.js'].map((name) =>
+      page.responses.slice().reverse().find((r) => r.url.endsWith(`/${name}`)));
+    await page.open(url);
+    await page.waitFor(() => page.shown('StartScreen'));
+    const again = ['index.wasm', 'index.data', 'index.js'].map((name) =>
+      page.responses.find((r) => r.url.endsWith(`/${name}`)));
+    // An unchanged file costs a 304's headers.
+    check('a second visit downloads nothing unchanged', again.every((r) => r && r.bytes !== null && r.bytes < 2048),
+      again.map((r) => (r ? `${r.url.split('/').pop()} ${r.bytes} bytes` : 'missing')).join(', '));
+    const barWidth = await page.eval(`document.querySelector('#bar div').style.width`);
+    check('the progress bar counts the whole download', parseFloat(barWidth) === 100 && downloads.every((r) => r),
+      `bar at ${barWidth}`);
+
+    await failedStarts(page);
+    await autoplayToTheEnd(page);
+    await landscape(page);
+    await fullscreen(page);
 
     writeFileSync(join(options.out, 'web-console.log'), page.log.join('\n') + '\n');
     writeFileSync(join(options.out, 'web-fps.txt'), `${fps.toFixed(1)}\n`);
