@@ -5,6 +5,8 @@
 // needs no npm package.
 // Usage: node --experimental-websocket tests/web/drive.mjs --url URL --out DIR [--seconds 10] [--chromium PATH]
 //        [--unlimited yes]   frames as fast as the machine draws them (no vsync): for measuring, not testing
+//        [--ratio N]         the phone's pixel ratio for the play (default 2)
+//        [--max-ratio N]     the page's cap on it (index.html?pixel-ratio=N; default the page's own, 2)
 import { spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { connect } from 'node:net';
@@ -12,16 +14,18 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-const options = { url: '', out: '.', seconds: 10, chromium: 'chromium', unlimited: 'no' };
+const options = { url: '', out: '.', seconds: 10, chromium: 'chromium', unlimited: 'no', ratio: 2, 'max-ratio': 0 };
 for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 options.seconds = Number(options.seconds);
+options.ratio = Number(options.ratio);
+options['max-ratio'] = Number(options['max-ratio']);
 if (!options.url) {
   console.error('usage: drive.mjs --url URL --out DIR [--seconds 10] [--chromium PATH]');
   process.exit(2);
 }
 
 // A phone held upright: CSS pixels, device pixel ratio 2; a finer one, and the same on its side.
-const phone = { width: 390, height: 844, deviceScaleFactor: 2, mobile: true };
+const phone = { width: 390, height: 844, deviceScaleFactor: options.ratio, mobile: true };
 const finePhone = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true };
 const sideways = { width: 844, height: 390, deviceScaleFactor: 3, mobile: true, screenOrientation: { angle: 90, type: 'landscapePrimary' } };
 // The page draws at most at this pixel ratio (web/page-library.js).
@@ -484,7 +488,7 @@ async function main() {
     session = await pageSession(launched.browserUrl);
     const page = new Page(session);
     await page.setUp();
-    const url = `${options.url}?arg=--trace&arg=/dev/stdout`;
+    const url = `${options.url}?arg=--trace&arg=/dev/stdout${options['max-ratio'] ? `&pixel-ratio=${options['max-ratio']}` : ''}`;
 
     // 1. The page loads, the level starts on its start screen.
     const loadStart = Date.now();
@@ -496,8 +500,9 @@ async function main() {
     check('the first run stores LevelNumber 1 in the browser storage',
       firstWrite && firstWrite.value === 1 && firstWrite.saved === true, JSON.stringify(firstWrite || {}));
     const canvas = await page.eval(`({ width: canvas.width, height: canvas.height })`);
-    const want = { width: phone.width * phone.deviceScaleFactor, height: phone.height * phone.deviceScaleFactor };
-    check('the canvas fills the portrait screen at the device pixel ratio',
+    const drawn = Math.min(phone.deviceScaleFactor, options['max-ratio'] || maxPixelRatio);
+    const want = { width: Math.floor(phone.width * drawn), height: Math.floor(phone.height * drawn) };
+    check('the canvas fills the portrait screen at the pixel ratio, at most the cap',
       canvas.width === want.width && canvas.height === want.height,
       `${canvas.width} x ${canvas.height} pixels, want ${want.width} x ${want.height}`);
     await sleep(1000);
@@ -523,7 +528,8 @@ async function main() {
     check('the canvas is not blank after play', playColours > 8, `${playColours} colours`);
     const lastFrame = page.trace.length ? page.trace[page.trace.length - 1].frame : 0;
     console.log(`web-test: ${fps.toFixed(1)} frames per second in headless Chromium ` +
-      `(${phone.width} x ${phone.height} CSS pixels at ratio ${phone.deviceScaleFactor}), last traced frame ${lastFrame}`);
+      `(${phone.width} x ${phone.height} CSS pixels at ratio ${phone.deviceScaleFactor}, drawn at ${drawn}), ` +
+      `last traced frame ${lastFrame}`);
 
     // 4. A hidden tab pauses the game (the page's visibility flips as when the player switches tabs): the shapes
     // that launch every second or two stop, and the screenshot shows the pause.
