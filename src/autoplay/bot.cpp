@@ -80,7 +80,8 @@ bool Bot::findLevel(host::World& world) {
     level_.spawner = camera->getComponent<ShapeSpawner>();
     if (!level_.manager || !level_.manager->Ghost || !level_.manager->Wall || !level_.spawner) return false;
     level_.ghost = level_.manager->Ghost->getComponent<Ghost>();
-    level_.wall = level_.manager->Wall;
+    level_.wall = level_.manager->Wall->getComponent<Wall>();
+    if (!level_.wall) return false;
     const Wall& wall = *level_.wall;
     const int n = wall.NumberOfRows;
     if (!level_.ghost || n <= 0 || static_cast<int>(wall.Cells.size()) < n * n)

@@ -63,7 +63,7 @@ bool LevelSession::observe(host::World& world) {
         spawner_ = camera->getComponent<ShapeSpawner>();
         stickmen_ = camera->getComponent<StickmanSpawner>();
         targets_ = camera->getComponent<TargetManager>();
-        wall_ = manager_->Wall;
+        wall_ = manager_->Wall ? manager_->Wall->getComponent<Wall>() : host::Ref<Wall>();
     }
     for (int i = 0; i < 2; ++i) {
         const bool friendly = i == 0;

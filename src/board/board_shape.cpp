@@ -62,7 +62,7 @@ std::vector<BoardShapeError> checkBoardShape(const host::Scene& scene) {
     for (Wall* w : walls) checkWall(*w, out);
     for (LevelManager* l : levels) {
         // The level's own wall when it names one, else the scene's only wall.
-        const Wall* wall = l->Wall.get();
+        const Wall* wall = l->Wall ? l->Wall->find<Wall>() : nullptr;
         if (!wall && walls.size() == 1) wall = walls.front();
         if (wall) checkCellHolder(*l, *wall, out);
     }

@@ -1,6 +1,7 @@
 // Cell: set-up, painting in both modes, blanking and the multiplier badge; see cell.h.
 #include "board/cell.h"
 
+#include "board/board_listeners.h"
 #include "board/test_paint_block.h"
 #include "board/trace_events.h"
 #include "board/wall.h"
@@ -13,9 +14,6 @@
 #include "host/render/particle_effect.h"
 #include "host/render/renderer.h"
 #include "level/level_manager.h"
-#include "shapes/enemy_ghost.h"
-#include "stickmen/replaced_dummy_stickman.h"
-#include "stickmen/shootable_stickman.h"
 
 namespace game {
 
@@ -118,9 +116,9 @@ void Cell::paintTicTacToe(host::Collider& other, bool shooterFriendly) {
 
     // A shot destroyed earlier in this frame is still here until the frame ends and still counts; the cooldown
     // is what keeps its other bones from repainting this cell.
-    host::Ref<ShootableStickman> shot = other.entity().getComponentInParent<ShootableStickman>();
+    host::Ref<CellShot> shot = other.entity().getComponentInParent<CellShot>();
     if (shot) {
-        const host::Vec3 direction = host::normalize(shot->velocity);
+        const host::Vec3 direction = host::normalize(shot->shotVelocity());
         scene().destroy(shot->entity());
         if (colored) {
             if (friendly != shooterFriendly)
@@ -146,8 +144,7 @@ void Cell::knockOffDummy(bool dummyFriendly, host::Vec3 direction) {
         dummyFriendly ? wall->FriendlyReplacedDummyStickman : wall->EnemyReplacedDummyStickman;
     if (dummyTemplate) {
         host::Ref<host::Entity> dummy = scene().spawn(dummyTemplate, here + kDummyOffset, kNoRotation);
-        if (host::Ref<ReplacedDummyStickman> ragdoll = dummy->getComponent<ReplacedDummyStickman>())
-            ragdoll->Direction = direction;
+        if (host::Ref<KnockedOffDummy> ragdoll = dummy->getComponent<KnockedOffDummy>()) ragdoll->throwAlong(direction);
     }
     scene().spawn(wall->StickmanChangeParticles, here + wall->StickmanChangeParticlesOffset, kNoRotation);
 }
@@ -158,7 +155,7 @@ host::Task Cell::ColorChangeCooldown() {
     allowColorChange = true;
 }
 
-void Cell::requestEnemyTarget() { levelManager->EnemyGhost->getComponent<EnemyGhost>()->PickTargetMethod(); }
+void Cell::requestEnemyTarget() { levelManager->EnemyGhost->getComponent<EnemyTargetPicker>()->PickTargetMethod(); }
 
 int Cell::boardIndex() const {
     const LevelManager* level = levelManager.get();

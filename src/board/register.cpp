@@ -16,9 +16,6 @@
 #include "host/render/mesh_filter.h"
 #include "host/render/renderer.h"
 #include "level/level_manager.h"
-#include "shapes/enemy_ghost.h"
-#include "stickmen/replaced_dummy_stickman.h"
-#include "stickmen/stickman_spawner.h"
 
 namespace game {
 
@@ -49,17 +46,15 @@ void checkCellParts(const Cell& cell, std::vector<host::SceneIssue>& issues) {
               "' needs the trigger 'TurnOn' (a multiplier turns the badge on with it)");
 }
 
-/// The level's EnemyGhost entity is asked for a target whenever the enemy paints a cell.
-void checkEnemyGhost(const LevelManager& level, std::vector<host::SceneIssue>& issues) {
-    const host::Entity* ghost = level.EnemyGhost.get();
-    if (ghost && !ghost->find<EnemyGhost>())
-        issues.push_back(host::SceneIssue::about(
-            level, "EnemyGhost",
-            "an entity with an EnemyGhost (cells ask it for a target); " + quoted(*ghost) + " has none"));
+/// The level's Wall is the entity with the board's Wall (the shapes find it there after each landing).
+void checkLevelWall(const LevelManager& level, std::vector<host::SceneIssue>& issues) {
+    const host::Entity* wall = level.Wall.get();
+    if (wall && !wall->find<Wall>())
+        issues.push_back(host::SceneIssue::about(level, "Wall",
+                                                 "the path of an entity with a Wall; " + quoted(*wall) + " has none"));
 }
 
-/// Cells and the wall find the level (and the wall its stickman spawner) on the main camera, and each cell
-/// its wall above it.
+/// Cells and the wall find the level on the main camera, and each cell its wall above it.
 void checkBoardScene(const host::Scene& scene, std::vector<host::SceneIssue>& issues) {
     std::vector<const Cell*> cells;
     std::vector<const Wall*> walls;
@@ -78,8 +73,6 @@ void checkBoardScene(const host::Scene& scene, std::vector<host::SceneIssue>& is
     const std::string needs = "the main camera " + quoted(*camera) + " must carry ";
     if (!camera->find<LevelManager>())
         issues.push_back({{}, "mainCamera", needs + "the LevelManager (cells and the wall find the level there)"});
-    if (!walls.empty() && !camera->find<StickmanSpawner>())
-        issues.push_back({{}, "mainCamera", needs + "the StickmanSpawner (the wall pays combos out through it)"});
 }
 
 }  // namespace
@@ -95,9 +88,6 @@ void registerBoardComponents() {
     // The wall steers each streak it spawns through the script on the streak's root.
     r.requireTemplateRoot<LineComboParticleScript>("Wall", "FriendlyLineComboParticleSystem");
     r.requireTemplateRoot<LineComboParticleScript>("Wall", "EnemyLineComboParticleSystem");
-    // A knocked-off dummy is thrown along the shot through the ReplacedDummyStickman on its root.
-    r.requireTemplateRoot<ReplacedDummyStickman>("Wall", "FriendlyReplacedDummyStickman");
-    r.requireTemplateRoot<ReplacedDummyStickman>("Wall", "EnemyReplacedDummyStickman");
     r.addComponentCheck<Cell>("cell parts", checkCellParts);
     r.addComponentCheck<Wall>("multipliers on the board", [](const Wall& wall, std::vector<host::SceneIssue>& issues) {
         const long cells = static_cast<long>(wall.NumberOfLines) * wall.NumberOfRows;
@@ -108,7 +98,7 @@ void registerBoardComponents() {
                                                          ", the wall asks for " +
                                                          std::to_string(wall.NumberOfMultipliers)));
     });
-    r.addComponentCheck<LevelManager>("level enemy ghost", checkEnemyGhost);
+    r.addComponentCheck<LevelManager>("level wall", checkLevelWall);
     r.addSceneCheck("board scene", checkBoardScene);
     // A board that breaks its shape rule never starts: the loader reports each broken rule at its field. The
     // cell holder's count follows from the wall's size, so it is not reported again when that size is in error.
@@ -116,7 +106,8 @@ void registerBoardComponents() {
         for (const BoardShapeError& e : checkBoardShape(scene)) {
             host::SceneIssue issue{e.component, e.field, e.what};
             if (auto* level = dynamic_cast<LevelManager*>(e.component.get()); level && e.field == "CellHolder")
-                issue.basedOn = level->Wall ? host::Ref<host::Component>(*level->Wall) : host::Ref<host::Component>();
+                issue.basedOn = level->Wall ? host::Ref<host::Component>(level->Wall->getComponent<Wall>())
+                                            : host::Ref<host::Component>();
             issues.push_back(std::move(issue));
         }
     });

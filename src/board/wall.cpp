@@ -1,6 +1,7 @@
 // Wall: board indexing, the combo check and payout, multiplier placement; see wall.h.
 #include "board/wall.h"
 
+#include "board/board_listeners.h"
 #include "board/cell.h"
 #include "board/line_combo_particle_script.h"
 #include "board/trace_events.h"
@@ -9,7 +10,6 @@
 #include "host/core/scene.h"
 #include "host/core/world.h"
 #include "level/level_manager.h"
-#include "stickmen/stickman_spawner.h"
 
 namespace game {
 
@@ -17,7 +17,7 @@ namespace game {
 
 void Wall::onFirstFrame() {
     host::Entity& camera = *scene().mainCamera();
-    stickmanSpawner = camera.getComponent<StickmanSpawner>();
+    payout = camera.getComponent<ComboPayout>();
     levelManager = camera.getComponent<LevelManager>();
     for (const host::Ref<host::Entity>& cellEntity : levelManager->CellTransfoms)
         Cells.push_back(cellEntity ? cellEntity->getComponent<Cell>() : host::Ref<Cell>());
@@ -146,12 +146,12 @@ void Wall::sendStreak(const CellGroup& group, const host::TemplateRef& streakTem
 }
 
 void Wall::SpawnCombos() {
-    // Each list is taken out before the spawner sees it, so a failing payout cannot leave stale entries behind.
+    // Each list is taken out before the payout sees it, so a failing payout cannot leave stale entries behind.
     for (bool side : {true, false}) {
         std::vector<host::Ref<Cell>> cells;
         cells.swap(side ? spawnReadyFriendlyCells : spawnReadyEnemyCells);
         if (cells.empty()) continue;
-        stickmanSpawner->SpawnCombo(cells, side);
+        payout->SpawnCombo(cells, side);
         for (const host::Ref<Cell>& cell : cells) cell->ChangeToDefaultMaterial();
     }
 }

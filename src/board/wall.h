@@ -17,7 +17,7 @@ namespace game {
 
 class Cell;
 class LevelManager;
-class StickmanSpawner;
+class ComboPayout;
 
 /// An ordered group of cells: a line, a row or a diagonal.
 using CellGroup = std::vector<host::Ref<Cell>>;
@@ -106,7 +106,7 @@ private:
     std::vector<CellGroup> cellDiagonals;
     std::vector<host::Ref<Cell>> spawnReadyFriendlyCells;
     std::vector<host::Ref<Cell>> spawnReadyEnemyCells;
-    host::Ref<StickmanSpawner> stickmanSpawner;
+    host::Ref<ComboPayout> payout;
     host::Ref<LevelManager> levelManager;
     bool StartedWaitForNewMultiplierRoutine = false;
     int combosPaid_[2] = {0, 0};  // friendly, enemy

@@ -1,7 +1,6 @@
 // LevelManager: cell registry, end-of-level screens and scene changes.
 #include "level/level_manager.h"
 
-#include "board/wall.h"
 #include "host/core/world.h"
 #include "host/render/material.h"
 #include "level/trace_events.h"

@@ -17,7 +17,6 @@ class Material;
 namespace game {
 
 class UiManager;
-class Wall;
 
 class LevelManager : public host::Component {
 public:
@@ -45,8 +44,9 @@ public:
     /// Set together with LevelFailed or LevelCompleted.
     bool LevelEnded = false;
 
-    /// The board; shapes ask it to check for combos when they land.
-    host::Ref<game::Wall> Wall;
+    /// The entity with the board's Wall (the board checks it has one); shapes ask it to check for combos when
+    /// they land. An entity, as the level holds everything above it: it builds on no game module.
+    host::Ref<host::Entity> Wall;
     /// Parent whose direct children are the board's cells, in board order.
     host::Ref<host::Entity> CellHolder;
     /// The cell registry: CellHolder's children in child order, filled at creation. Position = board index.

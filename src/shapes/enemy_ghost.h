@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "board/board_listeners.h"
 #include "host/core/component.h"
 #include "host/core/entity.h"
 #include "host/core/fields.h"
@@ -21,7 +22,7 @@ namespace game {
 class Cell;
 class Wall;
 
-class EnemyGhost : public host::Component {
+class EnemyGhost : public EnemyTargetPicker {
 public:
     /// The one line logged when TargetPickingMethod names no method.
     static constexpr const char* kBadMethodLine = "некорректно выбран метод. EnemyGhost -> TargetPickingMethod";
@@ -43,7 +44,7 @@ public:
     std::int32_t TargetPickingMethod = 0;
 
     /// Picks a new target by the configured method. Called on the first frame and by cells.
-    void PickTargetMethod();
+    void PickTargetMethod() override;
 
     /// World position of the current target; only x and y steer the marker.
     host::Vec3 currentTarget() const { return target; }

@@ -3,6 +3,7 @@
 
 #include "host/core/fields.h"
 #include "host/core/log.h"
+#include "level/level_manager.h"
 #include "shapes/enemy_ghost.h"
 #include "shapes/ghost.h"
 #include "shapes/player_input.h"
@@ -13,6 +14,19 @@
 
 namespace game {
 
+namespace {
+
+/// The level's EnemyGhost entity is asked for a target whenever the enemy paints a cell.
+void checkEnemyGhost(const LevelManager& level, std::vector<host::SceneIssue>& issues) {
+    const host::Entity* ghost = level.EnemyGhost.get();
+    if (ghost && !ghost->find<EnemyGhost>())
+        issues.push_back(host::SceneIssue::about(
+            level, "EnemyGhost",
+            "an entity with an EnemyGhost (cells ask it for a target); '" + ghost->name() + "' has none"));
+}
+
+}  // namespace
+
 void registerShapesComponents() {
     for (const host::TraceEventType* e : events::kShapesEvents) host::traceEvents().add(*e);
     host::Registry& r = host::registry();
@@ -21,6 +35,7 @@ void registerShapesComponents() {
     r.add<PlayerInput>("PlayerInput");
     r.add<Ghost>("Ghost");
     r.add<EnemyGhost>("EnemyGhost");
+    r.addComponentCheck<LevelManager>("level enemy ghost", checkEnemyGhost);
     // Content the shapes rely on and no single field states; a scene that breaks a rule never starts.
     r.addSceneCheck("shapes", [](const host::Scene& scene, std::vector<host::SceneIssue>& issues) {
         ShapesSceneReport report = checkShapesScene(scene);

@@ -77,7 +77,7 @@ public:
     /// Classic painting: a shape paints every cell its blocks touch, so while it flies (from its spawn point to
     /// its marker, at the marker's depth) no block may come within touching depth of the cells. Box colliders only.
     void flightDepths(ShapeSpawner& s, const LevelManager& level) {
-        const Wall* wall = level.Wall.get();
+        const Wall* wall = level.Wall ? level.Wall->find<Wall>() : nullptr;
         const host::Entity* holder = level.CellHolder.get();
         if (!wall || wall->TicTacToe || !holder || holder->childCount() == 0) return;
         const host::Entity& cell = *holder->children().front();

@@ -137,7 +137,7 @@ void Shape::land() {
             .field("covers", coveredCells());
     }
     ShapeSpawner->QueueSpawn(Friendly);
-    levelManager->Wall->CheckForCombos();
+    levelManager->Wall->getComponent<Wall>()->CheckForCombos();
     scene().destroy(entity());
 }
 

@@ -3,9 +3,15 @@
 // contract (stickman_rules.h).
 #include "stickmen/register.h"
 
+#include <algorithm>
+
+#include "board/register.h"
+#include "board/wall.h"
 #include "host/core/fields.h"
+#include "host/core/scene.h"
 #include "host/physics/collider.h"
 #include "host/physics/rigidbody.h"
+#include "host/render/camera.h"
 #include "stickmen/ragdoll_colliders.h"
 #include "stickmen/replaced_dummy_stickman.h"
 #include "stickmen/shootable_stickman.h"
@@ -34,6 +40,19 @@ void checkRagdollBodies(const Ragdoll& stickman, std::vector<host::SceneIssue>& 
     }
 }
 
+/// The wall pays its combos out through the StickmanSpawner on the main camera (the board's ComboPayout).
+void checkPayout(const host::Scene& scene, std::vector<host::SceneIssue>& issues) {
+    const bool anyWall = std::any_of(scene.components().begin(), scene.components().end(),
+                                     [](const host::Component* c) { return dynamic_cast<const Wall*>(c); });
+    const host::Entity* camera = scene.mainCamera().get();
+    if (!anyWall || !camera || !camera->find<host::Camera>()) return;  // the main camera's own error says it all
+    if (!camera->find<StickmanSpawner>())
+        issues.push_back({{},
+                          "mainCamera",
+                          "the main camera '" + camera->name() +
+                              "' must carry the StickmanSpawner (the wall pays combos out through it)"});
+}
+
 }  // namespace
 
 void registerStickmenComponents() {
@@ -53,6 +72,11 @@ void registerStickmenComponents() {
     // the file that writes it, and the level it fights in.
     host::registry().addComponentCheck<StickmanController>("fighting stickman", checkFighter);
     host::registry().addSceneCheck("fighting stickmen", checkStickmen);
+    host::registry().addSceneCheck("combo payout", checkPayout);
+    registerBoardComponents();  // the rules below are about the wall's fields
+    // A knocked-off dummy is thrown along the shot through the ReplacedDummyStickman on its root.
+    host::registry().requireTemplateRoot<ReplacedDummyStickman>("Wall", "FriendlyReplacedDummyStickman");
+    host::registry().requireTemplateRoot<ReplacedDummyStickman>("Wall", "EnemyReplacedDummyStickman");
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // limp and every bone is pushed along Direction.
 #pragma once
 
+#include "board/board_listeners.h"
 #include "host/core/component.h"
 #include "host/core/fields.h"
 #include "host/core/math.h"
@@ -9,7 +10,7 @@
 
 namespace game {
 
-class ReplacedDummyStickman : public host::Component {
+class ReplacedDummyStickman : public KnockedOffDummy {
 public:
     /// Strength of the knock-off impulse, newton-seconds per bone collider.
     float ForceAmount = 0;
@@ -18,6 +19,8 @@ public:
 
     /// Each collider's body of the set receives the impulse dir * forceAmount at its centre of mass.
     void ApplyInitialForce(host::Vec3 dir, float forceAmount);
+    /// Sets Direction; the cell that spawned it calls this right after the spawn.
+    void throwAlong(host::Vec3 direction) override { Direction = direction; }
 
     /// Gathers the bones, goes limp and pushes them along the normalised Direction.
     void onFirstFrame() override;

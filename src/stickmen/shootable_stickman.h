@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "board/board_listeners.h"
 #include "host/core/component.h"
 #include "host/core/fields.h"
 #include "host/core/math.h"
@@ -19,7 +20,7 @@ class Material;
 
 namespace game {
 
-class ShootableStickman : public host::Component {
+class ShootableStickman : public CellShot {
 public:
     /// The head bone's body; receives the random torque.
     host::Ref<host::Rigidbody> HeadRB;
@@ -34,6 +35,8 @@ public:
 
     /// velocity := dir * forceAmount; dir is not normalised.
     void SetVelocity(host::Vec3 dir, float forceAmount);
+    /// The cell it paints throws a knocked-off dummy along it.
+    host::Vec3 shotVelocity() const override { return velocity; }
     /// A random angular impulse on the head, each axis -1 or 0 times a strength drawn from the torque bounds.
     void ApplyRandomTorque();
     /// Gives the body renderer its material.

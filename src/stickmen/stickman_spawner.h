@@ -1,9 +1,11 @@
 // StickmanSpawner: turns a side's paid-out combo cells into fighting stickmen, several on a multiplier cell.
-// Sits on the main camera's entity; it acts only when the wall calls it and counts what it spawned.
+// Sits on the main camera's entity; it acts only when the wall pays a group out (the board's ComboPayout) and
+// counts what it spawned.
 #pragma once
 
 #include <vector>
 
+#include "board/board_listeners.h"
 #include "host/core/component.h"
 #include "host/core/fields.h"
 #include "host/core/math.h"
@@ -13,7 +15,7 @@ namespace game {
 
 class Cell;
 
-class StickmanSpawner : public host::Component {
+class StickmanSpawner : public ComboPayout {
 public:
     /// Template of a friendly fighting stickman.
     host::TemplateRef FriendlyStickmanPrefab;
@@ -26,7 +28,7 @@ public:
     void SpawnStickman(host::Vec3 whereToSpawn, bool friendly);
     /// One stickman per entry (a cell listed twice gets two); a multiplier cell adds multiplyAmount - 1 more
     /// around it, is turned off and has its wall queue a replacement. The list is read during the call only.
-    void SpawnCombo(const std::vector<host::Ref<Cell>>& cellsWhereToSpawn, bool friendly);
+    void SpawnCombo(const std::vector<host::Ref<Cell>>& cellsWhereToSpawn, bool friendly) override;
 
     /// Stickmen of the side spawned in this scene.
     int spawnedCount(bool friendly) const { return spawned_[friendly ? 0 : 1]; }

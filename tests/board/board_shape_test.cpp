@@ -36,7 +36,7 @@ TEST_P(BoardShape, ReportsWhichRuleAndWhatWasFound) {
         if (i != c.childWithoutCell) cell.addComponent<game::Cell>();
     }
     auto& level = camera.addComponent<game::LevelManager>();
-    level.Wall = wall;
+    level.Wall = host::Ref<host::Entity>(wallEntity);
     level.CellHolder = host::Ref<host::Entity>(holder);
 
     const std::vector<game::BoardShapeError> errors = game::checkBoardShape(s);

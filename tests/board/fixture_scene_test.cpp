@@ -66,7 +66,7 @@ TEST(BoardFixture, DraggingTheBlockPaintsAndPaysALine) {
     EXPECT_GE(countStickmen(), 3) << "line 0 paid out after " << frames << " frames";
     // The half-unit block touches cell 2 (its left edge at x = 1.9) once its centre passes x = 1.65: 0.55 s.
     EXPECT_NEAR(frames, 34, 3);
-    EXPECT_FALSE(level.Wall->Cells[0]->colored);
+    EXPECT_FALSE(level.Wall->getComponent<game::Wall>()->Cells[0]->colored);
 
     // Space switches the block to the enemy side: the cell under it turns enemy-coloured.
     world.input().press(host::Key::Space);
@@ -76,8 +76,8 @@ TEST(BoardFixture, DraggingTheBlockPaintsAndPaysALine) {
     world.input().held.set(static_cast<std::size_t>(host::Key::S));
     world.step(30);
     world.input().held.reset();
-    EXPECT_TRUE(level.Wall->Cells[5]->colored);
-    EXPECT_FALSE(level.Wall->Cells[5]->friendly);
+    EXPECT_TRUE(level.Wall->getComponent<game::Wall>()->Cells[5]->colored);
+    EXPECT_FALSE(level.Wall->getComponent<game::Wall>()->Cells[5]->friendly);
     EXPECT_TRUE(world.errors().empty()) << ::testing::PrintToString(world.errors());
 }
 

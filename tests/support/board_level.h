@@ -289,7 +289,7 @@ private:
         lm.EnemyMaterial = enemyMaterial;
         lm.EnemyGhost = host::Ref<host::Entity>(enemyMarker);
         lm.ConfettiParticles = host::Ref<host::Entity>(s.createEntity("Confetti"));
-        lm.Wall = w;
+        lm.Wall = host::Ref<host::Entity>(w.entity());
         lm.CellHolder = holder;
 
         game::StickmanSpawner& spawner = camera.addComponent<game::StickmanSpawner>();
