@@ -291,7 +291,7 @@ void Window::followFullscreenSetting() {
         if (*page != wanted) world_.settings().setInt(kFullscreenKey, *page ? 1 : 0);
         if (*page == w.fullscreen) return;
         w.fullscreen = *page;
-        if (Trace& t = world_.trace(); t.enabled()) t.event("fullscreen").field("on", *page);
+        if (Trace& t = world_.trace(); t.enabled()) t.event<events::fullscreen>().field("on", *page);
         return;
     }
     if (wanted == w.fullscreen) return;
