@@ -4,13 +4,13 @@
 #include <yaml-cpp/depthguard.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <unordered_set>
 
 #include "host/content/asset_kinds.h"
 #include "host/content/loader.h"
 #include "host/content/yaml_source.h"
+#include "host/core/file_read.h"
 
 namespace host::content {
 
@@ -160,15 +160,25 @@ YAML::Node parseYamlText(const std::string& text, const std::string& display, Er
 }
 
 YAML::Node parseYamlFile(const fs::path& file, const std::string& display, Errors& errors) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in || fs::is_directory(file)) {
-        errors.push_back(
-            errorAt(display, YAML::Mark::null_mark(), "file", "a readable YAML file; it cannot be opened"));
-        return YAML::Node(YAML::NodeType::Undefined);
+    std::string text, problem;
+    switch (readFileCapped(file.string(), kMaxYamlFileBytes, text, problem)) {
+        case FileRead::Read:
+            return parseYamlText(text, display, errors);
+        case FileRead::TooLarge:
+            errors.push_back(errorAt(display, YAML::Mark::null_mark(), "file",
+                                     "a YAML file of at most " + byteSize(kMaxYamlFileBytes) + "; it is " + problem));
+            break;
+        case FileRead::NotRegular:
+            errors.push_back(
+                errorAt(display, YAML::Mark::null_mark(), "file", "a readable YAML file; it is " + problem));
+            break;
+        case FileRead::Missing:
+        case FileRead::Failed:
+            errors.push_back(
+                errorAt(display, YAML::Mark::null_mark(), "file", "a readable YAML file; it cannot be opened"));
+            break;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseYamlText(text.str(), display, errors);
+    return YAML::Node(YAML::NodeType::Undefined);
 }
 
 // Templates.

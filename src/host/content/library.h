@@ -2,6 +2,7 @@
 // kinds, materials.yaml, physics.yaml and the build list. Every problem becomes a LoadError.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@ namespace host::content {
 inline constexpr int kMaxNesting = 32;
 /// YAML nesting (maps and lists inside each other) the parser follows; deeper files are refused.
 inline constexpr int kMaxYamlNesting = 499;
+/// The largest YAML file read (a scene, a template, a material or sound file); past it, a load error.
+inline constexpr std::size_t kMaxYamlFileBytes = 16u << 20;
 /// Templates that include templates, counted along one chain.
 inline constexpr int kMaxTemplateChain = 16;
 /// Entities one file may build, template instances included (YAML aliases can repeat a subtree exponentially).

@@ -2,6 +2,7 @@
 // scene with errors never starts.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -218,6 +219,22 @@ TEST(LoadErrors, CheckOfOneSceneFileReportsThatFileAndTheTemplatesItUses) {
     std::ostringstream clean;
     EXPECT_EQ(host::content::checkAll("project", clean, "project/scenes/instances.yaml"), 0) << clean.str();
     EXPECT_EQ(clean.str(), "checked project/scenes/instances.yaml: no errors\n");
+}
+
+// A scene path that is a folder, a FIFO or an endless device is refused with one line, without reading it.
+TEST(LoadErrors, ASceneFileIsARegularFileOfBoundedSize) {
+    registerTestContent();
+    const std::string fifo = ::testing::TempDir() + "scene-fifo.yaml";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& path : {std::string("/dev/zero"), fifo, fixtures("project/scenes")}) {
+        SCOPED_TRACE(path);
+        std::ostringstream out;
+        EXPECT_EQ(host::content::checkAll(fixtures("project"), out, path), 1);
+        EXPECT_THAT(out.str(), ::testing::HasSubstr("file: a readable YAML file; it is "));
+        EXPECT_THAT(out.str(), ::testing::HasSubstr(": 1 error\n"));
+    }
+    std::remove(fifo.c_str());
 }
 
 TEST(LoadErrors, ASceneWithErrorsNeverStartsAndTheLoadReportsIt) {
