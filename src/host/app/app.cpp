@@ -108,6 +108,7 @@ int run(const Options& o, RunHooks hooks, const std::function<bool(World&)>& pre
                                audio ? std::function<void(float)>([&](float dt) { audio->afterFrame(dt); }) : nullptr);
         world.setFrameDriver(nullptr);
         if (audio && !audio->finish()) code = 1;
+        if (!world.closeTrace()) code = 1;
         return code;
     }
     try {
@@ -125,9 +126,14 @@ int run(const Options& o, RunHooks hooks, const std::function<bool(World&)>& pre
         if (!audio) return 1;
         window->afterFrame([out = audio.get()](float realDelta) { out->afterFrame(realDelta); });
         if (!prepare(world)) return 1;
-        const int code = window->run();
+        int code = window->run();
         // In the browser run() only hands the frames to the page, so the game outlives this call.
-        if (platform::inBrowser()) keepForBrowser(std::move(worldOwner), std::move(audio), std::move(window));
+        if (platform::inBrowser()) {
+            keepForBrowser(std::move(worldOwner), std::move(audio), std::move(window));
+            return code;
+        }
+        window.reset();  // its last writes (the window's settings) still reach the trace
+        if (!world.closeTrace()) code = 1;
         return code;
     } catch (const std::exception& e) {
         logError(std::string("window: ") + e.what());

@@ -287,9 +287,7 @@ void InputPlayer::take(long frame, std::vector<InputEvent>& out) {
     while (next_ < events_.size() && events_[next_].frame <= frame) out.push_back(events_[next_++]);
 }
 
-InputRecorder::~InputRecorder() {
-    if (file_) std::fclose(file_);
-}
+InputRecorder::~InputRecorder() { close(); }
 
 bool InputRecorder::open(const std::string& path, const std::string& header, std::string& error) {
     file_ = std::fopen(path.c_str(), "wb");
@@ -297,13 +295,37 @@ bool InputRecorder::open(const std::string& path, const std::string& header, std
         error = "cannot write the input recording '" + path + "': " + std::strerror(errno);
         return false;
     }
-    std::fprintf(file_, "# %s\n", header.c_str());
+    path_ = path;
+    failed_ = false;
+    if (std::fprintf(file_, "# %s\n", header.c_str()) < 0) failed();
     return true;
+}
+
+void InputRecorder::failed() {
+    logError("cannot write the input recording '" + path_ + "': " + std::strerror(errno));
+    failed_ = true;
+    std::fclose(file_);
+    file_ = nullptr;
 }
 
 void InputRecorder::write(const std::vector<InputEvent>& events) {
     if (!file_) return;
-    for (const InputEvent& e : events) std::fprintf(file_, "%s\n", formatInputEvent(e).c_str());
+    for (const InputEvent& e : events)
+        if (std::fprintf(file_, "%s\n", formatInputEvent(e).c_str()) < 0) return failed();
+}
+
+bool InputRecorder::close() {
+    if (file_) {
+        int err = 0;
+        if (std::fflush(file_) != 0) err = errno;
+        if (std::fclose(file_) != 0 && err == 0) err = errno;
+        file_ = nullptr;
+        if (err != 0) {
+            logError("cannot write the input recording '" + path_ + "': " + std::strerror(err));
+            failed_ = true;
+        }
+    }
+    return !failed_;
 }
 
 // ---- feed

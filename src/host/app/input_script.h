@@ -74,11 +74,17 @@ public:
     InputRecorder& operator=(const InputRecorder&) = delete;
     /// Opens (truncates) the file and writes a header comment; false with the reason in `error`.
     bool open(const std::string& path, const std::string& header, std::string& error);
+    /// Writes the lines; the first failed write is logged with the file's name and ends the recording.
     void write(const std::vector<InputEvent>& events);
+    /// Flushes and closes the file; false when that or any write failed.
+    bool close();
     bool enabled() const { return file_ != nullptr; }
 
 private:
+    void failed();
     std::FILE* file_ = nullptr;
+    std::string path_;
+    bool failed_ = false;
 };
 
 /// Turns a frame's input events into the world's InputState: keys held and pressed, the pointer, the on-screen

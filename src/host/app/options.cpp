@@ -112,6 +112,9 @@ std::optional<std::string> readScreenshotPath(const std::string& text, std::stri
     if (ext != ".png" || path.stem().empty()) return "expected a file name ending in .png, got '" + text + "'";
     std::filesystem::path folder = path.parent_path();
     std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+        return "'" + text + "' is " + (std::filesystem::is_directory(path, ec) ? "a folder" : "not a regular file") +
+               ", not a file a screenshot can replace";
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
         return "the folder '" + folder.string() + "' does not exist";
     if (access(folder.empty() ? "." : folder.c_str(), W_OK) != 0)

@@ -7,9 +7,11 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -316,6 +318,7 @@ void Window::render(World& world) {
                world.reloadErrors());
     if (captureThisFrame_) {
         captured_ = writePng(options_.screenshot, w.width, w.height, render::readBackPixels(w.width, w.height));
+        captureFailed_ = !captured_;
         captureThisFrame_ = false;
     }
     SDL_GL_SwapWindow(w.window);
@@ -339,8 +342,9 @@ int Window::run() {
     return platform::runLoop([this] { return step(); }, [this] { return finish(); });
 }
 
-int Window::finish() const {
-    if (world_.loadFailed()) return 1;
+int Window::finish() {
+    const bool recorded = recorder_.close();
+    if (world_.loadFailed() || !recorded || captureFailed_) return 1;
     if (loop_.shooting && !captured_) {
         logError("screenshot: the game ended before frame " + std::to_string(loop_.frames) + "; nothing written");
         return 1;
@@ -373,9 +377,28 @@ bool Window::step() {
 // ---- screenshots
 
 bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba) {
-    if (rgba.size() != static_cast<std::size_t>(width) * height * 4 ||
-        !stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        logError("screenshot: cannot write " + path);
+    if (rgba.size() != static_cast<std::size_t>(width) * height * 4) {
+        logError("screenshot: cannot write " + path + " (the frame could not be read back)");
+        return false;
+    }
+    // Encoded in memory and written here: stb's own file writer does not check its writes.
+    std::vector<unsigned char> png;
+    auto append = [](void* out, void* data, int size) {
+        auto* bytes = static_cast<unsigned char*>(data);
+        static_cast<std::vector<unsigned char>*>(out)->insert(static_cast<std::vector<unsigned char>*>(out)->end(),
+                                                              bytes, bytes + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+        logError("screenshot: cannot write " + path + " (the PNG could not be encoded)");
+        return false;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    int err = f ? 0 : errno;
+    if (f && std::fwrite(png.data(), 1, png.size(), f) != png.size()) err = errno;
+    if (f && std::fflush(f) != 0 && err == 0) err = errno;
+    if (f && std::fclose(f) != 0 && err == 0) err = errno;
+    if (err != 0) {
+        logError("screenshot: cannot write " + path + ": " + std::strerror(err));
         return false;
     }
     return true;

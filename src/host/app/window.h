@@ -58,7 +58,7 @@ private:
     /// One turn of the main loop; false once the game is over (quit, or --frames ran).
     bool step();
     /// The exit code once the loop has ended.
-    int finish() const;
+    int finish();
     /// Seconds on a steady clock.
     double now() const;
 
@@ -86,6 +86,7 @@ private:
     bool resized_ = false;  // the player resized the window (its size is then remembered)
     bool captureThisFrame_ = false;
     bool captured_ = false;
+    bool captureFailed_ = false;  // the write was tried and failed (it said why)
     std::function<void(float)> afterFrame_;
 };
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/core/log.h"
+
 namespace host {
 
 namespace {
@@ -98,6 +100,7 @@ Trace::~Trace() { close(); }
 
 bool Trace::open(const std::string& path, std::string& error) {
     close();
+    writeError_.clear();
     file_ = std::fopen(path.c_str(), "wb");
     if (!file_) {
         error = "cannot write the trace '" + path + "': " + std::strerror(errno);
@@ -111,9 +114,10 @@ bool Trace::open(const std::string& path, std::string& error) {
 void Trace::close() {
     if (!file_) return;
     flush();
-    std::fclose(file_);
+    std::FILE* f = file_;
     file_ = nullptr;
     refreshEnabled();
+    if (std::fclose(f) != 0 && writeError_.empty()) failed(errno);
 }
 
 void Trace::addListener(TraceListener& listener) {
@@ -153,9 +157,18 @@ void Trace::endLine() {
 
 void Trace::flush() {
     if (!file_ || buffer_.empty()) return;
-    std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-    std::fflush(file_);
+    const bool written = writeError_.empty() &&
+                         std::fwrite(buffer_.data(), 1, buffer_.size(), file_) == buffer_.size() &&
+                         std::fflush(file_) == 0;
+    const int err = errno;
+    const bool firstFailure = !written && writeError_.empty();
     buffer_.clear();
+    if (firstFailure) failed(err);  // its error line goes into the buffer, and nowhere once failed
+}
+
+void Trace::failed(int err) {
+    writeError_ = "cannot write the trace '" + path_ + "': " + std::strerror(err);
+    logError(writeError_);
 }
 
 void Trace::appendNumber(std::string& out, double value) {

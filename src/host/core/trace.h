@@ -117,6 +117,9 @@ public:
     bool open(const std::string& path, std::string& error);
     /// Writes what is buffered and closes the file.
     void close();
+    /// Set once a write, a flush or the close failed ("cannot write the trace 'PATH': No space left on device");
+    /// the failure is logged when it happens and nothing more is written.
+    const std::string& writeError() const { return writeError_; }
     /// True when a file is open or a listener is attached: only then do event sites build their lines.
     bool enabled() const { return enabled_; }
     /// True when a file is open.
@@ -151,6 +154,7 @@ private:
     friend class TypedTraceLine;
     void begin(std::string_view name);
     void endLine();
+    void failed(int err);
 
     const Time& time_;
     void refreshEnabled() { enabled_ = file_ != nullptr || !listeners_.empty(); }
@@ -159,6 +163,7 @@ private:
     bool enabled_ = false;  // file_ or a listener: the one branch every event site pays
     std::string buffer_;
     std::string path_;
+    std::string writeError_;
     std::vector<TraceListener*> listeners_;  // not owned: each removes itself before it goes
     // The event being written, for the listeners; the strings keep their capacity from event to event.
     std::string heardName_;

@@ -12,7 +12,15 @@ World::World(std::uint64_t seed) : seed_(seed), random_(seed), scene_(std::make_
 
 World::~World() {
     scene_.reset();
-    if (trace_.isOpen()) setErrorTap({});
+    closeTrace();
+}
+
+bool World::closeTrace() {
+    if (trace_.isOpen()) {
+        setErrorTap({});
+        trace_.close();
+    }
+    return trace_.writeError().empty();
 }
 
 void World::setSettings(Settings settings) {

@@ -83,6 +83,9 @@ public:
     /// Opens the trace file; false with the reason in `error`. Error lines of the process go into the last trace
     /// opened until its world ends.
     bool openTrace(const std::string& path, std::string& error);
+    /// Closes the trace file (error lines go only to the log from then on); false when any write or the close
+    /// failed (the reason is in `trace().writeError()`, and was logged).
+    bool closeTrace();
     PhysicsConfig& physics() { return physics_; }
 
     /// The active scene (an empty one before any load).

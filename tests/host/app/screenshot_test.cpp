@@ -16,6 +16,8 @@
 
 #include "host/app/app.h"
 #include "host/app/virtual_display.h"
+#include "host/app/window.h"
+#include "host/core/log.h"
 #include "host/render/camera.h"
 #include "host/render/light.h"
 #include "host/render/mesh_filter.h"
@@ -225,4 +227,16 @@ TEST(FirstFrame, IsMarkedOnceInTheTraceAndWrittenOutAtOnce) {
         EXPECT_EQ(marks[0]["frame"], "1");
         std::filesystem::remove_all(dir);
     }
+}
+
+// The PNG writer checks its write and its close: to a full disk it fails with the reason, never reports success.
+TEST(Screenshot, AWriteToAFullDiskFailsWithTheReason) {
+    std::vector<std::string> lines;
+    host::LogSink previous = host::setErrorSink([&](std::string_view l) { lines.emplace_back(l); });
+    const std::vector<unsigned char> pixels(4 * 4 * 4, 200);
+    EXPECT_TRUE(host::app::writePng(::testing::TempDir() + "tiny.png", 4, 4, pixels));
+    EXPECT_FALSE(host::app::writePng("/dev/full", 4, 4, pixels));
+    host::setErrorSink(std::move(previous));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "screenshot: cannot write /dev/full: No space left on device");
 }
