@@ -2,7 +2,9 @@
 // BM_DrawList measures batching alone (no GL). The GL comparison (run under xvfb-run -a) draws the same scene two
 // ways in one run, in alternating rounds: through our components (World frame + GlRenderer) and with a minimal
 // instanced OpenGL 3.3 program written below (plain arrays, one lit untextured shader, culled, 6 draw calls).
-// It prints both frame rates, their ratio, the draw calls and the heap allocations per frame of each.
+// It prints a row per scene: both frame rates, their `ratio` (goal >= 0.9), the draw calls and the heap allocations
+// per frame of each. The process keeps its freed heap as the game's window does (platform::keepFrameHeap), which
+// both renderers share: Mesa frees and regrows buffers every frame.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -14,6 +16,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
+#include "host/app/platform.h"
 #include "host/core/world.h"
 #include "host/render/camera.h"
 #include "host/render/draw_list.h"
@@ -325,6 +328,7 @@ double median(std::vector<double> v) {
 
 /// Both renderers in one GL context, alternating five rounds each, so load on the machine hits both alike.
 int compareWithMinimal() {
+    host::app::platform::keepFrameHeap();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::printf("\nGL comparison skipped: no display (run under xvfb-run -a)\n");
         return 0;
@@ -368,13 +372,13 @@ int compareWithMinimal() {
     SDL_Quit();
 
     double a = median(ours.fps), b = median(minimal.fps);
-    std::printf("\n%d cubes + %d animated %d-box figures at %d x %d (%s), median of 5 alternating 1 s rounds\n", kCubes,
-                kFigures, kBones, kWidth, kHeight, gpu.c_str());
-    std::printf("%-9s %8s %11s %13s\n", "", "fps", "draw calls", "allocs/frame");
-    std::printf("%-9s %8.1f %11d %13.1f\n", "ours", a, ours.drawCalls, double(ours.allocations) / double(ours.frames));
-    std::printf("%-9s %8.1f %11d %13.1f\n", "minimal", b, minimal.drawCalls,
-                double(minimal.allocations) / double(minimal.frames));
-    std::printf("ratio     %8.2f   (ours / minimal; goal >= 0.8)\n", b > 0 ? a / b : 0);
+    std::printf("\nat %d x %d (%s), median of 5 alternating 1 s rounds; goal: ratio >= 0.9\n", kWidth, kHeight,
+                gpu.c_str());
+    std::printf("| scene | ours fps | minimal fps | ratio | draw calls ours/minimal | allocs/frame ours/minimal |\n");
+    std::printf("|---|---|---|---|---|---|\n");
+    std::printf("| %d cubes + %d animated %d-box figures | %.1f | %.1f | %.2f | %d/%d | %.1f/%.1f |\n", kCubes, kFigures,
+                kBones, a, b, b > 0 ? a / b : 0, ours.drawCalls, minimal.drawCalls,
+                double(ours.allocations) / double(ours.frames), double(minimal.allocations) / double(minimal.frames));
     return 0;
 }
 

@@ -112,6 +112,7 @@ int run(const Options& o, RunHooks hooks, const std::function<bool(World&)>& pre
         return code;
     }
     try {
+        platform::keepFrameHeap();
         auto window = std::make_unique<Window>(world, o);
         if (!o.inputPath.empty()) window->playInput(std::move(script));
         window->setInputSource(hooks.input);

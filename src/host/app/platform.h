@@ -30,4 +30,9 @@ bool touchInput();
 /// storage); empty, with one logged line, when there is none.
 std::string settingsPath();
 
+/// Called before the window opens: keeps the heap that the GL driver frees and takes again every frame inside
+/// the process, rather than handing it back to the system and asking for it anew (desktop with glibc: the trim
+/// and mmap thresholds raised; elsewhere nothing to do).
+void keepFrameHeap();
+
 }  // namespace host::app::platform

@@ -1,5 +1,9 @@
-// The desktop side of the platform seam (see platform.h): a plain loop and SDL's preferences folder.
+// The desktop side of the platform seam (see platform.h): a plain loop, SDL's preferences folder and the
+// allocator's thresholds.
 #include <SDL2/SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "host/app/platform.h"
 #include "host/core/log.h"
@@ -29,6 +33,16 @@ std::string settingsPath() {
     std::string path = std::string(dir) + "settings.txt";
     SDL_free(dir);
     return path;
+}
+
+void keepFrameHeap() {
+#if defined(__GLIBC__)
+    // The GL driver frees and regrows large buffers every frame; glibc's defaults may serve those with mmap or
+    // trim them off the heap's top, a system call and fresh page faults each time. Freed memory now stays for
+    // the next frame (the resident size stays where the first frames took it).
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
 }
 
 }  // namespace host::app::platform

@@ -42,6 +42,8 @@ constexpr const char* kSettingsFolder = "/settings";
 
 bool inBrowser() { return true; }
 
+void keepFrameHeap() {}  // the page's heap only grows
+
 int runLoop(std::function<bool()> frame, std::function<int()> finish) {
     loop() = {std::move(frame), std::move(finish)};
     // The page shows a message when the program ends without having started the loop (web/shell.html).
