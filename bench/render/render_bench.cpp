@@ -376,8 +376,8 @@ int compareWithMinimal() {
                 gpu.c_str());
     std::printf("| scene | ours fps | minimal fps | ratio | draw calls ours/minimal | allocs/frame ours/minimal |\n");
     std::printf("|---|---|---|---|---|---|\n");
-    std::printf("| %d cubes + %d animated %d-box figures | %.1f | %.1f | %.2f | %d/%d | %.1f/%.1f |\n", kCubes, kFigures,
-                kBones, a, b, b > 0 ? a / b : 0, ours.drawCalls, minimal.drawCalls,
+    std::printf("| %d cubes + %d animated %d-box figures | %.1f | %.1f | %.2f | %d/%d | %.1f/%.1f |\n", kCubes,
+                kFigures, kBones, a, b, b > 0 ? a / b : 0, ours.drawCalls, minimal.drawCalls,
                 double(ours.allocations) / double(ours.frames), double(minimal.allocations) / double(minimal.frames));
     return 0;
 }

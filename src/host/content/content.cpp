@@ -52,7 +52,9 @@ namespace {
 bool buildSceneFile(const std::string& path, Scene& scene, Errors& errors, Library& library) {
     const std::size_t before = errors.size();
     const std::string display = library.displayName(path);
-    YAML::Node doc = parseYamlFile(path, display, errors);
+    const Library::ParsedFile& parsed = library.sceneFile(path, display);
+    errors.insert(errors.end(), parsed.errors.begin(), parsed.errors.end());
+    const YAML::Node& doc = parsed.node;
     if (!doc.IsDefined()) return false;
     Loader loader(library, display, Loader::Mode::Scene);
     loader.buildScene(doc, scene);

@@ -280,6 +280,16 @@ struct Library::DefinitionFile {
     Errors errors;
 };
 
+const Library::ParsedFile& Library::sceneFile(const fs::path& file, const std::string& display) {
+    const std::string key = file.lexically_normal().string();
+    auto& slot = sceneFiles_[key];
+    if (!slot) {
+        slot = std::make_unique<ParsedFile>();
+        slot->node = parseYamlFile(file, display, slot->errors);
+    }
+    return *slot;
+}
+
 const Library::DefinitionFile& Library::definitionFile(const std::string& name) {
     auto it = definitionFiles_.find(name);
     if (it != definitionFiles_.end()) return *it->second;

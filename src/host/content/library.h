@@ -75,6 +75,11 @@ public:
     /// Every template file of the folder as a content path ("templates/cell"), sorted.
     std::vector<std::string> templatePaths() const;
 
+    struct ParsedFile;  // a parsed scene file (defined in yaml_source.h: yaml-cpp stays out of this header)
+    /// The scene file `file` read and parsed once and kept for the library's life, so that a restart or the next
+    /// level of the run parses nothing twice. A file that does not parse is kept too, with its errors.
+    const ParsedFile& sceneFile(const std::filesystem::path& file, const std::string& display);
+
 private:
     struct TemplateEntry {
         TemplateRef tmpl;
@@ -98,6 +103,7 @@ private:
     std::vector<std::string> loadingChain_;
     std::unordered_map<std::string, AssetEntry> assets_;
     std::unordered_map<std::string, std::unique_ptr<DefinitionFile>> definitionFiles_;  // "materials" -> its file
+    std::unordered_map<std::string, std::unique_ptr<ParsedFile>> sceneFiles_;           // by file path
 };
 
 }  // namespace host::content

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/content/library.h"
 #include "host/content/load_error.h"
 
 namespace host::content {
@@ -21,5 +22,12 @@ inline LoadError errorAt(const std::string& file, const YAML::Mark& mark, std::s
 YAML::Node parseYamlFile(const std::filesystem::path& file, const std::string& display, Errors& errors);
 /// Parses YAML text; an undefined node (and an error) when it is malformed or nested too deeply.
 YAML::Node parseYamlText(const std::string& text, const std::string& display, Errors& errors);
+
+/// A scene file as Library::sceneFile keeps it: the document (undefined when it did not parse) and the errors.
+/// Builders read the document through const nodes only, so one parse serves every build.
+struct Library::ParsedFile {
+    YAML::Node node;
+    Errors errors;
+};
 
 }  // namespace host::content

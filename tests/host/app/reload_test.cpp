@@ -141,6 +141,25 @@ TEST_P(Reload, AnEditedSceneTemplateMaterialAndPhysicsFileRestartTheScene) {
     EXPECT_EQ(reloaded[0]["frame"], "31");
 }
 
+TEST_P(Reload, ARestartBuildsFromWhatTheRunHasReadAndF5ReadsTheFilesAgain) {
+    // A restart or the next level parses nothing twice: an edit on disk waits for F5, which the restarts after
+    // it then keep.
+    ReloadRun run(GetParam());
+    auto fieldOfView = [&] { return run.world.scene().mainCamera()->getComponent<Camera>()->fieldOfView; };
+    run.world.step(5);
+    run.edit("scenes/drop.yaml", "fieldOfView: 50", "fieldOfView: 70");
+    ASSERT_TRUE(run.world.loadScene(0));
+    run.world.step();
+    EXPECT_EQ(fieldOfView(), 50.0f);
+    run.press(Key::F5);
+    EXPECT_EQ(fieldOfView(), 70.0f);
+    run.edit("scenes/drop.yaml", "fieldOfView: 70", "fieldOfView: 80");
+    ASSERT_TRUE(run.world.loadScene(0));
+    run.world.step();
+    EXPECT_EQ(fieldOfView(), 70.0f);
+    EXPECT_TRUE(run.world.errors().empty());
+}
+
 TEST_P(Reload, ABrokenFileKeepsTheSceneRunningAndListsEveryErrorUntilAGoodReload) {
     ReloadRun run(GetParam());
     run.world.step(10);
