@@ -53,29 +53,90 @@ PALETTE = [
 FRIENDLY_UI = "[0.25, 0.55, 1.0, 1]"
 ENEMY_UI = "[1.0, 0.35, 0.3, 1]"
 
-# The levels in build order: they teach (a small board, a marker that aims at random, small shapes), then
-# add multipliers, larger boards and cleverer enemy markers, the shooting variant, free movement and the mix of all.
+# The levels in build order. Each brings one new thing, which its start screen's hint line names; the rest of a
+# row only tunes the climb. Fields: the board (n, ttt: the tic-tac-toe variant), the enemy marker (method 1 to 5,
+# enemy_speed), movement (free), multipliers (count, on_start, else after delay seconds), the shapes both sides
+# draw from, the turrets (hp red, friendly_hp blue, both at least 100; tick: seconds between damage ticks;
+# friendly_rate / enemy_rate: the tic-tac-toe turrets' seconds between shots), the launch timers (friendly_delay,
+# enemy_delay: the first launch; spawn_delay: from a landing to the next launch), and what the level shows:
+# tiles (the tiled floor), trigger (stickmen register in the air, through the registration volume), flak (the
+# turrets' extra fire: projectiles of the flight types listed). Shapes as long as the board is wide are left out
+# of the classic levels: one landing in the middle would fill a line by itself, and the idle player would win.
+BASE = dict(ttt=False, method=1, free=False, multipliers=0, on_start=True, delay=3, enemy_speed=1.5, tick=2.0,
+            friendly_delay=1, enemy_delay=3, spawn_delay=2.2, tiles=False, trigger=False, flak=[])
+SMALL = ["dot", "domino", "corner", "o", "s"]
+FOUR = ["domino", "i3", "corner", "o", "l", "t", "s"]
+FIVE = ["i3", "i4", "corner", "o", "l", "t", "s", "plus", "u"]
+SIX = ["i3", "i4", "i5", "o", "l", "t", "s", "plus", "u"]
+TTT = ["dot", "domino", "corner"]
+
+
+def bite(d):
+    """The enemy's strength at d, from 0 (the first level) to 1 (the last): the player's turret grows fragile (fewer
+    hit points, faster damage ticks), red's grows tough, red's marker quicker and its shapes' flights shorter."""
+    return dict(friendly_hp=round(200 - 100 * d), friendly_tick=round(2.0 - 1.7 * d, 2), hp=round(100 + 300 * d),
+                enemy_speed=round(1 + 3 * d, 1), enemy_spawn_z=round(-10 + 7.3 * d, 1))
+
+
+def level(title, hint, **changes):
+    row = dict(BASE, title=title, hint=hint)
+    row.update(bite(changes.pop("d", 0)))
+    row.update(changes)
+    return row
+
+
 LEVELS = [
-    dict(title="First wall", hint="Fill a row, a column or a diagonal in blue", n=3, ttt=False, method=1,
-         free=False, multipliers=0, on_start=True, delay=3, shapes=["dot", "domino", "i3", "corner"],
-         hp=100, friendly_hp=140, tick=2.0, friendly_delay=1, enemy_delay=4, spawn_delay=2.2),
-    dict(title="Double up", hint="Land on the number: its cell drops that many", n=4, ttt=False, method=2,
-         free=False, multipliers=1, on_start=True, delay=3, shapes=["domino", "i3", "corner", "o", "l"],
-         hp=60, friendly_hp=200, tick=2.0, friendly_delay=1, enemy_delay=4, spawn_delay=2.2),
-    dict(title="Big board", hint="Two multipliers come after a while", n=5, ttt=False, method=3,
-         free=False, multipliers=2, on_start=False, delay=5, shapes=["i3", "i4", "o", "l", "t", "s"],
-         hp=70, friendly_hp=140, tick=1.5, friendly_delay=1, enemy_delay=2, spawn_delay=1.8),
-    dict(title="Tic-tac-toe", hint="Your turret shoots where the ghost is: three in a row", n=3, ttt=True, method=4,
-         free=False, multipliers=0, on_start=True, delay=3, shapes=["dot", "domino", "corner"],
-         hp=60, friendly_hp=140, tick=1.6, friendly_delay=1, enemy_delay=2, spawn_delay=2,
-         friendly_rate=1.4, enemy_rate=1.7),
-    dict(title="Free hand", hint="The ghost now moves freely: aim between the cells", n=5, ttt=False, method=5,
-         free=True, multipliers=3, on_start=True, delay=3, shapes=["l", "t", "s", "plus", "u", "i5"],
-         hp=100, friendly_hp=140, tick=1.3, friendly_delay=1, enemy_delay=1.5, spawn_delay=1.6),
-    dict(title="Showdown", hint="Shots and multipliers: take the numbers first", n=3, ttt=True, method=5,
-         free=False, multipliers=2, on_start=True, delay=2, shapes=["dot", "domino", "corner", "i3"],
-         hp=90, friendly_hp=120, tick=1.3, friendly_delay=1, enemy_delay=1.5, spawn_delay=1.8,
-         friendly_rate=1.3, enemy_rate=1.4),
+    level("First wall", "Steer the ghost: a shape paints the cells under it", n=3, shapes=["dot", "domino", "corner"],
+          d=0, friendly_tick=3, enemy_delay=4, spawn_delay=2.4),
+    level("Corners", "Fill a row, a column or a diagonal in blue", n=3, shapes=SMALL, d=0.04, enemy_delay=4,
+          spawn_delay=2.4),
+    level("Fresh paint", "Red now aims at cells it has not painted", n=3, method=2, shapes=SMALL, d=0.08,
+          spawn_delay=2.4),
+    level("Four by four", "A wider wall: four cells make a line", n=4, method=2, shapes=FOUR, d=0.12),
+    level("Double up", "Land on the number: its cell drops that many", n=4, method=2, shapes=FOUR, multipliers=1,
+          d=0.16),
+    level("Late numbers", "Numbers now come after a while: watch for them", n=4, method=2, shapes=FOUR,
+          multipliers=2, on_start=False, delay=6, d=0.2),
+    level("Neighbours", "Red now builds beside its own cells: cut its lines", n=4, method=3, shapes=FOUR,
+          multipliers=1, d=0.25),
+    level("Big board", "Five by five, and shapes of four and five blocks", n=5, method=3, shapes=FIVE,
+          multipliers=2, on_start=False, delay=5, d=0.3, spawn_delay=2),
+    level("Tiled arena", "New ground: the arena floor is tiled", n=5, method=3, shapes=FIVE, tiles=True,
+          multipliers=2, d=0.34, spawn_delay=2),
+    level("Jump in", "Stickmen now join the fight as they fall", n=5, method=3, shapes=FIVE, tiles=True,
+          trigger=True, multipliers=2, d=0.38, spawn_delay=2),
+    level("Tic-tac-toe", "Your turret shoots where the ghost is: three in a row", n=3, ttt=True, method=4,
+          shapes=TTT, d=0.3, hp=250, friendly_hp=260, friendly_tick=1.6, tick=1.6, enemy_delay=2, spawn_delay=2, friendly_rate=1.4, enemy_rate=1.8,
+          tiles=True, trigger=True),
+    level("Knock off", "Shoot a red stickman off the wall to take its cell", n=3, ttt=True, method=4,
+          shapes=TTT, d=0.4, hp=260, friendly_hp=240, friendly_tick=1.4, tick=1.6, enemy_delay=2, spawn_delay=2, friendly_rate=1.4, enemy_rate=1.6,
+          tiles=True, trigger=True),
+    level("Straight shots", "The turrets fire straight shots overhead too", n=5, method=4, shapes=FIVE,
+          multipliers=2, d=0.48, spawn_delay=2, tiles=True, trigger=True, flak=["Single"]),
+    level("Free hand", "The ghost now moves freely: aim between the cells", n=5, method=4, free=True,
+          shapes=FIVE, multipliers=2, d=0.52, spawn_delay=2, tiles=True, trigger=True, flak=["Single"]),
+    level("Homing", "Homing shots join the straight ones", n=5, method=5, free=True, shapes=FIVE,
+          multipliers=3, d=0.56, spawn_delay=2, tiles=True, trigger=True, flak=["Single", "Dual"]),
+    level("Mixed aims", "Red picks its way of aiming afresh at every paint", n=5, method=5, shapes=FIVE,
+          multipliers=3, d=0.6, spawn_delay=2, tiles=True, trigger=True, flak=["Dual"]),
+    level("Showdown", "Shots and numbers: take the numbers first", n=3, ttt=True, method=5, shapes=TTT,
+          multipliers=2, delay=2, d=0.6, hp=300, friendly_hp=220, friendly_tick=1.2, tick=1.4, enemy_delay=1.5, spawn_delay=1.8, friendly_rate=1.3,
+          enemy_rate=1.4, tiles=True, trigger=True),
+    level("Lobbed", "Lobbed shots arc over the arena", n=5, method=5, shapes=FIVE, multipliers=3, d=0.7,
+          spawn_delay=1.9, tiles=True, trigger=True, flak=["Catapult"]),
+    level("Six by six", "Six by six: longer lines drop more stickmen", n=6, method=5, shapes=SIX,
+          multipliers=3, d=0.76, spawn_delay=1.9, tiles=True, trigger=True, flak=["Single", "Catapult"]),
+    level("Free six", "Six by six with a free ghost", n=6, method=5, free=True, shapes=SIX, multipliers=3,
+          d=0.82, spawn_delay=1.9, tiles=True, trigger=True, flak=["Dual", "Catapult"]),
+    level("Four in a row", "Tic-tac-toe on four by four", n=4, ttt=True, method=5, shapes=TTT, multipliers=2,
+          d=0.8, hp=320, friendly_hp=200, friendly_tick=1, tick=1.4, enemy_delay=1.5, spawn_delay=1.8, friendly_rate=1.2, enemy_rate=1.3, tiles=True,
+          trigger=True),
+    level("Number rush", "Numbers from the start, and again at once", n=6, method=3, shapes=SIX,
+          multipliers=4, delay=1, d=0.88, spawn_delay=1.8, tiles=True, trigger=True, flak=["Single", "Dual"]),
+    level("Siege", "Red's turret holds out longer", n=5, method=3, shapes=FIVE, multipliers=3, d=0.94,
+          spawn_delay=1.8, tiles=True, trigger=True, flak=["Catapult"]),
+    level("Final wall", "The last wall: everything at once", n=6, method=5, free=True, shapes=SIX,
+          multipliers=4, d=1, spawn_delay=1.8, tiles=True, trigger=True, flak=["Single", "Dual", "Catapult"]),
 ]
 
 
@@ -113,6 +174,29 @@ def f(v):
 
 def vec(*v):
     return "[" + ", ".join(f(x) for x in v) + "]"
+
+
+# The turrets' overhead extra fire, per flight type: the first launch's delay and the seconds between launches.
+FLAK = {"Single": (2.5, 3.1), "Dual": (4, 4.3), "Catapult": (3.2, 3.7)}
+FLAK_HEIGHT = 1.2
+
+
+def flak(a, L, floor_y, aim_at):
+    """A turret's children for its extra fire (after its components): launchers high above it, out of the
+    projectiles' ground burst (below -0.2), shooting at the opposing turret's flak mark, and its own mark, which
+    the other side's shots fly at. All of it goes when the turret falls."""
+    if not L["flak"]:
+        return
+    up = (FLAK_HEIGHT - floor_y) / 0.8  # in the turret's scaled space
+    a("    children:")
+    a(f"      - {{ name: FlakMark, position: [0, {f(up - 0.6 / 0.8)}, 0] }}")
+    for kind in L["flak"]:
+        first, every = FLAK[kind]
+        a(f"      - name: Flak{kind}")
+        a(f"        position: [0, {f(up)}, 0]")
+        a("        components:")
+        a(f"          ProjectileLauncher: {{ ProjectileTemplate: templates/projectile-{kind.lower()}, Target: "
+          f"{aim_at}Turret/FlakMark, FlightType: {kind}, InitialDelay: {f(first)}, LaunchInterval: {f(every)} }}")
 
 
 def scene(index, L):
@@ -165,8 +249,9 @@ def scene(index, L):
                  ("EnemyAttackingPosition1", "EnemyAttack1"), ("EnemyAttackingPosition2", "EnemyAttack2"),
                  ("VictoryPos1", "StickmanSorting"), ("VictoryPos2", "StickmanSorting")]:
         a(f"        {k}: {v}")
-    a("      StickmanSpawner: { FriendlyStickmanPrefab: templates/stickman-friendly, EnemyStickmanPrefab: "
-      "templates/stickman-enemy, SpawnOffset: [0, 0, -1.2] }")
+    air = "-air" if L["trigger"] else ""
+    a(f"      StickmanSpawner: {{ FriendlyStickmanPrefab: templates/stickman-friendly{air}, EnemyStickmanPrefab: "
+      f"templates/stickman-enemy{air}, SpawnOffset: [0, 0, -1.2] }}")
     a("      PlayerInput: {}")
     a("      ShapeSpawner:")
     a(f"        InitialFriendlySpawnDelay: {f(L['friendly_delay'])}")
@@ -202,7 +287,11 @@ def scene(index, L):
     a("    scale: [18, 1, 16]")
     a("    components:")
     a("      MeshFilter: { mesh: mesh/plane }")
-    a("      MeshRenderer: { material: materials/floor }")
+    if L["tiles"]:
+        a("      MeshRenderer: { material: materials/floor-tiles }")
+        a("      TileMe: {}")
+    else:
+        a("      MeshRenderer: { material: materials/floor }")
     a("  - name: Floor Body")
     a("    tag: Ground")
     a(f"    position: {vec(cx, floor_y - 0.5, -4)}")
@@ -283,7 +372,9 @@ def scene(index, L):
     a("  # The player's ghost: five parts (hidden cubes, each with a see-through outline that shows the coming shape),")
     a("  # then the trigger that shapes touch.")
     a("  - name: Ghost")
-    a(f"    position: {vec(cx, bottom / 2 if n % 2 else -1, -depth)}")
+    # It starts over the top left cell: from a corner no shape reaches across a line, so a player who never
+    # steers never fills one.
+    a(f"    position: {vec(0, 0, -depth)}")
     a("    components:")
     a("      Rigidbody: { useGravity: false, constraints: [positionZ, rotationX, rotationY, rotationZ] }")
     a(f"      Ghost: {{ Speed: 5, Wall: Wall, FreeMovement: {'true' if L['free'] else 'false'}, "
@@ -330,7 +421,9 @@ def scene(index, L):
     else:
         a("  # Shapes appear at each side of the screen, well in front of the wall, and come at it nearly head on.")
         a(f"  - {{ name: FriendlyShapeSpawnPoint, position: {vec(cx - 1.5, 1, -8)} }}")
-        a(f"  - {{ name: EnemyShapeSpawnPoint, position: {vec(cx + 1.5, 1, -8)} }}")
+        # The enemy's shapes start nearer its marker as the campaign climbs: shorter flights, more red shapes.
+        spawn_z = L.get("enemy_spawn_z", -8)
+        a(f"  - {{ name: EnemyShapeSpawnPoint, position: {vec(cx + 1.5 * min(1, (-spawn_z - 2) / 6), 1 if spawn_z <= -6 else bottom / 2, spawn_z)} }}")
         a("  # The ghost's target points: one in front of each cell, at the ghost's depth.")
         a("  - name: GhostTargets")
         a("    children:")
@@ -342,14 +435,17 @@ def scene(index, L):
     extra_e = f", ShootingRate: {f(L['enemy_rate'])}, InitialDelay: 1.2" if ttt else ""
     # The early levels give the player's turret more hit points than the enemy's: room to learn.
     hp_f, hp_e = L.get("friendly_hp", L["hp"]), L["hp"]
-    common = f"DamageTickRate: {f(L['tick'])}, ShootStickmen: {'true' if ttt else 'false'}"
+    shoots = f"ShootStickmen: {'true' if ttt else 'false'}"
+    common_f = f"DamageTickRate: {f(L.get('friendly_tick', L['tick']))}, {shoots}"
+    common = f"DamageTickRate: {f(L['tick'])}, {shoots}"
     a("  - template: templates/turret")
     a("    name: FriendlyTurret")
     a(f"    position: {vec(fx, floor_y, tz)}")
     a("    scale: 0.8")
     a("    components:")
     a(f"      Turret: {{ Friendly: true, Target: Ghost, ShotCooldownStatusBar: Canvas/FriendlyCooldown/Fill, "
-      f"HpText: Canvas/FriendlyHp, HP: {hp_f}, {common}{extra_f} }}")
+      f"HpText: Canvas/FriendlyHp, HP: {hp_f}, {common_f}{extra_f} }}")
+    flak(a, L, floor_y, "Enemy")
     a("  - template: templates/turret")
     a("    name: EnemyTurret")
     a(f"    position: {vec(ex, floor_y, tz)}")
@@ -360,6 +456,7 @@ def scene(index, L):
     a("    components:")
     a(f"      Turret: {{ Friendly: false, Target: EnemyGhost, ShotCooldownStatusBar: Canvas/EnemyCooldown/Fill, "
       f"HpText: Canvas/EnemyHp, HP: {hp_e}, {common}{extra_e} }}")
+    flak(a, L, floor_y, "Friendly")
     a("  # Where the turrets' labels and cooldown bars hang; they stay put when a turret falls.")
     a(f"  - {{ name: FriendlyTurretLabel, position: {vec(fx, floor_y + 1.6, tz)} }}")
     a(f"  - {{ name: EnemyTurretLabel, position: {vec(ex, floor_y + 1.6, tz)} }}")
@@ -468,8 +565,13 @@ def scene(index, L):
     a("              UiRect: { y: 470, width: 1000, height: 100 }")
     a("              UiText: { text: \"Drag in the lower half, the arrow keys or a gamepad\\nsteer the blue ghost\", "
       "fontSize: 32, outline: 2 }")
-    screen("WinScreen", "YOU WIN", "[0.98, 0.82, 0.3, 1]", [("Sub", "The enemy turret has fallen", 40)],
-           "Next", "NEXT LEVEL", "StartNextScene")
+    if index == len(LEVELS) - 1:  # the campaign's end: the next level is the first again, the counter goes on
+        screen("WinScreen", "CAMPAIGN CLEARED", "[0.98, 0.82, 0.3, 1]",
+               [("Sub", f"All {len(LEVELS)} walls are won", 40), ("Again", "Next: the first wall, once more", 36)],
+               "Next", "PLAY AGAIN", "StartNextScene")
+    else:
+        screen("WinScreen", "YOU WIN", "[0.98, 0.82, 0.3, 1]", [("Sub", "The enemy turret has fallen", 40)],
+               "Next", "NEXT LEVEL", "StartNextScene")
     screen("LoseScreen", "YOU LOSE", "[1.0, 0.45, 0.4, 1]", [("Sub", "Your turret has fallen", 40)],
            "Retry", "RETRY", "RestartCurrentScene")
     # Shown by the window while the game is paused (Escape, or the window losing focus).

@@ -107,7 +107,7 @@ TEST(AutoplayProgram, LevelOptionsAreCheckedWithOneLine) {
          "wallclash: --level: give --level or --levels, not both\n"},
         {{"--autoplay", "--repeat", "1"}, 2, "wallclash: --repeat: repeats --level or --levels: add one\n"},
         {{"--autoplay", "--bot-skill", "2"}, 2, "wallclash: --bot-skill: expected a number from 0 to 1, got '2'\n"},
-        {{"--autoplay", "--level", "6"}, 1, "--level: build index 6 is outside the build (6 scenes, 0 to 5)\n"},
+        {{"--autoplay", "--level", "24"}, 1, "--level: build index 24 is outside the build (24 scenes, 0 to 23)\n"},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -16,7 +16,7 @@ namespace {
 using testing_support::eventsOf;
 using testing_support::TraceEvent;
 
-constexpr int kShippedLevels = 6;
+constexpr int kShippedLevels = 24;
 
 class ShippedLevel : public ::testing::TestWithParam<int> {};
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-/// Plays build scene 4 ("Free hand": every sound of the game happens in it) to its win screen.
+/// Plays build scene 4 ("Double up") for 1200 frames after pressing PLAY.
 std::string renderLevel(const std::string& name, const std::string& seed) {
     const std::string scratch = ::testing::TempDir() + "sound_" + name;
     const testing_support::ProgramRun run = testing_support::runProgram(
