@@ -89,7 +89,11 @@ struct BodyState {
     Rigidbody& owner;  // owns this state
     Entity& entity;    // the owner's, which a component never changes
 
+    /// Made when first needed: a kinematic body that never joins the world (a living stickman's animated bone)
+    /// has none, and its settings wait in the owner until it does.
     std::unique_ptr<btRigidBody> body;
+    /// The Bullet body, made now if there is none yet.
+    btRigidBody& bt();
     std::unique_ptr<btCompoundShape> compound;
     ObjectInfo info;
     /// Solid colliders in compound child order (by collider id).

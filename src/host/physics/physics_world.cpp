@@ -180,18 +180,8 @@ ColliderState::~ColliderState() {
 }
 
 BodyState::BodyState(PhysicsWorld::Impl& w, Rigidbody& o) : world(w), owner(o), entity(o.entity()) {
-    float m = o.isKinematic() ? 0.0f : o.mass();
-    btVector3 inertia(0, 0, 0);
-    if (m > 0) inertia.setValue(0.1f * m, 0.1f * m, 0.1f * m);
-    btRigidBody::btRigidBodyConstructionInfo ci(m, nullptr, &world.emptyShape, inertia);
-    body = std::make_unique<btRigidBody>(ci);
     info.body = this;
-    body->setUserPointer(&info);
-    Entity& e = o.entity();
-    body->setCenterOfMassTransform(transformOf(e.position(), e.rotation()));
-    body->setLinearVelocity(toBt(o.velocity_.value));
-    body->setAngularVelocity(toBt(o.angularVelocity_.value));
-    body->setActivationState(DISABLE_DEACTIVATION);
+    if (!o.isKinematic()) bt();
     index = world.bodies.size();
     world.bodies.push_back(this);
     world.sweepNeeded = true;
@@ -207,6 +197,21 @@ BodyState::~BodyState() {
     compound.reset();
     eraseIndexed(world.bodies, this);
     world.sweepNeeded = true;
+}
+
+btRigidBody& BodyState::bt() {
+    if (body) return *body;
+    float m = owner.isKinematic() ? 0.0f : owner.mass();
+    btVector3 inertia(0, 0, 0);
+    if (m > 0) inertia.setValue(0.1f * m, 0.1f * m, 0.1f * m);
+    btRigidBody::btRigidBodyConstructionInfo ci(m, nullptr, &world.emptyShape, inertia);
+    body = std::make_unique<btRigidBody>(ci);
+    body->setUserPointer(&info);
+    body->setCenterOfMassTransform(transformOf(entity.position(), entity.rotation()));
+    body->setLinearVelocity(toBt(owner.velocity_.value));
+    body->setAngularVelocity(toBt(owner.angularVelocity_.value));
+    body->setActivationState(DISABLE_DEACTIVATION);
+    return *body;
 }
 
 btTransform BodyState::bodyPoseFromEntity() const {
@@ -545,7 +550,23 @@ bool PhysicsWorld::Impl::syncCollider(ColliderState& c) {
 void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
     removeBodyFromWorld(b);
     Rigidbody& o = b.owner;
-    btRigidBody& body = *b.body;
+    if (!b.body && o.isKinematic() && (b.solids.empty() || maskFor(o.entity().layer()) == 0)) {
+        // Kinematic and out of the world: nothing in Bullet would read it, so no Bullet body yet (its shape
+        // stays to be built when it joins).
+        b.kinematic = true;
+        b.mass = o.mass();
+        b.gravity = o.useGravity();
+        b.drag = o.drag();
+        b.angularDrag = o.angularDrag();
+        b.constraints = o.constraints();
+        b.layer = o.entity().layer();
+        b.mask = maskFor(b.layer);
+        b.dampingStep = lastFixedDelta;
+        b.written = false;
+        b.propsDirty = false;
+        return;
+    }
+    btRigidBody& body = b.bt();
     if (b.shapeDirty) {
         b.compound.reset();
         btCollisionShape* shape = &emptyShape;
@@ -645,8 +666,9 @@ bool PhysicsWorld::Impl::syncBody(BodyState& b) {
         return false;  // pushes given meanwhile are dropped every step
     }
     int layer = e.layer();
-    if (b.active && b.kinematic && !b.inWorld && !b.shapeDirty && !b.propsDirty && o.isKinematic() &&
-        layer == b.layer && maskFor(layer) == b.mask) {
+    const bool shapeWaits = b.shapeDirty && !(b.body == nullptr && (b.solids.empty() || b.mask == 0));
+    if (b.active && b.kinematic && !b.inWorld && !shapeWaits && !b.propsDirty && o.isKinematic() && layer == b.layer &&
+        maskFor(layer) == b.mask) {
         // A kinematic body with nothing in the world (an animated bone whose trigger is parked): nothing reads it
         // until its shape, layer or kinematic flag changes, and the rebuild then takes every other setting.
         b.pushes = {};
@@ -657,7 +679,7 @@ bool PhysicsWorld::Impl::syncBody(BodyState& b) {
                    o.drag() != b.drag || o.angularDrag() != b.angularDrag || o.constraints() != b.constraints ||
                    ((b.drag > 0 || b.angularDrag > 0) && b.dampingStep != lastFixedDelta);
     b.active = true;
-    bool switchPending = !o.isKinematic() && b.body->getInvMass() == 0;
+    bool switchPending = !o.isKinematic() && (!b.body || b.body->getInvMass() == 0);
     if (changed) rebuildBody(b);
     if (switchPending && !b.kinematic) b.takePendingMotion();
     if (b.kinematic)
@@ -717,14 +739,14 @@ void PhysicsWorld::Impl::syncJoint(JointState& j) {
     if (auto* cone = dynamic_cast<ConeTwistJoint*>(&o)) {
         // Bullet's one-body cone twist puts the world side at the origin, so the world side is a fixed body
         // with the frame fixed when the joint was first made (the hinge does the same).
-        btRigidBody& other = b ? *b->body : btTypedConstraint::getFixedBody();
-        auto c = std::make_unique<btConeTwistConstraint>(*a->body, other, inA, inB);
+        btRigidBody& other = b ? b->bt() : btTypedConstraint::getFixedBody();
+        auto c = std::make_unique<btConeTwistConstraint>(a->bt(), other, inA, inB);
         c->setLimit(glm::radians(cone->swingSpan1), glm::radians(cone->swingSpan2), glm::radians(cone->twistSpan));
         j.constraint = std::move(c);
     } else {
         auto& hinge = static_cast<HingeJoint&>(o);
-        btRigidBody& other = b ? *b->body : btTypedConstraint::getFixedBody();
-        auto c = std::make_unique<btHingeConstraint>(*a->body, other, inA, inB);
+        btRigidBody& other = b ? b->bt() : btTypedConstraint::getFixedBody();
+        auto c = std::make_unique<btHingeConstraint>(a->bt(), other, inA, inB);
         if (hinge.useLimits) c->setLimit(glm::radians(hinge.minAngle), glm::radians(hinge.maxAngle));
         j.constraint = std::move(c);
     }

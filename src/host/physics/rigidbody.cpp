@@ -47,29 +47,41 @@ void Rigidbody::onCreate() {
 
 // While a switch to dynamic waits for the next step, velocities live in velocity_ / angularVelocity_ (so they
 // read back as set) and are handed to the body when the switch takes effect.
+// A kinematic body that has not joined the world has no Bullet body yet: its velocities live there too.
+namespace {
+btRigidBody* bulletOf(const physics::detail::StateHandle<physics::detail::BodyState>& state) {
+    return state ? state->body.get() : nullptr;
+}
+}  // namespace
+
 Vec3 Rigidbody::velocity() const {
-    return state_ && !switchToDynamicPending() ? toGlm(state_->body->getLinearVelocity()) : velocity_.value;
+    const btRigidBody* b = bulletOf(state_);
+    return b && !switchToDynamicPending() ? toGlm(b->getLinearVelocity()) : velocity_.value;
 }
 
-bool Rigidbody::switchToDynamicPending() const { return state_ && !isKinematic_ && state_->body->getInvMass() == 0; }
+bool Rigidbody::switchToDynamicPending() const {
+    return state_ && !isKinematic_ && (!state_->body || state_->body->getInvMass() == 0);
+}
 
 void Rigidbody::setVelocity(Vec3 v) {
     velocity_.value = v;
-    if (state_ && !switchToDynamicPending()) state_->body->setLinearVelocity(toBt(v) * state_->body->getLinearFactor());
+    if (btRigidBody* b = bulletOf(state_); b && !switchToDynamicPending())
+        b->setLinearVelocity(toBt(v) * b->getLinearFactor());
 }
 
 Vec3 Rigidbody::angularVelocity() const {
-    return state_ && !switchToDynamicPending() ? toGlm(state_->body->getAngularVelocity()) : angularVelocity_.value;
+    const btRigidBody* b = bulletOf(state_);
+    return b && !switchToDynamicPending() ? toGlm(b->getAngularVelocity()) : angularVelocity_.value;
 }
 
 void Rigidbody::setAngularVelocity(Vec3 w) {
     angularVelocity_.value = w;
-    if (state_ && !switchToDynamicPending())
-        state_->body->setAngularVelocity(toBt(w) * state_->body->getAngularFactor());
+    if (btRigidBody* b = bulletOf(state_); b && !switchToDynamicPending())
+        b->setAngularVelocity(toBt(w) * b->getAngularFactor());
 }
 
 void Rigidbody::setKinematic(bool kinematic) {
-    if (state_ && isKinematic_ && !kinematic) {
+    if (bulletOf(state_) && isKinematic_ && !kinematic) {
         // Going limp: start from the body's current motion until the switch takes effect.
         velocity_.value = toGlm(state_->body->getLinearVelocity());
         angularVelocity_.value = toGlm(state_->body->getAngularVelocity());
@@ -104,7 +116,7 @@ void Rigidbody::setConstraints(Constraints c) {
 }
 
 Vec3 Rigidbody::worldCenterOfMass() const {
-    if (state_) return toGlm(state_->body->getCenterOfMassPosition());
+    if (const btRigidBody* b = bulletOf(state_)) return toGlm(b->getCenterOfMassPosition());
     return entity().position();
 }
 
@@ -116,7 +128,7 @@ void Rigidbody::addForce(Vec3 force, ForceMode mode) {
     }
     if (!state_) return;
     auto& p = state_->pushes;
-    btRigidBody& b = *state_->body;
+    btRigidBody* b = bulletOf(state_);  // none only while the switch to dynamic waits
     switch (mode) {
         case ForceMode::Force:
             p.force += force, p.any = true;
@@ -125,11 +137,11 @@ void Rigidbody::addForce(Vec3 force, ForceMode mode) {
             p.acceleration += force, p.any = true;
             break;
         case ForceMode::Impulse:
-            if (!switchToDynamicPending()) b.applyCentralImpulse(toBt(force));
+            if (!switchToDynamicPending()) b->applyCentralImpulse(toBt(force));
             break;
         case ForceMode::VelocityChange:
             if (!switchToDynamicPending())
-                b.setLinearVelocity(b.getLinearVelocity() + toBt(force) * b.getLinearFactor());
+                b->setLinearVelocity(b->getLinearVelocity() + toBt(force) * b->getLinearFactor());
             break;
     }
 }
@@ -137,7 +149,7 @@ void Rigidbody::addForce(Vec3 force, ForceMode mode) {
 void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
     if (isKinematic_ || !state_) return;
     auto& p = state_->pushes;
-    btRigidBody& b = *state_->body;
+    btRigidBody* b = bulletOf(state_);  // none only while the switch to dynamic waits
     bool pending = switchToDynamicPending();
     switch (mode) {
         case ForceMode::Force:
@@ -150,13 +162,13 @@ void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
             if (pending)  // the inertia is known once the body is dynamic
                 p.torqueImpulse += torque, p.any = true;
             else
-                b.applyTorqueImpulse(toBt(torque));
+                b->applyTorqueImpulse(toBt(torque));
             break;
         case ForceMode::VelocityChange:
             if (pending)
                 angularVelocity_.value += torque;
             else
-                b.setAngularVelocity(b.getAngularVelocity() + toBt(torque) * b.getAngularFactor());
+                b->setAngularVelocity(b->getAngularVelocity() + toBt(torque) * b->getAngularFactor());
             break;
     }
 }
