@@ -12,9 +12,6 @@ void PlayerInput::onFrame() {
     Dir = {dirX, dirY, 0};
 }
 
-void PlayerInput::declare(host::Fields<PlayerInput>& f) {
-    // Nothing is authored: the host combines every joystick source into one pair of axes.
-    (void)f;
-}
+void PlayerInput::declare(host::Fields<PlayerInput>& f) { HOST_FIELD(f, Joystick, host::optional); }
 
 }  // namespace game

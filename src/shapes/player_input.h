@@ -5,11 +5,15 @@
 #include "host/core/component.h"
 #include "host/core/fields.h"
 #include "host/core/math.h"
+#include "host/core/ref.h"
 
 namespace game {
 
 class PlayerInput : public host::Component {
 public:
+    /// The on-screen joystick's entity, when the scene has one (optional). The axes come from the host, which
+    /// combines the on-screen stick, the arrow keys and a gamepad's left stick, so nothing else reads it.
+    host::Ref<host::Entity> Joystick;
     /// (dirX, dirY, 0), read by the ghost.
     host::Vec3 Dir{0, 0, 0};
 
