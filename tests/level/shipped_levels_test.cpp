@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/content/content.h"
 #include "support/program.h"
 #include "support/trace_reader.h"
 
@@ -16,7 +17,11 @@ namespace {
 using testing_support::eventsOf;
 using testing_support::TraceEvent;
 
-constexpr int kShippedLevels = 24;
+/// The scenes content/build.yaml lists: a level added there is tested here with nothing else to change.
+int shippedLevels() {
+    static const int count = host::content::makeBuildSource(WALLCLASH_CONTENT_DIR)->sceneCount();
+    return count;
+}
 
 class ShippedLevel : public ::testing::TestWithParam<int> {};
 
@@ -46,7 +51,7 @@ TEST_P(ShippedLevel, StartsFromItsPlayButtonAndBothSidesLaunchWithoutErrors) {
     EXPECT_EQ(launched, (std::set<std::string>{"enemy", "friendly"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScene, ShippedLevel, ::testing::Range(0, kShippedLevels));
+INSTANTIATE_TEST_SUITE_P(EveryScene, ShippedLevel, ::testing::Range(0, shippedLevels()));
 
 // Without --scene the program opens the scene stored as the one to resume at, if the build has it; --scene wins.
 TEST(ShippedBuild, OpensTheSceneAfterTheLastWonUnlessAskedForOne) {

@@ -7,7 +7,7 @@
 
 #include "host/core/math.h"
 #include "host/render/line_renderer.h"
-#include "turret_level.h"
+#include "support/turret_level.h"
 
 using turrettest::LevelText;
 using turrettest::TurretLevel;

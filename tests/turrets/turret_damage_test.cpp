@@ -10,7 +10,7 @@
 #include "host/animation/animator.h"
 #include "host/render/mesh_renderer.h"
 #include "host/render/particle_effect.h"
-#include "turret_level.h"
+#include "support/turret_level.h"
 
 using turrettest::LevelText;
 using turrettest::TurretLevel;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "stickmen/stickman_controller.h"
-#include "turret_level.h"
+#include "support/turret_level.h"
 
 using turrettest::LevelText;
 using turrettest::TurretLevel;

@@ -6,7 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "host/physics/rigidbody.h"
-#include "turret_level.h"
+#include "support/turret_level.h"
 
 using turrettest::LevelText;
 using turrettest::TurretLevel;

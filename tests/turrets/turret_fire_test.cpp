@@ -12,7 +12,7 @@
 #include "host/render/renderer.h"
 #include "host/ui/ui_image.h"
 #include "stickmen/shootable_stickman.h"
-#include "turret_level.h"
+#include "support/turret_level.h"
 
 using turrettest::LevelText;
 using turrettest::TurretLevel;

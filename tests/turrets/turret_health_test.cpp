@@ -9,7 +9,7 @@
 #include "host/render/line_renderer.h"
 #include "host/render/particle_effect.h"
 #include "host/ui/ui_text.h"
-#include "turret_level.h"
+#include "support/turret_level.h"
 
 using turrettest::LevelText;
 using turrettest::TurretLevel;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "turret_level.h"
+#include "support/turret_level.h"
 
 using turrettest::LevelText;
 using turrettest::TurretLevel;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/trace_reader.h"
-#include "turret_level.h"
+#include "support/turret_level.h"
 
 using turrettest::LevelText;
 using turrettest::TurretLevel;

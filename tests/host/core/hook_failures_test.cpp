@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "recorder.h"
+#include "support/recorder.h"
 
 using host::Entity;
 using host::Ref;

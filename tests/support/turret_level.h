@@ -1,6 +1,6 @@
 // A small tic-tac-toe level written as scene text around one turret, loaded with the turret tests' content
-// (tests/turrets/content) and run through the real frame loop headless. The turret's fields are a map, so a
-// case names only what it changes; `extra` adds entities.
+// (tests/turrets/content, WALLCLASH_TURRET_CONTENT_DIR) and run through the real frame loop headless. The turret's
+// fields are a map, so a case names only what it changes; `extra` adds entities.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "turret_level.h"
+#include "support/turret_level.h"
 
 using turrettest::LevelText;
 using turrettest::TurretLevel;
