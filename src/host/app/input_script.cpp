@@ -184,6 +184,10 @@ std::optional<std::string> parseLine(std::string_view line, long frame, const st
         while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
         while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
         if (name.empty()) return "expected 'FRAME button NAME'";
+        // No entity is named so, and a recording could not write it back as the same line.
+        for (char c : name)
+            if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f)
+                return "a button name is printable text, got a control character in it";
         event(InputKind::Button).name = std::string(name);
         return std::nullopt;
     }

@@ -92,6 +92,7 @@ TEST(InputScript, ABadLineIsAnErrorWithFileAndLine) {
         {"999999999 drag 1 2 3 4 2", "f:2: the drag ends after frame 1000000000, the last a script may name"},
         {"5 drag 1 2 3 4", "f:2: expected 'FRAME drag X1 Y1 X2 Y2 N'"},
         {"5 button", "f:2: expected 'FRAME button NAME'"},
+        {"5 button Play\r\r", "f:2: a button name is printable text, got a control character in it"},
         {"5 window 10 10", "f:2: a window size must be 64..16384 pixels each way, got 10 10"},
         {"5 pause now", "f:2: expected 'FRAME pause'"},
     };
