@@ -1,7 +1,9 @@
 // wallclash: the game's program. Registers every component with the host, then opens the scene the player left
 // off at (the one after the last level won; or the one asked for) and runs the main loop; `--check` checks all content
 // (or the scene file given) instead.
+#include <cstdio>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "autoplay/autoplay.h"
@@ -11,7 +13,9 @@
 #include "host/core/trace_events.h"
 #include "level/ui_manager.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int play(int argc, char** argv) {
     host::app::Options options;
     if (auto exitCode = host::app::parseOptions(argc, argv, options)) return *exitCode;
     game::registerAllComponents();
@@ -39,4 +43,16 @@ int main(int argc, char** argv) {
         world.setSceneSource(std::move(source));
         return world.loadScene(scene);
     });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return play(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // One line without building a string: there may be no memory left for one.
+        std::fputs("wallclash: out of memory: the system refused an allocation; the run stopped\n", stderr);
+        return 1;
+    }
 }

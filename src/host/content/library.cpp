@@ -4,6 +4,7 @@
 #include <yaml-cpp/depthguard.h>
 
 #include <algorithm>
+#include <new>
 #include <sstream>
 #include <unordered_set>
 
@@ -143,6 +144,8 @@ std::string Library::checkPath(std::string_view path) {
 YAML::Node parseYamlText(const std::string& text, const std::string& display, Errors& errors) {
     try {
         return YAML::Load(text);
+    } catch (const std::bad_alloc&) {
+        throw;  // no load error: the program stops with its one out-of-memory message
     } catch (const YAML::DeepRecursion& e) {
         // The parser's guard against stack overflow reports itself as "bad file"; the file is valid YAML.
         errors.push_back(errorAt(display, e.mark, "yaml",

@@ -2,6 +2,7 @@
 #include "host/core/scene.h"
 
 #include <algorithm>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -316,6 +317,14 @@ std::string timesText(long n) { return n == 1 ? "1 more time" : std::to_string(n
 }  // namespace
 
 void Scene::reportHookFailure(Component& c, const char* hook, std::exception_ptr error) {
+    // Running out of memory is no one component's fault, and going on would only fail again: it ends the run
+    // with the program's one message.
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+    }
     std::string entityName = c.owner_ ? c.owner_->name() : std::string("?");
     std::string label = c.typeName() + "." + hook + " on entity '" + entityName + "'";
     if (Scene* scene = c.owner_ ? c.owner_->scene_ : nullptr)

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
+#include <new>
 
 #include "host/core/world.h"
 #include "host/physics/box_collider.h"
@@ -958,7 +960,27 @@ namespace {
 std::chrono::nanoseconds bulletStepTotal{0};  // game thread only
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
+namespace {
+// Bullet uses what its allocator returns without a check (its pools write a free list into it at once), so a
+// refused allocation would be dereferenced; thrown instead, it reaches the program's one out-of-memory message.
+void* checkedBulletAlloc(std::size_t size) {
+    void* p = std::malloc(size);
+    if (!p && size != 0) throw std::bad_alloc();
+    return p;
+}
+void bulletFree(void* p) { std::free(p); }
+
+std::unique_ptr<PhysicsWorld::Impl> makeImpl(Scene& scene) {
+    static const bool checked = [] {
+        btAlignedAllocSetCustom(checkedBulletAlloc, bulletFree);
+        return true;
+    }();
+    (void)checked;
+    return std::make_unique<PhysicsWorld::Impl>(scene);
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(makeImpl(scene)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::physicsStep(float fixedDelta) {
