@@ -140,6 +140,12 @@ LEVELS = [
 ]
 
 
+# The versus arenas, two people on one screen (the red marker a second player's ghost), written from the levels
+# of these titles after the campaign in the build. Both sides get the same turret, the same waits and the same
+# shooting rate: a fair arena.
+VERSUS = ["First wall", "Big board", "Tic-tac-toe", "Free hand"]
+
+
 def write(path, text):
     with open(os.path.join(HERE, path), "w") as f:
         f.write(text)
@@ -199,7 +205,8 @@ def flak(a, L, floor_y, aim_at):
           f"{aim_at}Turret/FlakMark, FlightType: {kind}, InitialDelay: {f(first)}, LaunchInterval: {f(every)} }}")
 
 
-def scene(index, L):
+def scene(index, L, versus=False):
+    """The scene of level L at build index `index`; `versus` writes its two-player arena instead."""
     n = L["n"]
     cx = (n - 1) / 2
     bottom = -(n - 1)
@@ -212,8 +219,12 @@ def scene(index, L):
     lines = []
     a = lines.append
     variant = "tic-tac-toe" if ttt else "classic"
-    a(f"# Level {index + 1} of the build, \"{L['title']}\": the {variant} variant on a {n} x {n} wall, the enemy marker "
-      f"picking by method {L['method']},")
+    if versus:
+        a(f"# Versus arena \"{L['title']}\" (build index {index}): two players, blue against red, the {variant} variant "
+          f"on a {n} x {n} wall,")
+    else:
+        a(f"# Level {index + 1} of the build, \"{L['title']}\": the {variant} variant on a {n} x {n} wall, the enemy "
+          f"marker picking by method {L['method']},")
     if L["multipliers"]:
         when = "at the start" if L["on_start"] else f"after {f(L['delay'])} s"
         a(f"# {L['multipliers']} multiplier cell(s) placed {when}, {'free' if L['free'] else 'restricted'} movement. "
@@ -240,7 +251,8 @@ def scene(index, L):
     a("      LevelManager:")
     for k, v in [("UI", "Main Camera"), ("FriendlyMaterial", "materials/friendly"), ("EnemyMaterial", "materials/enemy"),
                  ("Ghost", "Ghost"), ("EnemyGhost", "EnemyGhost"), ("ConfettiParticles", "Confetti"),
-                 ("Wall", "Wall"), ("CellHolder", "Wall/Cells")]:
+                 ("Wall", "Wall"), ("CellHolder", "Wall/Cells"), ("CampaignScenes", len(LEVELS))] + \
+            ([("Versus", "true")] if versus else []):
         a(f"        {k}: {v}")
     a("      TargetManager:")
     for k, v in [("EnemyCastle", "EnemyTurret"), ("FriendlyCastle", "FriendlyTurret"),
@@ -252,10 +264,10 @@ def scene(index, L):
     air = "-air" if L["trigger"] else ""
     a(f"      StickmanSpawner: {{ FriendlyStickmanPrefab: templates/stickman-friendly{air}, EnemyStickmanPrefab: "
       f"templates/stickman-enemy{air}, SpawnOffset: [0, 0, -1.2] }}")
-    a("      PlayerInput: {}")
+    a("      PlayerInput: { TwoPlayers: true }" if versus else "      PlayerInput: {}")
     a("      ShapeSpawner:")
     a(f"        InitialFriendlySpawnDelay: {f(L['friendly_delay'])}")
-    a(f"        InitialEnemySpawnDelay: {f(L['enemy_delay'])}")
+    a(f"        InitialEnemySpawnDelay: {f(L['friendly_delay' if versus else 'enemy_delay'])}")
     a(f"        SpawnDelay: {f(L['spawn_delay'])}")
     a("        FriendlyTurret: FriendlyTurret")
     a("        EnemyTurret: EnemyTurret")
@@ -398,23 +410,51 @@ def scene(index, L):
     a("        components:")
     a(f"          BoxCollider: {hit}")
     a("")
-    a("  # The enemy's marker: a red disc that glides to the cell it picked, with the trigger enemy shapes touch.")
-    a("  - name: EnemyGhost")
-    a(f"    position: {vec(cx, bottom / 2, -depth - 0.05)}")
-    a("    components:")
-    a("      Rigidbody: { isKinematic: true, useGravity: false }")
-    a(f"      BoxCollider: {hit}")
-    a(f"      EnemyGhost: {{ GhostTargetHolder: Wall/Cells, Wall: Wall, Speed: {f(L.get('enemy_speed', 1.5))}, SameCellAsPlayerOffset: [0.4, 0.4, 0], "
-      f"PlayerGhost: Ghost, TargetPickingMethod: {L['method']} }}")
-    a("    children:")
-    a("      - name: Mark")
-    a(f"        position: [0, 0, {f(depth - 0.3)}]")
-    a("        rotation: [90, 0, 0]")
-    a("        scale: [0.6, 0.05, 0.6]")
-    a("        components:")
-    a("          MeshFilter: { mesh: mesh/cylinder }")
-    a("          MeshRenderer: { material: materials/enemy-mark }")
-    a("")
+    if versus:
+        a("  # The red player's ghost, made like the blue one: red outlines show the coming red shape.")
+        a("  - name: EnemyGhost")
+        a(f"    position: {vec(cx, bottom / 2 if n % 2 else -1, -depth)}")
+        a("    components:")
+        a("      Rigidbody: { useGravity: false, constraints: [positionZ, rotationX, rotationY, rotationZ] }")
+        a(f"      Ghost: {{ Friendly: false, Speed: 5, Wall: Wall, FreeMovement: {'true' if L['free'] else 'false'}, "
+          "RestrictedMovementStickiness: 1.3, TargetPickUpdateRate: 0.1, GhostTargetHolder: "
+          f"{'Wall/Cells' if ttt else 'GhostTargets'}{', TicTacToeMode: true' if ttt else ''} }}")
+        a("    children:")
+        for p in range(GHOST_PARTS):
+            a(f"      - name: Part {p}")
+            a(f"        position: [0, 0, {f(depth - 0.3)}]")
+            a("        components:")
+            a("          MeshFilter: { mesh: mesh/cube }")
+            a("          MeshRenderer: { material: materials/ghost-hidden }")
+            a("        children:")
+            a("          - name: Outline")
+            a("            position: [0, 0, 0.08]")
+            a("            scale: [0.8, 0.8, 0.1]")
+            a("            components:")
+            a("              MeshFilter: { mesh: mesh/cube }")
+            a("              MeshRenderer: { material: materials/enemy-mark }")
+        a("      - name: Hitbox")
+        a("        components:")
+        a(f"          BoxCollider: {hit}")
+        a("")
+    else:
+        a("  # The enemy's marker: a red disc that glides to the cell it picked, with the trigger enemy shapes touch.")
+        a("  - name: EnemyGhost")
+        a(f"    position: {vec(cx, bottom / 2, -depth - 0.05)}")
+        a("    components:")
+        a("      Rigidbody: { isKinematic: true, useGravity: false }")
+        a(f"      BoxCollider: {hit}")
+        a(f"      EnemyGhost: {{ GhostTargetHolder: Wall/Cells, Wall: Wall, Speed: {f(L.get('enemy_speed', 1.5))}, SameCellAsPlayerOffset: [0.4, 0.4, 0], "
+          f"PlayerGhost: Ghost, TargetPickingMethod: {L['method']} }}")
+        a("    children:")
+        a("      - name: Mark")
+        a(f"        position: [0, 0, {f(depth - 0.3)}]")
+        a("        rotation: [90, 0, 0]")
+        a("        scale: [0.6, 0.05, 0.6]")
+        a("        components:")
+        a("          MeshFilter: { mesh: mesh/cylinder }")
+        a("          MeshRenderer: { material: materials/enemy-mark }")
+        a("")
     if ttt:
         a(f"  - {{ name: FriendlyShapeSpawnPoint, position: {vec(fx, floor_y + 1.3, tz + 1.5)} }}")
         a(f"  - {{ name: EnemyShapeSpawnPoint, position: {vec(ex, floor_y + 1.3, tz + 1.5)} }}")
@@ -433,11 +473,17 @@ def scene(index, L):
     a("")
     extra_f = f", ShootingRate: {f(L['friendly_rate'])}, InitialDelay: 0.5" if ttt else ""
     extra_e = f", ShootingRate: {f(L['enemy_rate'])}, InitialDelay: 1.2" if ttt else ""
+    if versus:
+        extra_e = extra_f
     # The early levels give the player's turret more hit points than the enemy's: room to learn.
     hp_f, hp_e = L.get("friendly_hp", L["hp"]), L["hp"]
+    if versus:  # the weaker of the two, for both: a match is not a siege
+        hp_f = hp_e = min(hp_f, hp_e)
     shoots = f"ShootStickmen: {'true' if ttt else 'false'}"
     common_f = f"DamageTickRate: {f(L.get('friendly_tick', L['tick']))}, {shoots}"
     common = f"DamageTickRate: {f(L['tick'])}, {shoots}"
+    if versus:
+        common_f = common
     a("  - template: templates/turret")
     a("    name: FriendlyTurret")
     a(f"    position: {vec(fx, floor_y, tz)}")
@@ -486,8 +532,8 @@ def scene(index, L):
             col = "[0, 0, 0, 0]"
         a(f"              UiImage: {{ color: {col}, rounding: 5, fillAmount: 1 }}")
     a("      # Each side's wait for its next shape, at the top of the screen, each saying whose it is.")
-    for side, col, anchor, label in [("Friendly", FRIENDLY_UI, "anchorX: 0, x: 40", "YOUR SHAPE"),
-                                     ("Enemy", ENEMY_UI, "anchorX: 1, x: -40", "ENEMY SHAPE")]:
+    for side, col, anchor, label in [("Friendly", FRIENDLY_UI, "anchorX: 0, x: 40", "BLUE SHAPE" if versus else "YOUR SHAPE"),
+                                     ("Enemy", ENEMY_UI, "anchorX: 1, x: -40", "RED SHAPE" if versus else "ENEMY SHAPE")]:
         pivot = "0" if side == "Friendly" else "1"
         a(f"      - name: {side}Bar")
         a("        components:")
@@ -547,7 +593,7 @@ def scene(index, L):
     a("          - name: LevelLabel")
     a("            components:")
     a("              UiRect: { y: -300, width: 900, height: 130 }")
-    a("              UiText: { text: \"LEVEL\", fontSize: 104, outline: 4 }")
+    a(f"              UiText: {{ text: \"{'VERSUS' if versus else 'LEVEL'}\", fontSize: 104, outline: 4 }}")
     a("          - name: Title")
     a("            components:")
     a("              UiRect: { y: -180, width: 1000, height: 90 }")
@@ -555,25 +601,47 @@ def scene(index, L):
     a("          - name: Hint")
     a("            components:")
     a("              UiRect: { y: -80, width: 1000, height: 70 }")
-    a(f"              UiText: {{ text: \"{L['hint']}\", fontSize: 36, outline: 3 }}")
-    button("          ", "Play", "y: 120, width: 520, height: 150", "PLAY", "Main Camera", "LevelManager", "StartLevel",
-           size=76, extra=", pressOnReturn: true")
+    hint = "Blue against red: fill a row, a column or a diagonal first" if versus else L["hint"]
+    a(f"              UiText: {{ text: \"{hint}\", fontSize: 36, outline: 3 }}")
+    # VERSUS beside PLAY opens the first arena; in an arena, the buttons beside PLAY go to the next arena and back
+    # to the campaign.
+    if versus:
+        button("          ", "Play", "y: 120, width: 520, height: 150", "PLAY", "Main Camera", "LevelManager",
+               "StartLevel", size=76, extra=", pressOnReturn: true")
+        button("          ", "NextArena", "x: 330, y: 310, width: 300, height: 110", "NEXT ARENA", "Main Camera",
+               "LevelManager", "StartNextScene", style="plain", size=38)
+        button("          ", "Solo", "x: -330, y: 310, width: 300, height: 110", "1 PLAYER", "Main Camera",
+               "LevelManager", "StartSoloGame", style="plain", size=38)
+    else:
+        button("          ", "Play", "x: -110, y: 120, width: 500, height: 150", "PLAY", "Main Camera", "LevelManager",
+               "StartLevel", size=76, extra=", pressOnReturn: true")
     button("          ", "Settings", "y: 310, width: 420, height: 110", "SETTINGS", "Main Camera", "UiManager",
            "ShowSettingsScreen", style="plain")
+    if not versus:  # after SETTINGS in the keyboard's order
+        button("          ", "Versus", "x: 290, y: 120, width: 260, height: 150", "VERSUS", "Main Camera",
+               "LevelManager", "StartVersus", style="plain", size=46)
     a("          - name: Keys")
     a("            components:")
     a("              UiRect: { y: 470, width: 1000, height: 100 }")
-    a("              UiText: { text: \"Drag in the lower half, the arrow keys or a gamepad\\nsteer the blue ghost\", "
-      "fontSize: 32, outline: 2 }")
-    if index == len(LEVELS) - 1:  # the campaign's end: the next level is the first again, the counter goes on
-        screen("WinScreen", "CAMPAIGN CLEARED", "[0.98, 0.82, 0.3, 1]",
-               [("Sub", f"All {len(LEVELS)} walls are won", 40), ("Again", "Next: the first wall, once more", 36)],
-               "Next", "PLAY AGAIN", "StartNextScene")
+    if versus:
+        a("              UiText: { text: \"Blue: the lower half, the arrow keys or the first gamepad\\nRed: the upper "
+          "half, W A S D or the second gamepad\", fontSize: 32, outline: 2 }")
+        screen("WinScreen", "BLUE WINS", FRIENDLY_UI, [("Sub", "The red turret has fallen", 40)],
+               "Rematch", "REMATCH", "RestartCurrentScene")
+        screen("LoseScreen", "RED WINS", ENEMY_UI, [("Sub", "The blue turret has fallen", 40)],
+               "Rematch", "REMATCH", "RestartCurrentScene")
     else:
-        screen("WinScreen", "YOU WIN", "[0.98, 0.82, 0.3, 1]", [("Sub", "The enemy turret has fallen", 40)],
-               "Next", "NEXT LEVEL", "StartNextScene")
-    screen("LoseScreen", "YOU LOSE", "[1.0, 0.45, 0.4, 1]", [("Sub", "Your turret has fallen", 40)],
-           "Retry", "RETRY", "RestartCurrentScene")
+        a("              UiText: { text: \"Drag in the lower half, the arrow keys or a gamepad\\nsteer the blue ghost\", "
+          "fontSize: 32, outline: 2 }")
+        if index == len(LEVELS) - 1:  # the campaign's end: the next level is the first again, the counter goes on
+            screen("WinScreen", "CAMPAIGN CLEARED", "[0.98, 0.82, 0.3, 1]",
+                   [("Sub", f"All {len(LEVELS)} walls are won", 40), ("Again", "Next: the first wall, once more", 36)],
+                   "Next", "PLAY AGAIN", "StartNextScene")
+        else:
+            screen("WinScreen", "YOU WIN", "[0.98, 0.82, 0.3, 1]", [("Sub", "The enemy turret has fallen", 40)],
+                   "Next", "NEXT LEVEL", "StartNextScene")
+        screen("LoseScreen", "YOU LOSE", "[1.0, 0.45, 0.4, 1]", [("Sub", "Your turret has fallen", 40)],
+               "Retry", "RETRY", "RestartCurrentScene")
     # Shown by the window while the game is paused (Escape, or the window losing focus).
     a("      - name: PauseScreen")
     a("        active: false")
@@ -685,17 +753,28 @@ def main():
     check_palette()
     for name, (what, blocks) in SHAPES.items():
         write(f"templates/shape-{name}.yaml", shape_template(name, what, blocks))
-    build = ["# The scenes of the build, in build order: the build index of a scene is its position here, and after the",
-             "# last scene comes the first. A new player starts at index 0; the program then opens the scene after the",
-             "# last one won, and --scene N opens any. The levels teach, then challenge (content/make-levels.py writes",
-             "# them):"]
+    build = ["# The scenes of the build, in build order: the build index of a scene is its position here. The campaign",
+             "# comes first, and after its last level comes its first; the versus arenas (two players) follow it. A new",
+             "# player starts at index 0; the program then opens the scene after the last one won, and --scene N opens",
+             "# any. The levels teach, then challenge (content/make-levels.py writes them):"]
     for i, L in enumerate(LEVELS):
         build.append(f"#   {i}: {L['title']}: {'tic-tac-toe' if L['ttt'] else 'classic'} {L['n']} x {L['n']}, enemy method "
                      f"{L['method']}, {L['multipliers']} multiplier(s), {'free' if L['free'] else 'restricted'} movement")
         write(f"scenes/level-{i + 1}.yaml", scene(i, L))
+    titles = [L["title"] for L in LEVELS]
+    for k, title in enumerate(VERSUS):
+        if title not in titles:
+            raise SystemExit(f"make-levels.py: VERSUS names '{title}', which is no level's title")
+        index = len(LEVELS) + k
+        L = LEVELS[titles.index(title)]
+        build.append(f"#   {index}: versus \"{title}\": two players, {'tic-tac-toe' if L['ttt'] else 'classic'} "
+                     f"{L['n']} x {L['n']}, {'free' if L['free'] else 'restricted'} movement")
+        write(f"scenes/versus-{k + 1}.yaml", scene(index, L, versus=True))
     build.append("scenes:")
     for i in range(len(LEVELS)):
         build.append(f"  - scenes/level-{i + 1}")
+    for k in range(len(VERSUS)):
+        build.append(f"  - scenes/versus-{k + 1}")
     write("build.yaml", "\n".join(build) + "\n")
 
 

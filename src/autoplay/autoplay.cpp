@@ -7,9 +7,29 @@
 
 namespace game::autoplay {
 
+namespace {
+/// Both bots of a versus level, blue first: the red one's draws from the game's random come after the blue one's.
+class BotPair : public host::app::InputSource {
+public:
+    BotPair(std::shared_ptr<Bot> blue, std::unique_ptr<Bot> red) : blue_(std::move(blue)), red_(std::move(red)) {}
+    void poll(host::World& world, const host::app::InputFeed& feed,
+              std::vector<host::app::InputEvent>& events) override {
+        if (blue_) blue_->poll(world, feed, events);
+        red_->poll(world, feed, events);
+    }
+
+private:
+    std::shared_ptr<Bot> blue_;
+    std::unique_ptr<Bot> red_;
+};
+}  // namespace
+
 Autoplay::Autoplay(const host::app::Options& options) : options_(options) {
+    if (options.autoplay) bot_ = std::make_shared<Bot>(options.botSkill, options.botIdle);
+    input_ = bot_;
+    if (options.autoplayRed)
+        input_ = std::make_shared<BotPair>(bot_, std::make_unique<Bot>(options.botSkillRed, false, true));
     if (!options.autoplay) return;
-    bot_ = std::make_shared<Bot>(options.botSkill, options.botIdle);
     if (options.levels.empty() && !options.allLevels) return;
     SessionPlan plan;
     plan.seed = options.seed;
@@ -39,6 +59,6 @@ std::optional<int> Autoplay::firstLevel() const {
     return session_->firstLevel();
 }
 
-host::app::RunHooks Autoplay::hooks() { return {bot_, session_.get()}; }
+host::app::RunHooks Autoplay::hooks() { return {input_, session_.get()}; }
 
 }  // namespace game::autoplay

@@ -1,5 +1,6 @@
 // Autoplay: what `--autoplay` adds to the program: the bot on the player's joystick, and for `--level N` or
-// `--levels LIST` the session that plays those levels to their end and sums each up. Nothing without --autoplay.
+// `--levels LIST` the session that plays those levels to their end and sums each up; `--autoplay-red` adds a
+// bot on the red ghost of a versus level. Nothing without either.
 #pragma once
 
 #include <memory>
@@ -26,6 +27,7 @@ public:
 private:
     const host::app::Options& options_;
     std::shared_ptr<Bot> bot_;  // shared with the loop, which may outlive this object (the browser)
+    std::shared_ptr<host::app::InputSource> input_;  // the blue bot, or both bots when there is a red one
     std::unique_ptr<LevelSession> session_;
 };
 

@@ -44,7 +44,7 @@ SkillModel SkillModel::of(float skill) {
     return m;
 }
 
-Bot::Bot(float skill, bool idle) : skill_(SkillModel::of(skill)), idle_(idle) {}
+Bot::Bot(float skill, bool idle, bool red) : skill_(SkillModel::of(skill)), idle_(idle), red_(red) {}
 
 void Bot::resetForScene() {
     level_ = Level{};
@@ -78,8 +78,10 @@ bool Bot::findLevel(host::World& world) {
     if (!level_.board.groups.empty() && level_.manager && level_.ghost && level_.wall) return true;
     level_.manager = camera->getComponent<LevelManager>();
     level_.spawner = camera->getComponent<ShapeSpawner>();
-    if (!level_.manager || !level_.manager->Ghost || !level_.manager->Wall || !level_.spawner) return false;
-    level_.ghost = level_.manager->Ghost->getComponent<Ghost>();
+    if (!level_.manager || !level_.spawner) return false;
+    const host::Ref<host::Entity>& marker = red_ ? level_.manager->EnemyGhost : level_.manager->Ghost;
+    if (!marker || !level_.manager->Wall) return false;
+    level_.ghost = marker->getComponent<Ghost>();
     level_.wall = level_.manager->Wall->getComponent<Wall>();
     if (!level_.wall) return false;
     const Wall& wall = *level_.wall;
@@ -109,7 +111,8 @@ bool Bot::findLevel(host::World& world) {
     // The flight model: the spawn point, the first shape template's motion and block size, the cells' triggers.
     FlightModel& m = level_.flight;
     const ShapeSpawner& spawner = *level_.spawner;
-    if (spawner.FriendlyShapeSpawnPoint) m.spawn = spawner.FriendlyShapeSpawnPoint->position();
+    if (const host::Entity* point = (red_ ? spawner.EnemyShapeSpawnPoint : spawner.FriendlyShapeSpawnPoint).get())
+        m.spawn = point->position();
     if (!spawner.Shapes.empty() && spawner.Shapes.front() && spawner.Shapes.front()->root) {
         const host::Entity& root = *spawner.Shapes.front()->root;
         if (const Shape* shape = root.getComponent<Shape>().get()) {
@@ -163,7 +166,8 @@ void Bot::readPaint() {
     Board& b = level_.board;
     for (std::size_t i = 0; i < b.paint.size(); ++i) {
         const Cell* c = wall.Cells[i].get();
-        b.paint[i] = !c || !c->colored ? Paint::Blank : c->friendly ? Paint::Friendly : Paint::Enemy;
+        // The planner's own side is "Friendly": for the red bot that is red paint.
+        b.paint[i] = !c || !c->colored ? Paint::Blank : c->friendly != red_ ? Paint::Friendly : Paint::Enemy;
         b.stickmen[i] = c && c->multi ? std::max(1, static_cast<int>(c->multiplyAmount)) : 1;
     }
 }
@@ -172,7 +176,8 @@ int Bot::shotCell(host::Vec3 ghostAt) const {
     const FlightModel& m = level_.flight;
     host::Vec3 hit = ghostAt;
     // A shot flies straight from the muzzle through the ghost, on to the wall.
-    if (const Turret* turret = level_.spawner->FriendlyTurret.get(); turret && turret->ShootPoint) {
+    const Turret* turret = (red_ ? level_.spawner->EnemyTurret : level_.spawner->FriendlyTurret).get();
+    if (turret && turret->ShootPoint) {
         const host::Vec3 from = turret->ShootPoint->position();
         const float wallZ = m.cellPositions.front().z;
         if (std::abs(ghostAt.z - from.z) > 1e-4f)
@@ -294,7 +299,7 @@ void Bot::setAxes(host::World& world, host::Vec2 axes, std::vector<host::app::In
     axes_ = axes;
     host::app::InputEvent& e = events.emplace_back();
     e.frame = world.time().frameCount;
-    e.kind = host::app::InputKind::Axes;
+    e.kind = red_ ? host::app::InputKind::Axes2 : host::app::InputKind::Axes;
     e.value = axes;
 }
 
@@ -312,6 +317,15 @@ void Bot::poll(host::World& world, const host::app::InputFeed& feed, std::vector
     }
     const bool found = findLevel(world);
     const float now = world.time().time;
+    if (red_) {
+        // The screens are the first player's; the red bot only steers, once its level runs.
+        if (!found || !level_.manager->LevelStarted || level_.manager->LevelEnded || idle_ || feed.paused()) {
+            setAxes(world, {0, 0}, events);
+            return;
+        }
+        steerForShape(world, events);
+        return;
+    }
     // A waiting screen (play, next level, retry): press its button with Return once the bot has "read" it; a
     // screen whose button Return does not press is clicked by name.
     // The level's own screens say cheaply whether one is up; only then is the UI asked which button Return takes.
@@ -342,13 +356,18 @@ void Bot::poll(host::World& world, const host::app::InputFeed& feed, std::vector
         setAxes(world, {0, 0}, events);
         return;
     }
+    steerForShape(world, events);
+}
+
+void Bot::steerForShape(host::World& world, std::vector<host::app::InputEvent>& events) {
+    const float now = world.time().time;
 
     // A new shape (the ghost shows another layout, or the last one landed and the same came again) is a fresh
     // choice once the bot has reacted; until then, and while its shape flies, it holds what it has.
     std::vector<BlockOffset> layout = ghostLayout();
     bool inFlight = false;
     if (level_.spawner && !level_.ticTacToe)
-        if (const host::Entity* shape = level_.spawner->lastLaunched(true).get())
+        if (const host::Entity* shape = level_.spawner->lastLaunched(!red_).get())
             if (const Shape* s = shape->getComponent<Shape>().get()) inFlight = !s->Arrived;
     if (layout != layout_ || (wasInFlight_ && !inFlight)) {
         layout_ = std::move(layout);

@@ -43,7 +43,9 @@ struct SkillModel {
 class Bot : public host::app::InputSource {
 public:
     /// `idle`: the bot presses the waiting screens' buttons and never steers (a player who only presses PLAY).
-    explicit Bot(float skill, bool idle = false);
+    /// `red`: it steers the red ghost of a level two people play (the second player's axes) and leaves the
+    /// screens to the first player; in a level without one it does nothing.
+    explicit Bot(float skill, bool idle = false, bool red = false);
     void poll(host::World& world, const host::app::InputFeed& feed,
               std::vector<host::app::InputEvent>& events) override;
 
@@ -84,9 +86,12 @@ private:
     /// The button of the level's shown start, win or lose screen, when Return presses none.
     const host::UiButton* screenButton() const;
     void setAxes(host::World& world, host::Vec2 axes, std::vector<host::app::InputEvent>& events);
+    /// Reacts to the coming shape and steers the ghost to the place chosen for it.
+    void steerForShape(host::World& world, std::vector<host::app::InputEvent>& events);
 
     SkillModel skill_;
     bool idle_ = false;
+    bool red_ = false;  // steers the red ghost
     Level level_;
     host::Ref<host::Entity> camera_;  // the scene the bot has found its parts in
     std::vector<BlockOffset> layout_;

@@ -155,7 +155,11 @@ host::Task Cell::ColorChangeCooldown() {
     allowColorChange = true;
 }
 
-void Cell::requestEnemyTarget() { levelManager->EnemyGhost->getComponent<EnemyTargetPicker>()->PickTargetMethod(); }
+void Cell::requestEnemyTarget() {
+    // A red marker that a second player steers (a Ghost) picks nothing.
+    if (host::Ref<EnemyTargetPicker> marker = levelManager->EnemyGhost->getComponent<EnemyTargetPicker>())
+        marker->PickTargetMethod();
+}
 
 int Cell::boardIndex() const {
     const LevelManager* level = levelManager.get();

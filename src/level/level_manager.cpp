@@ -1,6 +1,7 @@
 // LevelManager: cell registry, end-of-level screens and scene changes.
 #include "level/level_manager.h"
 
+#include "host/core/settings.h"
 #include "host/core/world.h"
 #include "host/render/material.h"
 #include "level/trace_events.h"
@@ -18,9 +19,18 @@ void LevelManager::declare(host::Fields<LevelManager>& f) {
     HOST_FIELD(f, ConfettiParticles);
     HOST_FIELD(f, Wall);
     HOST_FIELD(f, CellHolder);
+    HOST_FIELD(f, Versus);
+    HOST_FIELD(f, CampaignScenes, host::atLeast(0));
     f.method("StartLevel", &LevelManager::StartLevel)
         .method("RestartCurrentScene", &LevelManager::RestartCurrentScene)
-        .method("StartNextScene", &LevelManager::StartNextScene);
+        .method("StartNextScene", &LevelManager::StartNextScene)
+        .method("StartVersus", &LevelManager::StartVersus)
+        .method("StartSoloGame", &LevelManager::StartSoloGame);
+}
+
+int LevelManager::campaignScenes() const {
+    const int count = world().sceneCount();
+    return CampaignScenes > 0 && CampaignScenes < count ? CampaignScenes : count;
 }
 
 void LevelManager::onCreate() {
@@ -69,8 +79,18 @@ void LevelManager::onFrame() {
 void LevelManager::RestartCurrentScene() { world().loadScene(world().activeSceneIndex()); }
 
 void LevelManager::StartNextScene() {
-    int next = world().activeSceneIndex() + 1;
-    world().loadScene(next >= world().sceneCount() ? 0 : next);
+    // The campaign wraps to its first level, the arenas after it to the first arena.
+    const int count = world().sceneCount(), campaign = campaignScenes(), here = world().activeSceneIndex();
+    const bool arena = here >= campaign;
+    const int first = arena ? campaign : 0, end = arena ? count : campaign;
+    const int next = here + 1;
+    world().loadScene(next >= end ? first : next);
 }
+
+void LevelManager::StartVersus() {
+    if (const int campaign = campaignScenes(); campaign < world().sceneCount()) world().loadScene(campaign);
+}
+
+void LevelManager::StartSoloGame() { world().loadScene(resumeSceneIndex(world().settings(), campaignScenes())); }
 
 }  // namespace game

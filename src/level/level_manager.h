@@ -30,7 +30,8 @@ public:
     std::shared_ptr<host::Material> Test;
     /// The player's aiming marker.
     host::Ref<host::Entity> Ghost;
-    /// The enemy's aiming marker; its entity carries the EnemyGhost component.
+    /// The enemy's aiming marker; its entity carries the EnemyGhost component, or in a versus level the red
+    /// player's Ghost.
     host::Ref<host::Entity> EnemyGhost;
     /// Celebration effect already in the scene; activated once the level is won.
     host::Ref<host::Entity> ConfettiParticles;
@@ -52,12 +53,26 @@ public:
     /// The cell registry: CellHolder's children in child order, filled at creation. Position = board index.
     std::vector<host::Ref<host::Entity>> CellTransfoms;
 
+    /// Two people play this level, blue against red: the end screens name the winning side, the result counts
+    /// under the level's versus wins in the settings store and the level number stays.
+    bool Versus = false;
+    /// The number of build scenes that make the one-player campaign (its next level wraps within them); the versus
+    /// arenas follow. 0: the whole build is the campaign.
+    int CampaignScenes = 0;
+
     /// Sets LevelStarted and hides every screen. Bound to a screen button.
     void StartLevel();
     /// Reloads the active scene. Bound to a screen button.
     void RestartCurrentScene();
-    /// Loads the next scene in build order, wrapping to the first. Bound to a screen button.
+    /// Loads the next scene in build order, wrapping to the first of its part of the build (the campaign, or the
+    /// versus arenas). Bound to a screen button.
     void StartNextScene();
+    /// Loads the first versus arena, when the build has one. Bound to a screen button.
+    void StartVersus();
+    /// Loads the campaign level the player would resume. Bound to a screen button.
+    void StartSoloGame();
+    /// CampaignScenes within the build (the whole build when 0 or past its end).
+    int campaignScenes() const;
 
     /// Builds the cell registry.
     void onCreate() override;

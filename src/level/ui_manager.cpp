@@ -6,6 +6,7 @@
 #include "host/core/settings.h"
 #include "host/core/world.h"
 #include "host/ui/ui_text.h"
+#include "level/level_manager.h"
 #include "level/trace_events.h"
 
 namespace game {
@@ -110,7 +111,7 @@ void UiManager::ShowWinScreen() {
     WinScreen->setActive(true);
     traceScreens();
     // Shown on every frame after a win, counted once per scene.
-    if (levelNumberRaised) return;
+    if (countVersusWin(true) || levelNumberRaised) return;
     levelNumberRaised = true;
     const int stored = StoredLevelNumber();
     // The count stops at the largest number a settings file holds rather than wrapping to a negative one.
@@ -124,6 +125,20 @@ void UiManager::ShowLoseScreen() {
     hideAll();
     LoseScreen->setActive(true);
     traceScreens();
+    countVersusWin(false);
+}
+
+bool UiManager::countVersusWin(bool blue) {
+    const LevelManager* level = entity().getComponent<LevelManager>().get();
+    if (!level || !level->Versus) return false;
+    if (levelNumberRaised) return true;
+    levelNumberRaised = true;
+    host::Settings& settings = world().settings();
+    const std::string key =
+        std::string(blue ? kVersusBlueWinsKey : kVersusRedWinsKey) + std::to_string(world().activeSceneIndex());
+    const int wins = settings.getInt(key, 0);
+    settings.setInt(key, wins < 0 ? 1 : wins == std::numeric_limits<int>::max() ? wins : wins + 1);
+    return true;
 }
 
 int UiManager::StoredLevelNumber() {
@@ -138,6 +153,16 @@ int UiManager::StoredLevelNumber() {
     return 1;
 }
 
-void UiManager::UpdateLevelCounter() { LevelCounter->setText("LEVEL " + std::to_string(StoredLevelNumber())); }
+void UiManager::UpdateLevelCounter() {
+    // A versus level's label names the mode and the wins so far instead.
+    if (const LevelManager* level = entity().getComponent<LevelManager>().get(); level && level->Versus) {
+        const host::Settings& settings = world().settings();
+        const std::string index = std::to_string(world().activeSceneIndex());
+        LevelCounter->setText("VERSUS  " + std::to_string(settings.getInt(kVersusBlueWinsKey + index, 0)) + " : " +
+                              std::to_string(settings.getInt(kVersusRedWinsKey + index, 0)));
+        return;
+    }
+    LevelCounter->setText("LEVEL " + std::to_string(StoredLevelNumber()));
+}
 
 }  // namespace game

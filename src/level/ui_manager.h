@@ -26,6 +26,9 @@ public:
     static constexpr const char* kLevelNumberKey = "LevelNumber";
     /// Settings key of the build index to open when the player comes back: the scene after the last one won.
     static constexpr const char* kResumeSceneKey = "ResumeScene";
+    /// Settings keys of a versus level's wins per side: the prefix, then the level's build index.
+    static constexpr const char* kVersusBlueWinsKey = "VersusBlueWins";
+    static constexpr const char* kVersusRedWinsKey = "VersusRedWins";
 
     /// Screen shown once the level is won.
     host::Ref<host::Entity> WinScreen;
@@ -49,9 +52,9 @@ public:
     /// Hides every screen, then shows the start screen.
     void ShowStartScreen();
     /// Hides every screen, then shows the win screen; the first call in a scene raises the stored level number
-    /// and stores the next scene's build index under kResumeSceneKey.
+    /// and stores the next scene's build index under kResumeSceneKey, or in a versus level counts blue's win.
     void ShowWinScreen();
-    /// Hides every screen, then shows the lose screen.
+    /// Hides every screen, then shows the lose screen; in a versus level the first call counts red's win.
     void ShowLoseScreen();
 
     /// Shows the settings screen in place of the start or pause screen, with the game stopped (time scale 0)
@@ -81,6 +84,9 @@ private:
     void closeSettings();
     /// Traces each screen whose active flag differs from the one last seen.
     void traceScreens();
+
+    /// Counts this versus level's win for one side, once per scene; false outside a versus level.
+    bool countVersusWin(bool blue);
 
     bool levelNumberRaised = false;              // this scene's win has been counted
     bool screenShown[5] = {};                    // win, lose, start, settings, pause as last seen

@@ -32,6 +32,7 @@ void Ghost::declare(host::Fields<Ghost>& f) {
     HOST_FIELD(f, RestrictedMovementStickiness);
     HOST_FIELD(f, TargetPickUpdateRate, host::atLeast(0));
     HOST_FIELD(f, GhostTargetHolder);
+    HOST_FIELD(f, Friendly);
 }
 
 void Ghost::onCreate() {
@@ -93,7 +94,7 @@ void Ghost::onFrame() {
 }
 
 void Ghost::Movement() {
-    const host::Vec3 push = Speed * playerInput->Dir;
+    const host::Vec3 push = Speed * (Friendly ? playerInput->Dir : playerInput->RedDir);
     if (FreeMovement) {
         rb->setVelocity(allowMovement ? push : host::Vec3(0));
         return;
@@ -145,6 +146,7 @@ void Ghost::ChangeToMatchCurrentShape(const host::Entity& shape, host::Quat rota
     }
     if (host::Trace& t = world().trace(); t.enabled())
         t.event<events::ghost_reshaped>()
+            .field("side", Friendly ? "friendly" : "enemy")
             .field("shape", shape.name())
             .field("rotation", quarterTurnDegrees(rotation))
             .field("parts", static_cast<int>(n));

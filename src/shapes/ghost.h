@@ -1,6 +1,7 @@
-// Ghost: the player's aiming marker on the wall. Friendly shapes fly to it; it takes the layout and turn of the
-// coming friendly shape, moves by the joystick (freely, or pulled to the nearest of its target points with the
-// joystick adding a push) and marks every shape that touches it as arrived.
+// Ghost: a player's aiming marker on the wall. Its side's shapes fly to it; it takes the layout and turn of its
+// side's coming shape, moves by its player's joystick (freely, or pulled to the nearest of its target points with
+// the joystick adding a push) and marks every shape that touches it as arrived. The blue side's ghost is the
+// player's; in a level two people play, the red side's marker is a ghost too, steered by the second player.
 #pragma once
 
 #include <vector>
@@ -41,6 +42,8 @@ public:
     float TargetPickUpdateRate = 0;
     /// Its children, in child order, are the target points.
     host::Ref<host::Entity> GhostTargetHolder;
+    /// The blue side's ghost (the first player's joystick); false for the red side's (the second player's).
+    bool Friendly = true;
 
     /// Children 0 to (child count - 2); the last child is never a part.
     std::vector<host::Ref<host::Entity>> GhostParts;

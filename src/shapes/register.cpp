@@ -16,13 +16,21 @@ namespace game {
 
 namespace {
 
-/// The level's EnemyGhost entity is asked for a target whenever the enemy paints a cell.
+/// The level's EnemyGhost entity is asked for a target whenever the enemy paints a cell, unless a second player
+/// steers it (a red Ghost).
 void checkEnemyGhost(const LevelManager& level, std::vector<host::SceneIssue>& issues) {
     const host::Entity* ghost = level.EnemyGhost.get();
-    if (ghost && !ghost->find<EnemyGhost>())
+    if (!ghost || ghost->find<EnemyGhost>()) return;
+    const Ghost* steered = ghost->find<Ghost>();
+    if (!steered)
+        issues.push_back(host::SceneIssue::about(level, "EnemyGhost",
+                                                 "an entity with an EnemyGhost (cells ask it for a target) or a Ghost "
+                                                 "with Friendly false (a second player steers it); '" +
+                                                     ghost->name() + "' has neither"));
+    else if (steered->Friendly)
         issues.push_back(host::SceneIssue::about(
             level, "EnemyGhost",
-            "an entity with an EnemyGhost (cells ask it for a target); '" + ghost->name() + "' has none"));
+            "the red marker '" + ghost->name() + "' carries a Ghost of the blue side; set its Friendly to false"));
 }
 
 }  // namespace

@@ -109,12 +109,15 @@ public:
                       " from them");
         };
         const float friendlyScale = level.Ghost ? markerScale(*level.Ghost) : 1;
-        const float enemyScale = level.EnemyGhost ? std::abs(level.EnemyGhost->localScale().z) : 1;
+        const float enemyScale = level.EnemyGhost ? markerScale(*level.EnemyGhost) : 1;
         if (level.Ghost)
             if (Ghost* g = level.Ghost->find<Ghost>()) check(*g, "", level.Ghost.get(), friendlyScale, "the ghost");
-        if (level.EnemyGhost)
+        if (level.EnemyGhost) {
             if (EnemyGhost* e = level.EnemyGhost->find<EnemyGhost>())
                 check(*e, "", level.EnemyGhost.get(), enemyScale, "the enemy marker");
+            else if (Ghost* red = level.EnemyGhost->find<Ghost>())
+                check(*red, "", level.EnemyGhost.get(), enemyScale, "the red ghost");
+        }
         // The flight's depth runs from the spawn point's to the marker's, so both ends must be out of reach.
         check(s, "FriendlyShapeSpawnPoint", s.FriendlyShapeSpawnPoint.get(), friendlyScale, "the spawn point");
         check(s, "EnemyShapeSpawnPoint", s.EnemyShapeSpawnPoint.get(), enemyScale, "the spawn point");

@@ -71,7 +71,7 @@ host::Task ShapeSpawner::WaitInitialSpawnDelay(bool Friendly) {
     const host::TemplateRef shape = RandomShape();
     const host::Quat rotation = RandomRotation();
     traceShape<events::shape_drawn>(Friendly, shape->path, rotation);
-    if (Friendly) reshapeGhost(*shape->root, rotation);
+    reshapeGhost(Friendly, *shape->root, rotation);
     co_await wait(delay);
     (Friendly ? initialFriendlySpawnHappend : initialEnemySpawnHappend) = true;
     // The first launch comes even when the level has ended meanwhile.
@@ -89,7 +89,7 @@ host::Task ShapeSpawner::WaitForSpawnDelay(bool Friendly) {
     const host::TemplateRef shape = RandomShape();
     const host::Quat rotation = RandomRotation();
     traceShape<events::shape_drawn>(Friendly, shape->path, rotation);
-    if (Friendly) reshapeGhost(*shape->root, rotation);
+    reshapeGhost(Friendly, *shape->root, rotation);
     co_await wait(SpawnDelay);
     // Once the level has ended nothing queues this side again, so its launches stop here.
     if (!levelManager->LevelEnded) Spawn(Friendly, shape, rotation);
@@ -110,7 +110,7 @@ void ShapeSpawner::Spawn(bool Friendly, const host::TemplateRef& shape, host::Qu
     traceShape<events::shape_launched>(Friendly, shape->path, randomizedRotation);
     (Friendly ? FriendlyTurret : EnemyTurret)->Shoot();
     // The copy has the template's layout, so the ghost keeps its form.
-    if (Friendly) reshapeGhost(*launched, randomizedRotation);
+    reshapeGhost(Friendly, *launched, randomizedRotation);
 }
 
 // ---- Draws ----
@@ -132,8 +132,11 @@ void ShapeSpawner::traceShape(bool friendly, const std::string& shape, host::Qua
             .field("rotation", quarterTurnDegrees(rotation));
 }
 
-void ShapeSpawner::reshapeGhost(const host::Entity& shape, host::Quat rotation) {
-    levelManager->Ghost->getComponent<Ghost>()->ChangeToMatchCurrentShape(shape, rotation);
+void ShapeSpawner::reshapeGhost(bool Friendly, const host::Entity& shape, host::Quat rotation) {
+    // The red side's marker shows its shape only when a player steers it (a Ghost, not an EnemyGhost).
+    const host::Ref<host::Entity>& marker = Friendly ? levelManager->Ghost : levelManager->EnemyGhost;
+    if (!marker) return;
+    if (host::Ref<Ghost> ghost = marker->getComponent<Ghost>()) ghost->ChangeToMatchCurrentShape(shape, rotation);
 }
 
 // ---- Status bars ----

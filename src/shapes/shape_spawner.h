@@ -76,8 +76,8 @@ private:
     void ShapeSpawnTimerStatusBarLogic();
     host::Task WaitInitialSpawnDelay(bool Friendly);
     host::Task WaitForSpawnDelay(bool Friendly);
-    /// Shows the coming friendly shape on the player's ghost.
-    void reshapeGhost(const host::Entity& shape, host::Quat rotation);
+    /// Shows the side's coming shape on its marker when that is a ghost a player steers.
+    void reshapeGhost(bool Friendly, const host::Entity& shape, host::Quat rotation);
     void advanceBar(const host::Ref<host::UiImage>& bar, bool initialDone, float initialDelay);
     template <const host::TraceEventType& E>
     void traceShape(bool friendly, const std::string& shape, host::Quat rotation);

@@ -18,7 +18,10 @@ inline constexpr host::TraceEventType shape_landed{
     "compares them with the cells it painted)",
     "Shape, before its landing calls"};
 inline constexpr host::TraceEventType ghost_reshaped{
-    "ghost_reshaped", "shape (the template's or the copy's root name), rotation, parts (parts laid out)", "Ghost"};
+    "ghost_reshaped",
+    "side (the ghost's: enemy for a versus level's red ghost), shape (the template's or the copy's root name), "
+    "rotation, parts (parts laid out)",
+    "Ghost"};
 inline constexpr host::TraceEventType enemy_target{"enemy_target",
                                                    "method (configured), drawn (what methods 4 and 5 drew, else the "
                                                    "method), ran (the method that chose, after fallbacks), cell",

@@ -36,7 +36,8 @@ const Case kCases[] = {
      "11:15: Cell: a cell needs its badge (child 0, with a MeshFilter and an Animator) and its curtain (child 1); "
      "'Bare Cell' has no children"},
     {"enemy-ghost-missing",
-     "9:11: LevelManager.EnemyGhost: an entity with an EnemyGhost (cells ask it for a target); 'Confetti' has none"},
+     "9:11: LevelManager.EnemyGhost: an entity with an EnemyGhost (cells ask it for a target) or a Ghost with Friendly "
+     "false (a second player steers it); 'Confetti' has neither"},
     {"streak-without-script",
      "9:52: Wall.FriendlyLineComboParticleSystem: a template whose root carries a LineComboParticleScript; "
      "'templates/streak-bare' has none on its root 'Streak'"},

@@ -5,11 +5,13 @@
 //   FRAME key down KEY             a key goes down (KEY: space w a s d up down left right escape enter f11 f5 tab)
 //   FRAME key up KEY               and comes up again
 //   FRAME axes X Y                 the gamepad's left stick, each -1..1 (up is +Y), held until the next axes line
+//   FRAME axes2 X Y                the second gamepad's left stick (the second player's), likewise
 //   FRAME down X Y                 the pointer (mouse or first finger) goes down at window pixel X, Y (y down)
 //   FRAME move X Y                 moves there
 //   FRAME up X Y                   comes up there
 //   FRAME tap X Y                  down and up in the same frame (a click)
 //   FRAME drag X1 Y1 X2 Y2 N       down at X1, Y1 in FRAME, moves in a straight line, up at X2, Y2 in FRAME + N
+//   FRAME down2 X Y, move2, up2, drag2 ...   the same for a second finger, which only steers an on-screen stick
 //   FRAME button NAME              clicks the UiButton of the active entity named NAME (the rest of the line)
 //   FRAME window W H               the window is W x H pixels from this frame on (default 540 x 960)
 //   FRAME pause                    the window pauses (focus lost); Escape toggles the pause, a tap resumes it
@@ -128,15 +130,13 @@ std::optional<std::string> parseLine(std::string_view line, long frame, const st
         event(w[2] == "down" ? InputKind::KeyDown : InputKind::KeyUp).key = *key;
         return std::nullopt;
     }
-    if (what == "axes" || what == "down" || what == "move" || what == "up" || what == "tap" || what == "window") {
-        const std::string form = "FRAME " + std::string(what) +
-                                 (what == "axes"     ? " X Y"
-                                  : what == "window" ? " W H"
-                                                     : " X Y");
+    if (what == "axes" || what == "down" || what == "move" || what == "up" || what == "tap" || what == "window" ||
+        what == "axes2" || what == "down2" || what == "move2" || what == "up2") {
+        const std::string form = "FRAME " + std::string(what) + (what == "window" ? " W H" : " X Y");
         if (auto e = expectCount(4, form.c_str())) return e;
         Vec2 p;
         if (auto e = point(2, p, form.c_str())) return e;
-        if (what == "axes" && (std::fabs(p.x) > 1 || std::fabs(p.y) > 1))
+        if ((what == "axes" || what == "axes2") && (std::fabs(p.x) > 1 || std::fabs(p.y) > 1))
             return "axes must each be within -1..1, got " + std::string(w[2]) + " " + std::string(w[3]);
         if (what == "window" && (p.x < 64 || p.y < 64 || p.x > 16384 || p.y > 16384))
             return "a window size must be 64..16384 pixels each way, got " + std::string(w[2]) + " " +
@@ -146,16 +146,21 @@ std::optional<std::string> parseLine(std::string_view line, long frame, const st
             event(InputKind::PointerUp).value = p;
             return std::nullopt;
         }
-        InputKind kind = what == "axes"   ? InputKind::Axes
-                         : what == "down" ? InputKind::PointerDown
-                         : what == "move" ? InputKind::PointerMove
-                         : what == "up"   ? InputKind::PointerUp
-                                          : InputKind::WindowSize;
+        InputKind kind = what == "axes"    ? InputKind::Axes
+                         : what == "down"  ? InputKind::PointerDown
+                         : what == "move"  ? InputKind::PointerMove
+                         : what == "up"    ? InputKind::PointerUp
+                         : what == "axes2" ? InputKind::Axes2
+                         : what == "down2" ? InputKind::Touch2Down
+                         : what == "move2" ? InputKind::Touch2Move
+                         : what == "up2"   ? InputKind::Touch2Up
+                                           : InputKind::WindowSize;
         event(kind).value = p;
         return std::nullopt;
     }
-    if (what == "drag") {
-        const char* form = "FRAME drag X1 Y1 X2 Y2 N";
+    if (what == "drag" || what == "drag2") {
+        const bool second = what == "drag2";
+        const char* form = second ? "FRAME drag2 X1 Y1 X2 Y2 N" : "FRAME drag X1 Y1 X2 Y2 N";
         if (auto e = expectCount(7, form)) return e;
         Vec2 from, to;
         if (auto e = point(2, from, form)) return e;
@@ -167,13 +172,13 @@ std::optional<std::string> parseLine(std::string_view line, long frame, const st
         if (frame > kMaxScriptFrame - n)
             return "the drag ends after frame " + std::to_string(kMaxScriptFrame) + ", the last a script may name";
         if (out.size() + static_cast<std::size_t>(n) + 2 > kMaxScriptEvents) return eventCap();
-        event(InputKind::PointerDown).value = from;
+        event(second ? InputKind::Touch2Down : InputKind::PointerDown).value = from;
         for (long k = 1; k <= n; ++k) {
-            InputEvent& m = event(InputKind::PointerMove);
+            InputEvent& m = event(second ? InputKind::Touch2Move : InputKind::PointerMove);
             m.frame = frame + k;
             m.value = from + (to - from) * (static_cast<float>(k) / static_cast<float>(n));
         }
-        InputEvent& up = event(InputKind::PointerUp);
+        InputEvent& up = event(second ? InputKind::Touch2Up : InputKind::PointerUp);
         up.frame = frame + n;
         up.value = to;
         return std::nullopt;
@@ -198,7 +203,8 @@ std::optional<std::string> parseLine(std::string_view line, long frame, const st
     }
     if (what.empty()) return "expected an event after the frame number";
     return "unknown event '" + std::string(what) +
-           "' (known: key, axes, down, move, up, tap, drag, button, window, pause, resume)";
+           "' (known: key, axes, axes2, down, move, up, tap, drag, down2, move2, up2, drag2, button, window, pause, "
+           "resume)";
 }
 
 }  // namespace
@@ -281,6 +287,14 @@ std::string formatInputEvent(const InputEvent& e) {
             return f + "pause";
         case InputKind::Resume:
             return f + "resume";
+        case InputKind::Axes2:
+            return pair("axes2");
+        case InputKind::Touch2Down:
+            return pair("down2");
+        case InputKind::Touch2Move:
+            return pair("move2");
+        case InputKind::Touch2Up:
+            return pair("up2");
     }
     return f;
 }
@@ -341,6 +355,8 @@ void InputFeed::setPaused(World& world, bool p, bool byFocus) {
     if (p) {
         pausedByFocus_ = byFocus;
         stick_.release();
+        stick2_.release();
+        fingerStick_[0] = fingerStick_[1] = -1;
     } else {
         pausedByFocus_ = false;
     }
@@ -371,6 +387,9 @@ void InputFeed::apply(World& world, const std::vector<InputEvent>& events) {
     if (ui::takeResumeRequest(scene) && paused_) setPaused(world, false);
     bool pointerWentDown = false, pointerWentUp = false;
     Vec2 pointer = in.pointer;
+    // The second finger, which only steers: where it went down, moved to and came up this frame.
+    std::optional<Vec2> touch2Down, touch2Up;
+    std::optional<Vec2> touch2At;
     for (const InputEvent& e : events) {
         switch (e.kind) {
             case InputKind::KeyDown:
@@ -408,6 +427,18 @@ void InputFeed::apply(World& world, const std::vector<InputEvent>& events) {
             case InputKind::Axes:
                 pad_ = e.value;
                 break;
+            case InputKind::Axes2:
+                pad2_ = e.value;
+                break;
+            case InputKind::Touch2Down:
+                touch2Down = touch2At = e.value;
+                break;
+            case InputKind::Touch2Move:
+                touch2At = e.value;
+                break;
+            case InputKind::Touch2Up:
+                touch2Up = touch2At = e.value;
+                break;
             case InputKind::PointerDown:
                 pointer = e.value;
                 pointerWentDown = true;
@@ -439,7 +470,7 @@ void InputFeed::apply(World& world, const std::vector<InputEvent>& events) {
     in.pointer = pointer;
 
     if (paused_) {
-        in.joystick = {0, 0};
+        in.joystick = in.joystick2 = {0, 0};
         const bool pauseScreen = ui::hasPauseScreen(scene);
         // A tap resumes: anywhere on the plain overlay, off the buttons on a pause screen. Nothing reaches the game.
         if (pointerWentUp && (!pauseScreen || (ui::pauseScreenShown(scene) && !ui::buttonAt(scene, pointer, size_)))) {
@@ -469,22 +500,47 @@ void InputFeed::apply(World& world, const std::vector<InputEvent>& events) {
         pointerWentDown = pointerWentUp = false;
         in.pointerDown = false;
         stick_.release();
+        stick2_.release();
+        fingerStick_[0] = fingerStick_[1] = -1;
+    }
+    // Each finger holds at most one stick, the one of the half it went down in; the upper half's only in a scene
+    // for two players.
+    if (!in.twoPlayers && stick2_.active()) {
+        stick2_.release();
+        for (int& held : fingerStick_)
+            if (held == 1) held = -1;
     }
     if (pointerWentDown) {
         in.pointerDown = in.pointerPressed = true;
-        if (!ui::buttonAt(scene, pointer, size_)) {
-            stick_.radius = 120 * std::min(size_.x / 540.f, size_.y / 960.f);
-            stick_.press(pointer, size_);
-        }
+        if (!ui::buttonAt(scene, pointer, size_) && fingerStick_[0] < 0) fingerStick_[0] = pressStick(world, pointer);
     }
-    stick_.drag(pointer);
+    if (touch2Down && fingerStick_[1] < 0) fingerStick_[1] = pressStick(world, *touch2Down);
+    if (fingerStick_[0] >= 0) stickNumber(fingerStick_[0]).drag(pointer);
+    if (fingerStick_[1] >= 0 && touch2At) stickNumber(fingerStick_[1]).drag(*touch2At);
     if (pointerWentUp) {
         in.pointerDown = false;
         in.pointerReleased = true;
-        stick_.release();
+        if (fingerStick_[0] >= 0) stickNumber(fingerStick_[0]).release();
+        fingerStick_[0] = -1;
+    }
+    if (touch2Up) {
+        if (fingerStick_[1] >= 0) stickNumber(fingerStick_[1]).release();
+        fingerStick_[1] = -1;
     }
     Vec2 keys = ui::keyAxes(in.keyHeld(Key::Left), in.keyHeld(Key::Right), in.keyHeld(Key::Up), in.keyHeld(Key::Down));
     in.joystick = ui::combineAxes(stick_.axes(), keys, pad_);
+    Vec2 keys2 = ui::keyAxes(in.keyHeld(Key::A), in.keyHeld(Key::D), in.keyHeld(Key::W), in.keyHeld(Key::S));
+    in.joystick2 = ui::combineAxes(stick2_.axes(), keys2, pad2_);
+}
+
+int InputFeed::pressStick(World& world, Vec2 at) {
+    for (int n = 0; n < 2; ++n) {
+        ui::VirtualJoystick& s = stickNumber(n);
+        if (s.active() || (n == 1 && !world.input().twoPlayers)) continue;
+        s.radius = 120 * std::min(size_.x / 540.f, size_.y / 960.f);
+        if (s.press(at, size_)) return n;
+    }
+    return -1;
 }
 
 ScriptedInput::ScriptedInput(std::vector<InputEvent> events, Vec2 windowSize) : player_(std::move(events)) {

@@ -15,7 +15,23 @@
 
 namespace host::app {
 
-enum class InputKind { KeyDown, KeyUp, Axes, PointerDown, PointerMove, PointerUp, Button, WindowSize, Pause, Resume };
+/// Axes2 is the second gamepad; the Touch2 kinds are a second finger, which only ever steers an on-screen stick.
+enum class InputKind {
+    KeyDown,
+    KeyUp,
+    Axes,
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    Button,
+    WindowSize,
+    Pause,
+    Resume,
+    Axes2,
+    Touch2Down,
+    Touch2Move,
+    Touch2Up
+};
 
 /// One thing the player did in one frame.
 struct InputEvent {
@@ -89,7 +105,8 @@ private:
 
 /// Turns a frame's input events into the world's InputState: keys held and pressed, the pointer, the on-screen
 /// joystick (a press in the lower half that no button takes), arrow keys and gamepad axes combined into the
-/// joystick axes, buttons clicked by name, and the pause: Escape and focus loss pause (time scale 0) unless a
+/// joystick axes, and the second player's (W, A, S, D, the second gamepad, and in a two-player scene the upper
+/// half's stick, which a second finger may hold while the first holds the lower one) into joystick2, buttons clicked by name, and the pause: Escape and focus loss pause (time scale 0) unless a
 /// screen is waiting for the player (a shown button that Return or Escape presses). The scene's pause screen,
 /// if it has one, is shown meanwhile and takes the pointer and the menu keys (its resume button, a tap off its
 /// buttons or Escape resume; Escape presses a shown back button first); without one a tap, Return or Escape
@@ -105,14 +122,29 @@ public:
     /// pause.
     bool screenWaiting(World& world) const;
     const ui::VirtualJoystick& stick() const { return stick_; }
+    /// The second player's stick in the upper half (used only while the scene is for two players).
+    const ui::VirtualJoystick& stick2() const { return stick2_; }
     /// Window size in pixels the pointer and the UI are laid out in.
     Vec2 windowSize() const { return size_; }
     void setWindowSize(Vec2 size) { size_ = size; }
 
 private:
+    /// Starts the stick of the half the finger went down in, if it is free; returns the stick taken (0 the
+    /// lower, 1 the upper) or -1.
+    int pressStick(World& world, Vec2 at);
+    ui::VirtualJoystick& stickNumber(int n) { return n == 0 ? stick_ : stick2_; }
+
     ui::VirtualJoystick stick_;
+    ui::VirtualJoystick stick2_ = upperStick();
+    static ui::VirtualJoystick upperStick() {
+        ui::VirtualJoystick s;
+        s.upsideDown = true;
+        return s;
+    }
+    int fingerStick_[2] = {-1, -1};  // the stick each finger holds (0 lower, 1 upper, -1 none)
     Vec2 size_{540, 960};
     Vec2 pad_{0, 0};
+    Vec2 pad2_{0, 0};
     bool paused_ = false;
     bool pausedByFocus_ = false;
 };

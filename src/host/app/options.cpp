@@ -222,6 +222,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream&
     cli.add_flag("--autoplay", o.autoplay, "A bot plays the blue side: the joystick axes and Return, as a player");
     add("--bot-skill", "X", "The bot's skill from 0 to 1: lower reacts later and aims worse (default 1)",
         [&](const std::string& t) { return readNumber(t, 0, 1, o.botSkill); });
+    cli.add_flag("--autoplay-red", o.autoplayRed,
+                 "In a versus level a bot steers the red ghost (with --autoplay too, bot plays bot)");
+    add("--bot-skill-red", "X", "The red bot's skill from 0 to 1 (default 1)",
+        [&](const std::string& t) { return readNumber(t, 0, 1, o.botSkillRed); });
     cli.add_flag("--bot-idle", o.botIdle,
                  "With --autoplay: the bot presses the screens' buttons (PLAY) and never touches the stick");
     add("--level", "N",
@@ -283,6 +287,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream&
     if (levels && !o.sceneFile.empty())
         return fail(std::string(levelOption) + ": plays the build's levels, not --scene-file");
     if (o.repeatMinutes && !levels) return fail("--repeat: repeats --level or --levels: add one");
+    if (cli.count("--bot-skill-red") && !o.autoplayRed)
+        return fail("--bot-skill-red: sets the red bot's skill: add --autoplay-red");
     if (levels) o.headless = true;
     return std::nullopt;
 }

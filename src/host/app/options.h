@@ -34,6 +34,8 @@ struct Options {
     bool autoplay = false;  ///< A bot plays the player's side through the joystick axes and Return.
     float botSkill = 1;     ///< The bot's skill, 0..1: lower reacts later and aims worse.
     bool botIdle = false;   ///< The bot presses the screens' buttons and never steers.
+    bool autoplayRed = false;  ///< A second bot steers the red ghost of a level two people play.
+    float botSkillRed = 1;     ///< That bot's skill, 0..1.
     /// --level N / --levels LIST: build indexes to play to their end with the bot, headless, in this order.
     std::vector<int> levels;
     bool allLevels = false;      ///< --levels all: every scene of the build.

@@ -42,9 +42,20 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
     SDL_GameController* pad = nullptr;
+    SDL_GameController* pad2 = nullptr;  // the second player's
     std::unique_ptr<render::GlRenderer> renderer;
     std::unique_ptr<ui::UiRenderer> ui;
     std::int64_t touchFinger = -1;
+    std::int64_t touchFinger2 = -1;  // a second finger steers the other on-screen stick
+
+    /// Opens a newly found controller as the first free pad.
+    void openPad(int index) {
+        SDL_GameController*& slot = !pad ? pad : pad2;
+        if (!slot) slot = SDL_GameControllerOpen(index);
+    }
+    static bool isPad(SDL_GameController* p, SDL_JoystickID id) {
+        return p && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == id;
+    }
     bool fullscreen = false;
     int windowedWidth = 0, windowedHeight = 0;  // the window's size before it went fullscreen
     bool vsyncClaimed = false;
@@ -135,8 +146,8 @@ Window::Window(World& world, const Options& o) : impl_(std::make_unique<Impl>())
     std::string root = o.contentDir.empty() ? WALLCLASH_CONTENT_DIR : o.contentDir;
     w.renderer = std::make_unique<render::GlRenderer>(root);
     w.ui = std::make_unique<ui::UiRenderer>(es);
-    for (int i = 0; i < SDL_NumJoysticks() && !w.pad; ++i)
-        if (SDL_IsGameController(i)) w.pad = SDL_GameControllerOpen(i);
+    for (int i = 0; i < SDL_NumJoysticks() && !w.pad2; ++i)
+        if (SDL_IsGameController(i)) w.openPad(i);
     world.setFrameDriver(this);
 }
 
@@ -152,6 +163,7 @@ Window::~Window() {
     w.renderer.reset();
     w.ui.reset();
     if (w.pad) SDL_GameControllerClose(w.pad);
+    if (w.pad2) SDL_GameControllerClose(w.pad2);
     if (w.gl) SDL_GL_DeleteContext(w.gl);
     if (w.window) SDL_DestroyWindow(w.window);
     SDL_Quit();
@@ -239,27 +251,39 @@ void Window::pollInput(World& world) {
                           w.toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_FINGERDOWN:
-                if (w.touchFinger >= 0) break;  // the first finger drives the pointer
-                w.touchFinger = e.tfinger.fingerId;
-                pointerAt(InputKind::PointerDown, {e.tfinger.x * w.width, e.tfinger.y * w.height});
+                // The first finger drives the pointer; a second one only steers the other stick.
+                if (w.touchFinger < 0) {
+                    w.touchFinger = e.tfinger.fingerId;
+                    pointerAt(InputKind::PointerDown, {e.tfinger.x * w.width, e.tfinger.y * w.height});
+                } else if (w.touchFinger2 < 0) {
+                    w.touchFinger2 = e.tfinger.fingerId;
+                    add(InputKind::Touch2Down).value = {e.tfinger.x * w.width, e.tfinger.y * w.height};
+                }
                 break;
             case SDL_FINGERMOTION:
                 if (e.tfinger.fingerId == w.touchFinger)
                     pointerAt(InputKind::PointerMove, {e.tfinger.x * w.width, e.tfinger.y * w.height});
+                else if (e.tfinger.fingerId == w.touchFinger2)
+                    add(InputKind::Touch2Move).value = {e.tfinger.x * w.width, e.tfinger.y * w.height};
                 break;
             case SDL_FINGERUP:
-                if (e.tfinger.fingerId != w.touchFinger) break;
-                w.touchFinger = -1;
-                pointerAt(InputKind::PointerUp, {e.tfinger.x * w.width, e.tfinger.y * w.height});
+                if (e.tfinger.fingerId == w.touchFinger) {
+                    w.touchFinger = -1;
+                    pointerAt(InputKind::PointerUp, {e.tfinger.x * w.width, e.tfinger.y * w.height});
+                } else if (e.tfinger.fingerId == w.touchFinger2) {
+                    w.touchFinger2 = -1;
+                    add(InputKind::Touch2Up).value = {e.tfinger.x * w.width, e.tfinger.y * w.height};
+                }
                 break;
             case SDL_CONTROLLERDEVICEADDED:
-                if (!w.pad) w.pad = SDL_GameControllerOpen(e.cdevice.which);
+                w.openPad(e.cdevice.which);
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
-                if (w.pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(w.pad)) == e.cdevice.which) {
-                    SDL_GameControllerClose(w.pad);
-                    w.pad = nullptr;
-                }
+                for (SDL_GameController** p : {&w.pad, &w.pad2})
+                    if (Impl::isPad(*p, e.cdevice.which)) {
+                        SDL_GameControllerClose(*p);
+                        *p = nullptr;
+                    }
                 break;
             default:
                 break;
@@ -273,6 +297,12 @@ void Window::pollInput(World& world) {
         pad.y = -ui::gamepadAxis(SDL_GameControllerGetAxis(w.pad, SDL_CONTROLLER_AXIS_LEFTY));
     }
     if (pad != lastPad_) add(InputKind::Axes).value = lastPad_ = pad;
+    Vec2 pad2{0, 0};
+    if (w.pad2) {
+        pad2.x = ui::gamepadAxis(SDL_GameControllerGetAxis(w.pad2, SDL_CONTROLLER_AXIS_LEFTX));
+        pad2.y = -ui::gamepadAxis(SDL_GameControllerGetAxis(w.pad2, SDL_CONTROLLER_AXIS_LEFTY));
+    }
+    if (pad2 != lastPad2_) add(InputKind::Axes2).value = lastPad2_ = pad2;
     if (player_) player_->take(frame, frameInput_);
     if (source_) source_->poll(world, feed_, frameInput_);
     recorder_.write(frameInput_);
@@ -314,8 +344,8 @@ void Window::followFullscreenSetting() {
 void Window::render(World& world) {
     Impl& w = *impl_;
     w.renderer->render(world.scene(), w.width, w.height);
-    w.ui->draw(world.scene(), w.size(), world.time().unscaledDelta, feed_.stick(), feed_.paused(),
-               world.reloadErrors());
+    w.ui->draw(world.scene(), w.size(), world.time().unscaledDelta, {&feed_.stick(), &feed_.stick2()},
+               feed_.paused(), world.reloadErrors());
     if (captureThisFrame_) {
         captured_ = writePng(options_.screenshot, w.width, w.height, render::readBackPixels(w.width, w.height));
         captureFailed_ = !captured_;

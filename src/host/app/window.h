@@ -82,6 +82,7 @@ private:
     std::vector<InputEvent> frameInput_;
     Loop loop_;
     Vec2 lastPad_{0, 0};
+    Vec2 lastPad2_{0, 0};
     Vec2 lastSize_{0, 0};
     bool resized_ = false;  // the player resized the window (its size is then remembered)
     bool captureThisFrame_ = false;

@@ -13,6 +13,12 @@ enum class Key { Space, W, A, S, D, Up, Down, Left, Right, Escape, Enter, F11, F
 struct InputState {
     /// Joystick axes, each -1..1: the on-screen stick, arrow keys and a gamepad's left stick combined.
     Vec2 joystick{0, 0};
+    /// The second player's axes, each -1..1: W, A, S, D, a second gamepad's left stick and, while `twoPlayers`,
+    /// the on-screen stick of the upper half (turned a half turn: that player sits across the table).
+    Vec2 joystick2{0, 0};
+    /// Set by the game for a scene two people play: a press in the upper half of the screen is then the second
+    /// player's stick. A scene load clears it.
+    bool twoPlayers = false;
     std::bitset<static_cast<size_t>(Key::Count)> held;
     std::bitset<static_cast<size_t>(Key::Count)> pressed;  ///< Went down this frame.
     /// Pointer (mouse or first touch) in window pixels, and whether it is down / went down this frame.

@@ -69,6 +69,7 @@ Scene& World::resetScene(std::string name) {
     physicsAccumulator_ = 0;
     time_.time = 0;  // a scene's game time counts from its start
     releaseTimeHolds();
+    input_.twoPlayers = false;  // the new scene says again whether two people play it
     return *scene_;
 }
 

@@ -30,7 +30,7 @@ Vec2 keyAxes(bool left, bool right, bool up, bool down) {
 Vec2 combineAxes(Vec2 a, Vec2 b, Vec2 c) { return glm::clamp(a + b + c, Vec2{-1, -1}, Vec2{1, 1}); }
 
 bool VirtualJoystick::press(Vec2 pos, Vec2 windowSize) {
-    if (pos.y < windowSize.y * 0.5f) return false;
+    if ((pos.y < windowSize.y * 0.5f) != upsideDown) return false;
     active_ = true;
     base_ = current_ = pos;
     return true;
@@ -45,10 +45,13 @@ void VirtualJoystick::release() {
     current_ = base_;
 }
 
-Vec2 VirtualJoystick::axes() const { return active_ ? joystickAxes(base_, current_, radius) : Vec2{0, 0}; }
+Vec2 VirtualJoystick::axes() const {
+    const Vec2 screen = active_ ? joystickAxes(base_, current_, radius) : Vec2{0, 0};
+    return upsideDown ? -screen : screen;
+}
 
 Vec2 VirtualJoystick::knob() const {
-    Vec2 a = axes();
+    const Vec2 a = active_ ? joystickAxes(base_, current_, radius) : Vec2{0, 0};
     return base_ + Vec2{a.x, -a.y} * radius;
 }
 

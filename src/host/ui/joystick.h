@@ -20,21 +20,24 @@ Vec2 keyAxes(bool left, bool right, bool up, bool down);
 /// Sum of the sources, each axis held within -1..1.
 Vec2 combineAxes(Vec2 a, Vec2 b, Vec2 c);
 
-/// The on-screen stick: a press in the lower half of the window places its base there, dragging moves the
-/// knob; releasing recentres it.
+/// The on-screen stick: a press in its half of the window (the lower one, or the upper one when `upsideDown`)
+/// places its base there, dragging moves the knob; releasing recentres it.
 class VirtualJoystick {
 public:
-    /// Starts a drag when pos is in the lower half of a window of the given height; returns whether it did.
+    /// Starts a drag when pos is in the stick's half of a window of the given height; returns whether it did.
     bool press(Vec2 pos, Vec2 windowSize);
     void drag(Vec2 pos);
     void release();
     bool active() const { return active_; }
+    /// The drag as axes, seen by the stick's player: turned a half turn when `upsideDown`.
     Vec2 axes() const;
     Vec2 base() const { return base_; }
     /// Knob centre, kept within the base radius.
     Vec2 knob() const;
     /// Full deflection in window pixels.
     float radius = 120;
+    /// The upper half's stick, for a player across the table: up and right are theirs, not the screen's.
+    bool upsideDown = false;
 
 private:
     bool active_ = false;

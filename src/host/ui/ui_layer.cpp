@@ -431,6 +431,11 @@ void drawJoystick(ImDrawList& dl, const VirtualJoystick& stick) {
     dl.AddCircleFilled(base, stick.radius, IM_COL32(255, 255, 255, 40), 48);
     dl.AddCircle(base, stick.radius, IM_COL32(255, 255, 255, 140), 48, 4);
     dl.AddCircleFilled(knob, stick.radius * 0.42f, IM_COL32(255, 255, 255, 170), 32);
+    // A notch on the base's far side says which way is up for its player: the top of the screen for the lower
+    // stick, the bottom for the upper one (a player across the table).
+    const float way = stick.upsideDown ? 1.0f : -1.0f, r = stick.radius;
+    dl.AddTriangleFilled({base.x, base.y + way * r * 1.22f}, {base.x - r * 0.14f, base.y + way * r * 1.06f},
+                         {base.x + r * 0.14f, base.y + way * r * 1.06f}, IM_COL32(255, 255, 255, 150));
 }
 
 }  // namespace host::ui

@@ -92,8 +92,8 @@ void drawErrorOverlay(ImDrawList& dl, FontCache& fonts, Vec2 size, const std::ve
 
 }  // namespace
 
-void UiRenderer::draw(Scene& scene, Vec2 size, float unscaledDelta, const VirtualJoystick& stick, bool paused,
-                      const std::vector<std::string>& errors) {
+void UiRenderer::draw(Scene& scene, Vec2 size, float unscaledDelta, std::array<const VirtualJoystick*, 2> sticks,
+                      bool paused, const std::vector<std::string>& errors) {
     // New font sizes asked for last frame are rasterised between frames, then uploaded again.
     if (impl_->fonts->rebuildIfNeeded()) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
@@ -106,7 +106,8 @@ void UiRenderer::draw(Scene& scene, Vec2 size, float unscaledDelta, const Virtua
     ImGui::NewFrame();
     ImDrawList& dl = *ImGui::GetBackgroundDrawList();
     drawUi(scene, dl, *impl_->fonts, size);
-    drawJoystick(dl, stick);
+    for (const VirtualJoystick* stick : sticks)
+        if (stick) drawJoystick(dl, *stick);
     // A scene with a pause screen of its own shows that instead.
     if (paused && !hasPauseScreen(scene)) drawPauseOverlay(dl, *impl_->fonts, size);
     if (!errors.empty()) drawErrorOverlay(dl, *impl_->fonts, size, errors);

@@ -77,7 +77,8 @@ TEST(InputScript, ABadLineIsAnErrorWithFileAndLine) {
         {"9223372036854775807 tap 1 2", "f:2: expected a frame number of 1..1000000000"},
         {"5", "f:2: expected an event after the frame number"},
         {"5 jump",
-         "f:2: unknown event 'jump' (known: key, axes, down, move, up, tap, drag, button, window, pause, resume)"},
+         "f:2: unknown event 'jump' (known: key, axes, axes2, down, move, up, tap, drag, down2, move2, up2, drag2, "
+         "button, window, pause, resume)"},
         {"5 key down q", "f:2: unknown key 'q' (known: space w a s d up down left right escape enter f11 f5 tab)"},
         {"5 key press w", "f:2: expected 'down' or 'up' after 'key', got 'press'"},
         {"5 key down", "f:2: expected 'FRAME key down|up KEY'"},
