@@ -40,6 +40,19 @@ TEST(Joystick, OnlyTheLowerHalfStartsTheStick) {
     EXPECT_EQ(stick.axes(), (Vec2{0, 0}));
 }
 
+TEST(Joystick, TheUpsideDownStickTakesTheUpperHalfAndTurnsItsAxesForAPlayerAcrossTheTable) {
+    VirtualJoystick stick;
+    stick.radius = 100;
+    stick.upsideDown = true;
+    EXPECT_FALSE(stick.press({270, 700}, {540, 960}));
+    EXPECT_TRUE(stick.press({270, 300}, {540, 960}));
+    stick.drag({370, 250});  // towards the screen's right and top: that player's left and near side
+    EXPECT_NEAR(stick.axes().x, -0.894f, 1e-3f);
+    EXPECT_NEAR(stick.axes().y, -0.447f, 1e-3f);
+    EXPECT_NEAR(stick.knob().x, 359.4f, 0.1f) << "the knob follows the finger on screen";
+    EXPECT_NEAR(stick.knob().y, 255.3f, 0.1f);
+}
+
 TEST(Joystick, GamepadKeysAndTheirSum) {
     struct Case {
         std::int16_t raw;
