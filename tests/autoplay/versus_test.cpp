@@ -117,10 +117,10 @@ Match playMatch(const std::string& name, const std::string& blue, const std::str
     std::ofstream(scratch + ".input") << "2 key down enter\n3 key up enter\n" << blue << red;
     std::remove((scratch + ".settings").c_str());
     Match m;
-    m.run = runProgram({"--headless", "--content", WALLCLASH_CONTENT_DIR, "--scene-file", shortArena(), "--input",
-                        scratch + ".input", "--frames", "2400", "--trace", scratch + ".jsonl", "--settings",
-                        scratch + ".settings"},
-                       scratch);
+    m.run = runProgram(
+        {"--headless", "--content", WALLCLASH_CONTENT_DIR, "--scene-file", shortArena(), "--input", scratch + ".input",
+         "--frames", "2400", "--trace", scratch + ".jsonl", "--settings", scratch + ".settings"},
+        scratch);
     m.trace = testing_support::readTrace(scratch + ".jsonl");
     m.settings = readWholeFile(scratch + ".settings");
     return m;
@@ -185,8 +185,9 @@ TEST(Versus, TheRedBotBeatsABluePlayerWhoNeverSteersSoonerThanAWaitingRed) {
     const std::string level = std::to_string(buildIndexOf("scenes/versus-2"));
     std::map<bool, std::pair<std::string, double>> runs;  // outcome and game time, with the red bot and without
     for (bool redBot : {true, false}) {
-        std::vector<std::string> args{"--headless", "--content", WALLCLASH_CONTENT_DIR, "--autoplay", "--bot-idle",
-                                      "--level",    level,       "--seed",  "1"};
+        std::vector<std::string> args{"--headless", "--content",  WALLCLASH_CONTENT_DIR,
+                                      "--autoplay", "--bot-idle", "--level",
+                                      level,        "--seed",     "1"};
         if (redBot) args.push_back("--autoplay-red");
         const ProgramRun run = runProgram(args, ::testing::TempDir() + "versus_red_bot");
         ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -106,11 +106,11 @@ private:
 /// Turns a frame's input events into the world's InputState: keys held and pressed, the pointer, the on-screen
 /// joystick (a press in the lower half that no button takes), arrow keys and gamepad axes combined into the
 /// joystick axes, and the second player's (W, A, S, D, the second gamepad, and in a two-player scene the upper
-/// half's stick, which a second finger may hold while the first holds the lower one) into joystick2, buttons clicked by name, and the pause: Escape and focus loss pause (time scale 0) unless a
-/// screen is waiting for the player (a shown button that Return or Escape presses). The scene's pause screen,
-/// if it has one, is shown meanwhile and takes the pointer and the menu keys (its resume button, a tap off its
-/// buttons or Escape resume; Escape presses a shown back button first); without one a tap, Return or Escape
-/// resumes.
+/// half's stick, which a second finger may hold while the first holds the lower one) into joystick2, buttons clicked by
+/// name, and the pause: Escape and focus loss pause (time scale 0) unless a screen is waiting for the player (a shown
+/// button that Return or Escape presses). The scene's pause screen, if it has one, is shown meanwhile and takes the
+/// pointer and the menu keys (its resume button, a tap off its buttons or Escape resume; Escape presses a shown back
+/// button first); without one a tap, Return or Escape resumes.
 class InputFeed {
 public:
     /// Applies the events of this frame; call once per frame in the input step, even with no events.

@@ -31,9 +31,9 @@ struct Options {
 
     /// Headless: render the run's sound into this 16-bit WAV file.
     std::string audioOutPath;
-    bool autoplay = false;  ///< A bot plays the player's side through the joystick axes and Return.
-    float botSkill = 1;     ///< The bot's skill, 0..1: lower reacts later and aims worse.
-    bool botIdle = false;   ///< The bot presses the screens' buttons and never steers.
+    bool autoplay = false;     ///< A bot plays the player's side through the joystick axes and Return.
+    float botSkill = 1;        ///< The bot's skill, 0..1: lower reacts later and aims worse.
+    bool botIdle = false;      ///< The bot presses the screens' buttons and never steers.
     bool autoplayRed = false;  ///< A second bot steers the red ghost of a level two people play.
     float botSkillRed = 1;     ///< That bot's skill, 0..1.
     /// --level N / --levels LIST: build indexes to play to their end with the bot, headless, in this order.

@@ -344,8 +344,8 @@ void Window::followFullscreenSetting() {
 void Window::render(World& world) {
     Impl& w = *impl_;
     w.renderer->render(world.scene(), w.width, w.height);
-    w.ui->draw(world.scene(), w.size(), world.time().unscaledDelta, {&feed_.stick(), &feed_.stick2()},
-               feed_.paused(), world.reloadErrors());
+    w.ui->draw(world.scene(), w.size(), world.time().unscaledDelta, {&feed_.stick(), &feed_.stick2()}, feed_.paused(),
+               world.reloadErrors());
     if (captureThisFrame_) {
         captured_ = writePng(options_.screenshot, w.width, w.height, render::readBackPixels(w.width, w.height));
         captureFailed_ = !captured_;

@@ -24,10 +24,11 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     /// Draws one frame's UI into the current framebuffer of `size` drawable pixels; `unscaledDelta` is the
-    /// real time since the last frame, in seconds; `sticks` are the on-screen sticks (the lower, the upper). `paused` adds the pause overlay on top when the scene has no
-    /// pause screen of its own; `errors` (a failed reload's lines) are listed over everything while there are any.
-    void draw(Scene& scene, Vec2 size, float unscaledDelta, std::array<const VirtualJoystick*, 2> sticks,
-              bool paused, const std::vector<std::string>& errors = {});
+    /// real time since the last frame, in seconds; `sticks` are the on-screen sticks (the lower, the upper). `paused`
+    /// adds the pause overlay on top when the scene has no pause screen of its own; `errors` (a failed reload's lines)
+    /// are listed over everything while there are any.
+    void draw(Scene& scene, Vec2 size, float unscaledDelta, std::array<const VirtualJoystick*, 2> sticks, bool paused,
+              const std::vector<std::string>& errors = {});
 
 private:
     struct Impl;
