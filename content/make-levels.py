@@ -411,9 +411,10 @@ def scene(index, L, versus=False):
     a(f"          BoxCollider: {hit}")
     a("")
     if versus:
-        a("  # The red player's ghost, made like the blue one: red outlines show the coming red shape.")
+        a("  # The red player's ghost, made like the blue one: red outlines show the coming red shape. It starts over")
+        a("  # the top right cell, the blue ghost's corner mirrored.")
         a("  - name: EnemyGhost")
-        a(f"    position: {vec(cx, bottom / 2 if n % 2 else -1, -depth)}")
+        a(f"    position: {vec(n - 1, 0, -depth)}")
         a("    components:")
         a("      Rigidbody: { useGravity: false, constraints: [positionZ, rotationX, rotationY, rotationZ] }")
         a(f"      Ghost: {{ Friendly: false, Speed: 5, Wall: Wall, FreeMovement: {'true' if L['free'] else 'false'}, "

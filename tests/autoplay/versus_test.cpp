@@ -1,7 +1,7 @@
 // Versus arenas, two players on one screen: each player's input steers only their own ghost, through the real
 // input feed and frame loop; a shipped arena played headless by the two players' scripts ends in either side's
 // win (named by the end screen and counted in the settings store) and replays to the same trace; and the red bot
-// steers the red ghost to a quick win over a blue player who never moves.
+// steers the red ghost to a win over a blue player who never moves.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -77,14 +77,15 @@ TEST(Versus, EachPlayersInputSteersOnlyTheirOwnGhost) {
         const char* script;
         bool blue, red;
     } cases[] = {
-        {"W and D", "10 key down w\n10 key down d\n40 key up w\n40 key up d\n", false, true},
-        {"the second gamepad", "10 axes2 0.8 0.5\n40 axes2 0 0\n", false, true},
+        // Blue starts in the top left corner, red in the top right: each is pushed towards the middle.
+        {"S and A", "10 key down s\n10 key down a\n40 key up s\n40 key up a\n", false, true},
+        {"the second gamepad", "10 axes2 -0.8 -0.5\n40 axes2 0 0\n", false, true},
         {"a finger in the upper half", "10 drag 270 200 370 150 30\n", false, true},
-        {"a second finger in the upper half", "10 drag2 270 200 170 250 30\n", false, true},
-        {"the arrow keys", "10 key down up\n10 key down left\n40 key up up\n40 key up left\n", true, false},
-        {"the first gamepad", "10 axes -0.8 0.5\n40 axes 0 0\n", true, false},
-        {"a finger in the lower half", "10 drag 270 800 170 750 30\n", true, false},
-        {"one finger in each half", "10 drag 270 800 170 750 30\n12 drag2 270 200 170 250 30\n", true, true},
+        {"a second finger in the upper half", "10 drag2 270 200 370 150 30\n", false, true},
+        {"the arrow keys", "10 key down down\n10 key down right\n40 key up down\n40 key up right\n", true, false},
+        {"the first gamepad", "10 axes 0.8 -0.5\n40 axes 0 0\n", true, false},
+        {"a finger in the lower half", "10 drag 270 800 370 850 30\n", true, false},
+        {"one finger in each half", "10 drag 270 800 370 850 30\n12 drag2 270 200 370 150 30\n", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,8 +95,8 @@ TEST(Versus, EachPlayersInputSteersOnlyTheirOwnGhost) {
     }
 }
 
-/// A copy of the first arena with one shape, a row of three, and weak turrets: a ghost that waits on the middle
-/// cell fills its row or column with every shape, one pushed into a corner never fills a line.
+/// A copy of the first arena with one shape, a row of three, and weak turrets: a ghost on the middle cell fills
+/// its row or column with every shape, one left in its corner never fills a line.
 std::string shortArena() {
     const std::string scene = readWholeFile(std::string(WALLCLASH_CONTENT_DIR) + "/scenes/versus-1.yaml");
     std::string arena = std::regex_replace(scene, std::regex(R"(Shapes: \[[^\]]*\])"), "Shapes: [templates/shape-i3]");
@@ -126,8 +127,9 @@ Match playMatch(const std::string& name, const std::string& blue, const std::str
     return m;
 }
 
-const char* kBlueToCorner = "10 key down up\n10 key down left\n40 key up up\n40 key up left\n";
-const char* kRedToCorner = "10 key down w\n10 key down a\n40 key up w\n40 key up a\n";
+// Each ghost starts in a top corner; a few frames of the stick carry it to the middle cell, whose pull holds it.
+const char* kBlueToMiddle = "10 key down down\n10 key down right\n22 key up down\n22 key up right\n";
+const char* kRedToMiddle = "10 key down s\n10 key down a\n22 key up s\n22 key up a\n";
 
 /// The side whose turret fell ("friendly" or "enemy"), "" if none did; and the end screen shown.
 std::string winner(const Match& m, std::string& screen) {
@@ -150,8 +152,8 @@ TEST(Versus, TwoScriptsPlayAnArenaToEitherSidesWinAndTheSettingsCountIt) {
         const char* screen;
         const char* counted;
     } cases[] = {
-        {"blue_waits", "", kRedToCorner, "blue", "WinScreen", "VersusBlueWins0=1"},
-        {"red_waits", kBlueToCorner, "", "red", "LoseScreen", "VersusRedWins0=1"},
+        {"blue_to_middle", kBlueToMiddle, "", "blue", "WinScreen", "VersusBlueWins0=1"},
+        {"red_to_middle", "", kRedToMiddle, "red", "LoseScreen", "VersusRedWins0=1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,7 +165,7 @@ TEST(Versus, TwoScriptsPlayAnArenaToEitherSidesWinAndTheSettingsCountIt) {
         EXPECT_EQ(screen, c.screen);
         EXPECT_NE(m.settings.find(c.counted), std::string::npos) << m.settings;
         EXPECT_EQ(m.settings.find("LevelNumber"), std::string::npos) << "a versus win is no campaign level";
-        // The waiting side's combos won the match; the side in the corner filled no line.
+        // The side in the middle filled lines and won; the one left in its corner filled none.
         int combos[2] = {0, 0};
         for (const auto& e : testing_support::eventsOf(m.trace, "combo")) ++combos[e["side"] == "friendly" ? 0 : 1];
         EXPECT_GT(combos[std::string(c.won) == "blue" ? 0 : 1], 0);
@@ -172,31 +174,27 @@ TEST(Versus, TwoScriptsPlayAnArenaToEitherSidesWinAndTheSettingsCountIt) {
 }
 
 TEST(Versus, TheSameSeedAndScriptsGiveTheSameTrace) {
-    const Match a = playMatch("same_a", kBlueToCorner, "20 key down d\n50 key up d\n");
-    const Match b = playMatch("same_b", kBlueToCorner, "20 key down d\n50 key up d\n");
+    const Match a = playMatch("same_a", kBlueToMiddle, "20 key down s\n50 key up s\n");
+    const Match b = playMatch("same_b", kBlueToMiddle, "20 key down s\n50 key up s\n");
     ASSERT_FALSE(a.trace.empty());
     EXPECT_EQ(readWholeFile(::testing::TempDir() + "versus_same_a.jsonl"),
               readWholeFile(::testing::TempDir() + "versus_same_b.jsonl"));
 }
 
-TEST(Versus, TheRedBotBeatsABluePlayerWhoNeverSteersSoonerThanAWaitingRed) {
-    // --bot-idle keeps the blue bot to the start button; without --autoplay-red the red ghost waits where it began
-    // and wins only slowly, by the shapes that happen to fill a line there.
+TEST(Versus, TheRedBotBeatsABluePlayerWhoNeverSteers) {
+    // --bot-idle keeps the blue bot to the start button. Left in their corners neither ghost ever fills a line, so
+    // without --autoplay-red the match runs out of time; with it red wins.
     const std::string level = std::to_string(buildIndexOf("scenes/versus-2"));
-    std::map<bool, std::pair<std::string, double>> runs;  // outcome and game time, with the red bot and without
     for (bool redBot : {true, false}) {
-        std::vector<std::string> args{"--headless", "--content",  WALLCLASH_CONTENT_DIR,
-                                      "--autoplay", "--bot-idle", "--level",
-                                      level,        "--seed",     "1"};
+        SCOPED_TRACE(redBot ? "the red bot" : "no red bot");
+        std::vector<std::string> args{
+            "--headless", "--content", WALLCLASH_CONTENT_DIR, "--autoplay", "--bot-idle", "--level", level,
+            "--seed",     "1",         "--level-time-limit",  "150"};
         if (redBot) args.push_back("--autoplay-red");
         const ProgramRun run = runProgram(args, ::testing::TempDir() + "versus_red_bot");
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(run.out, m, std::regex(R"(outcome=(\w+) game_s=([\d.]+))"))) << run.out;
-        runs[redBot] = {m[1], std::stod(m[2])};
+        EXPECT_EQ(run.exitCode, redBot ? 0 : 1) << run.err;
+        EXPECT_NE(run.out.find(redBot ? "outcome=lost" : "outcome=timeout"), std::string::npos) << run.out;
     }
-    EXPECT_EQ(runs[true].first, "lost") << "blue lost: red won";
-    EXPECT_LT(runs[true].second * 2, runs[false].second) << "the red bot wins in less than half the time";
 }
 
 }  // namespace
