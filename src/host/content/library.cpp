@@ -285,6 +285,8 @@ struct Library::DefinitionFile {
 
 const Library::ParsedFile& Library::sceneFile(const fs::path& file, const std::string& display) {
     const std::string key = file.lexically_normal().string();
+    // Only the latest scene stays: a restart finds it, and a run through many levels holds one document.
+    if (!sceneFiles_.contains(key)) sceneFiles_.clear();
     auto& slot = sceneFiles_[key];
     if (!slot) {
         slot = std::make_unique<ParsedFile>();

@@ -76,8 +76,9 @@ public:
     std::vector<std::string> templatePaths() const;
 
     struct ParsedFile;  // a parsed scene file (defined in yaml_source.h: yaml-cpp stays out of this header)
-    /// The scene file `file` read and parsed once and kept for the library's life, so that a restart or the next
-    /// level of the run parses nothing twice. A file that does not parse is kept too, with its errors.
+    /// The scene file `file` read and parsed once and kept until another scene file is asked for, so that a
+    /// restart parses nothing again (the next level finds the templates and assets cached). A file that does not
+    /// parse is kept too, with its errors.
     const ParsedFile& sceneFile(const std::filesystem::path& file, const std::string& display);
 
 private:
