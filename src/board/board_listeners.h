@@ -34,6 +34,9 @@ public:
     virtual host::Vec3 shotVelocity() const = 0;
 };
 
+/// On a block that paints and is no shape (the fixtures' TestPaintBlock): its paints are traced as by "block".
+class PaintingBlock : public host::Component {};
+
 /// On the root of a knocked-off dummy's template.
 class KnockedOffDummy : public host::Component {
 public:

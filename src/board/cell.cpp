@@ -2,7 +2,6 @@
 #include "board/cell.h"
 
 #include "board/board_listeners.h"
-#include "board/test_paint_block.h"
 #include "board/trace_events.h"
 #include "board/wall.h"
 #include "host/animation/animator.h"
@@ -94,7 +93,7 @@ void Cell::paintClassic(const host::Entity& other) {
     const LevelManager& level = *levelManager;
     rend->setMaterial(byFriendly ? level.FriendlyMaterial : level.EnemyMaterial);
     if (world().trace().enabled())
-        tracePaint(byFriendly, other.getComponentInParent<TestPaintBlock>() ? "block" : "shape", colored, friendly);
+        tracePaint(byFriendly, other.getComponentInParent<PaintingBlock>() ? "block" : "shape", colored, friendly);
     const bool flips = colored && friendly != byFriendly;
     if (flips) spawnColorFlip(byFriendly ? level.EnemyMaterial : level.FriendlyMaterial);
     colored = true;

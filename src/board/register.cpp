@@ -6,7 +6,6 @@
 #include "board/cell.h"
 #include "board/line_combo_particle_script.h"
 #include "board/multiplier.h"
-#include "board/test_paint_block.h"
 #include "board/trace_events.h"
 #include "board/wall.h"
 #include "host/animation/animator.h"
@@ -84,7 +83,6 @@ void registerBoardComponents() {
     r.add<Cell>("Cell");
     r.add<LineComboParticleScript>("LineComboParticleScript");
     r.add<Multiplier>("Multiplier");
-    r.add<TestPaintBlock>("TestPaintBlock");
     // The wall steers each streak it spawns through the script on the streak's root.
     r.requireTemplateRoot<LineComboParticleScript>("Wall", "FriendlyLineComboParticleSystem");
     r.requireTemplateRoot<LineComboParticleScript>("Wall", "EnemyLineComboParticleSystem");

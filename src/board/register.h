@@ -1,4 +1,4 @@
-// Registration of the board components (Wall, Cell, LineComboParticleScript, Multiplier, TestPaintBlock) with
+// Registration of the board components (Wall, Cell, LineComboParticleScript, Multiplier) with
 // the host's component registry.
 #pragma once
 

@@ -2,7 +2,6 @@
 #include "turrets/register.h"
 
 #include "host/core/fields.h"
-#include "turrets/test_level_start.h"
 #include "turrets/trace_events.h"
 #include "turrets/turret.h"
 #include "turrets/turret_damage_manager.h"
@@ -17,7 +16,6 @@ void registerTurretsComponents() {
     r.add<Turret>("Turret");
     r.add<TurretDamageManager>("TurretDamageManager");
     r.add<TurretExplosion>("TurretExplosion");
-    r.add<TestLevelStart>("TestLevelStart");
     // A turret that could not aim, fire, take damage or fall never starts: the loader reports each broken rule.
     r.addSceneCheck("turrets", checkTurrets);
 }

@@ -1,4 +1,4 @@
-// Registration of the turret components (Turret, and TestLevelStart for fixture scenes) with the host's component
+// Registration of the turret components (Turret, TurretDamageManager, TurretExplosion) with the host's component
 // registry.
 #pragma once
 

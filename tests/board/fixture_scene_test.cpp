@@ -6,7 +6,8 @@
 #include <sstream>
 
 #include "board/board_shape.h"
-#include "board/test_paint_block.h"
+#include "fixtures/register.h"
+#include "fixtures/test_paint_block.h"
 #include "host/content/content.h"
 #include "host/content/library.h"
 #include "support/board_level.h"
@@ -37,7 +38,7 @@ std::vector<std::string> shapeErrors(const host::Scene& scene) {
 }
 
 TEST(BoardFixture, DraggingTheBlockPaintsAndPaysALine) {
-    boardtest::registerAll();
+    game::registerFixtureComponents();  // the fixture paints with a TestPaintBlock
     host::TestWorld world;
     world.physics().fixedStep = world.frameDelta;
     host::content::Library library(kFixtureDir);
@@ -101,7 +102,7 @@ TEST(BoardFixture, EditedCopiesBreakTheShapeRule) {
           "lines and 4 rows"}},
         {"ShortMeshList", ", mesh/badge-8, mesh/badge-9]", "]", {"Wall.MultiplierMeshes: at least 9 entries"}},
     };
-    boardtest::registerAll();
+    game::registerFixtureComponents();  // the fixture paints with a TestPaintBlock
     const std::string original = readFile(kScene);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

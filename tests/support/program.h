@@ -81,9 +81,21 @@ inline std::vector<std::string> programCommand(std::vector<std::string> prefix, 
     return prefix;
 }
 
+/// The program a run takes: wallclash, or on a fixture build (`--content` under tests/fixtures)
+/// wallclash_fixtures, which knows the fixtures' own components too.
+inline std::string programFor(const std::vector<std::string>& args) {
+#if defined(WALLCLASH_FIXTURES_PROGRAM) && defined(WALLCLASH_FIXTURES_DIR)
+    const auto content = std::find(args.begin(), args.end(), "--content");
+    if (content != args.end() && content + 1 != args.end() && content[1].rfind(WALLCLASH_FIXTURES_DIR, 0) == 0)
+        return WALLCLASH_FIXTURES_PROGRAM;
+#endif
+    (void)args;
+    return WALLCLASH_PROGRAM;
+}
+
 /// Runs the wallclash program of this build with `args`.
 inline ProgramRun runProgram(const std::vector<std::string>& args, const std::string& scratch) {
-    return runCommand(programCommand({WALLCLASH_PROGRAM}, args, scratch), scratch);
+    return runCommand(programCommand({programFor(args)}, args, scratch), scratch);
 }
 
 /// Runs the program in a window on a virtual X server (xvfb-run); exit code -1 when there is no xvfb-run.
@@ -91,7 +103,7 @@ inline ProgramRun runProgram(const std::vector<std::string>& args, const std::st
 inline ProgramRun runProgramInWindow(const std::vector<std::string>& args, const std::string& scratch) {
     const std::string xvfbRun = "/usr/bin/xvfb-run";
     if (access(xvfbRun.c_str(), X_OK) != 0) return {};
-    return runCommand(programCommand({xvfbRun, "-a", WALLCLASH_PROGRAM}, args, scratch), scratch,
+    return runCommand(programCommand({xvfbRun, "-a", programFor(args)}, args, scratch), scratch,
                       {"ASAN_OPTIONS=detect_leaks=0"});
 }
 #endif

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/register.h"
 #include "game_components.h"
 #include "host/content/content.h"
 #include "host/core/world.h"
@@ -20,7 +21,7 @@ using testing_support::eventsOf;
 using testing_support::TraceEvent;
 
 TEST(SiegeFixture, AttackersBringThePlayersTurretDownBlockByBlock) {
-    game::registerAllComponents();
+    game::registerFixtureComponents();  // the fixture starts with a TestLevelStart
     host::TestWorld world;
     const std::string tracePath = ::testing::TempDir() + "siege_fixture.jsonl";
     std::string error;

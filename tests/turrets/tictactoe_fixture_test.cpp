@@ -8,6 +8,7 @@
 
 #include "board/cell.h"
 #include "board/wall.h"
+#include "fixtures/register.h"
 #include "game_components.h"
 #include "host/content/content.h"
 #include "host/core/world.h"
@@ -21,7 +22,7 @@ using testing_support::TraceEvent;
 class TicTacToeFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        game::registerAllComponents();
+        game::registerFixtureComponents();  // the fixture starts with a TestLevelStart
         std::string error;
         ASSERT_TRUE(world.openTrace(tracePath, error)) << error;
         world.setSceneSource(host::content::makeBuildSource(WALLCLASH_FIXTURES_DIR "/tictactoe"));
