@@ -242,7 +242,9 @@ def scene(index, L, versus=False):
     a("      # A short shake when a turret takes a blow, a stronger one when it falls.")
     a("      CameraShake: { HitAmplitude: 0.06, HitDuration: 0.22, FallAmplitude: 0.32, FallDuration: 0.75, Frequency: 17 }")
     a("      UiManager: { WinScreen: Canvas/WinScreen, LoseScreen: Canvas/LoseScreen, StartScreen: Canvas/StartScreen, "
-      "LevelCounter: Canvas/StartScreen/LevelLabel, SettingsScreen: Canvas/SettingsScreen, PauseScreen: Canvas/PauseScreen }")
+      "LevelCounter: Canvas/StartScreen/LevelLabel, SettingsScreen: Canvas/SettingsScreen, PauseScreen: Canvas/PauseScreen, "
+      "LevelSelectScreen: Canvas/LevelSelectScreen" +
+      ("" if versus else ", StarsText: Canvas/WinScreen/Stars, ResultText: Canvas/WinScreen/Result") + " }")
     a("      # The side colours, standard and colour-blind safe (content/make-levels.py, PALETTE).")
     a("      SidePalette:")
     a("        Materials: [" + ", ".join("materials/" + m for ms, _, _ in PALETTE for m in ms) + "]")
@@ -251,7 +253,10 @@ def scene(index, L, versus=False):
     a("      LevelManager:")
     for k, v in [("UI", "Main Camera"), ("FriendlyMaterial", "materials/friendly"), ("EnemyMaterial", "materials/enemy"),
                  ("Ghost", "Ghost"), ("EnemyGhost", "EnemyGhost"), ("ConfettiParticles", "Confetti"),
-                 ("Wall", "Wall"), ("CellHolder", "Wall/Cells"), ("CampaignScenes", len(LEVELS))] + \
+                 ("Wall", "Wall"), ("CellHolder", "Wall/Cells"), ("CampaignScenes", len(LEVELS)),
+                 # The fall and the cheer before the result; the stars: a win, half the turret kept, the time.
+                 ("ResultScreenDelay", "1.2"), ("StarHealth", "0.5"),
+                 ("StarTime", f(L.get("star_time", 40 if L["ttt"] else 30)))] + \
             ([("Versus", "true")] if versus else []):
         a(f"        {k}: {v}")
     a("      TargetManager:")
@@ -510,7 +515,10 @@ def scene(index, L, versus=False):
     a("")
     a("  - name: Canvas")
     a("    components:")
-    a("      Canvas: {}")
+    a("      # Everything on it is laid out within 1000 x 1000 reference pixels of the window's middle, or hangs from")
+    a("      # its top or bottom edge, so nothing is cut at any window shape; the smallest text is 46 (10 pixels high")
+    a("      # at the smallest window).")
+    a("      Canvas: { fitWidth: 1000, fitHeight: 1000 }")
     a("    children:")
     for side, col in [("Friendly", FRIENDLY_UI), ("Enemy", ENEMY_UI)]:
         a(f"      # The {side.lower()} turret's hit points and its shot cooldown, over the turret.")
@@ -553,15 +561,16 @@ def scene(index, L, versus=False):
     a("        components:")
     a("          UiRect: { anchorY: 0, y: 100, width: 900, height: 90 }")
     a(f"          UiText: {{ text: \"{L['title']}\", fontSize: 56, outline: 3 }}")
-    def button(ind, name, rect, label, target, component, method, style="main", size=None, extra=""):
+
+    def button(ind, name, rect, label, target, component, method, style="main", size=None, extra="", face=None):
         """A UiButton with its face and label; "main" is the gold call to action, "plain" a quieter slate one."""
-        face, ink = ("[0.98, 0.78, 0.2, 1]", "[0.12, 0.1, 0.08, 1]") if style == "main" else \
+        colour, ink = ("[0.98, 0.78, 0.2, 1]", "[0.12, 0.1, 0.08, 1]") if style == "main" else \
             ("[0.27, 0.31, 0.43, 1]", "[1, 1, 1, 1]")
         size = size or (64 if style == "main" else 46)
         a(f"{ind}- name: {name}")
         a(f"{ind}  components:")
         a(f"{ind}    UiRect: {{ {rect} }}")
-        a(f"{ind}    UiImage: {{ color: {face}, rounding: 26 }}")
+        a(f"{ind}    UiImage: {{ color: {face or colour}, rounding: 26 }}")
         a(f"{ind}    UiButton: {{ target: {target}, component: {component}, method: {method}{extra} }}")
         a(f"{ind}  children:")
         a(f"{ind}    - name: Label")
@@ -569,169 +578,190 @@ def scene(index, L, versus=False):
         a(f"{ind}        UiRect: {{ width: 0, height: 0 }}")
         a(f"{ind}        UiText: {{ text: \"{label}\", fontSize: {size}, color: {ink} }}")
 
-    # Screens.
-    def screen(name, title, title_color, lines_, button_name, label, method):
+    def text(ind, name, rect, value, size, colour=None, outline=3):
+        a(f"{ind}- name: {name}")
+        a(f"{ind}  components:")
+        a(f"{ind}    UiRect: {{ {rect} }}")
+        a(f"{ind}    UiText: {{ text: \"{value}\", fontSize: {size}, outline: {outline}{', color: ' + colour if colour else ''} }}")
+
+    def top(y, height):
+        """A row of the block that hangs from the top edge, over the board (above the turrets' hit points)."""
+        return f"anchorY: 0, y: {y}, width: 1000, height: {height}, pivotY: 0"
+
+    def bottom(y, width, height, x=0):
+        """A button of the block that stands on the bottom edge, below the turrets."""
+        return f"anchorY: 1, x: {x}, y: {y}, width: {width}, height: {height}, pivotY: 1"
+
+    def screen_start(name, active=None, shade="0.55", extra=None):
         a(f"      - name: {name}")
+        if active is not None:
+            a(f"        active: {active}")
         a("        components:")
         a("          UiRect: { width: 0, height: 0 }")
-        a("          UiImage: { color: [0.05, 0.06, 0.1, 0.6] }")
+        a(f"          UiImage: {{ color: [0.05, 0.06, 0.1, {shade}] }}")
+        for line in extra or []:
+            a("          " + line)
         a("        children:")
-        y = -260
-        for (cname, text, size) in [("Title", title, 96)] + lines_:
-            colour = f", color: {title_color}" if cname == "Title" else ""
-            a(f"          - name: {cname}")
-            a("            components:")
-            a(f"              UiRect: {{ y: {y}, width: 1000, height: {size + 30} }}")
-            a(f"              UiText: {{ text: \"{text}\", fontSize: {size}, outline: 4{colour} }}")
-            y += size + 60
-        button("          ", button_name, "y: 200, width: 520, height: 140", label, "Main Camera", "LevelManager", method,
+
+    def card(height):
+        """The dark card behind a screen's top block: the HUD's title and bars do not show through its text."""
+        a("          - name: Card")
+        a("            components:")
+        a(f"              UiRect: {{ anchorY: 0, y: 20, width: 1040, height: {height}, pivotY: 0 }}")
+        a("              UiImage: { color: [0.05, 0.06, 0.1, 0.95], rounding: 36 }")
+
+    ind = "          "
+    gold, red = "[0.98, 0.82, 0.3, 1]", "[1.0, 0.45, 0.4, 1]"
+    # The start screen: the level and its hint at the top, PLAY and the two side doors at the bottom.
+    screen_start("StartScreen")
+    card(450)
+    text(ind, "LevelLabel", top(36, 104), "VERSUS" if versus else "LEVEL", 90, outline=4)
+    text(ind, "Title", top(140, 76), L["title"], 60, gold)
+    text(ind, "Hint", top(220, 120),
+         "Blue against red: fill a row, a column or a diagonal first" if versus else L["hint"], 46)
+    text(ind, "Keys", top(344, 116),
+         "Blue: lower half, arrows, first pad\\nRed: upper half, W A S D, second pad" if versus else
+         "Steer the blue ghost: drag below the wall, the arrow keys or a gamepad", 46, "[0.8, 0.84, 0.95, 1]", outline=2)
+    # One row, PLAY first for the keyboard: the turrets of a big board stand low in a wide, short window. In an
+    # arena the doors beside PLAY go back to the campaign and on to the next arena.
+    button(ind, "Play", bottom(-40, 360, 150), "PLAY", "Main Camera", "LevelManager", "StartLevel", size=76,
+           extra=", pressOnReturn: true")
+    if versus:
+        button(ind, "Solo", bottom(-40, 300, 150, x=-350), "1 PLAYER", "Main Camera", "LevelManager",
+               "StartSoloGame", style="plain")
+        button(ind, "NextArena", bottom(-40, 300, 150, x=350), "NEXT ARENA", "Main Camera", "LevelManager",
+               "StartNextScene", style="plain")
+    else:
+        button(ind, "Levels", bottom(-40, 300, 150, x=-350), "LEVELS", "Main Camera", "UiManager", "ShowLevelSelect",
+               style="plain")
+        button(ind, "Settings", bottom(-40, 300, 150, x=350), "SETTINGS", "Main Camera", "UiManager",
+               "ShowSettingsScreen", style="plain")
+    if versus:
+        # Each side's win; the counter on the start screen keeps the score.
+        for screen_name, title, colour, fallen in (("WinScreen", "BLUE WINS", FRIENDLY_UI, "red"),
+                                                   ("LoseScreen", "RED WINS", ENEMY_UI, "blue")):
+            screen_start(screen_name)
+            card(250)
+            text(ind, "Title", top(36, 120), title, 100, colour, outline=4)
+            text(ind, "Sub", top(166, 80), f"The {fallen} turret has fallen", 50)
+            button(ind, "Rematch", bottom(-40, 560, 150), "REMATCH", "Main Camera", "LevelManager",
+                   "RestartCurrentScene", extra=", pressOnReturn: true")
+    else:
+        # The win screen: the stars and what earned them; the next level, or the same again.
+        screen_start("WinScreen")
+        card(460)
+        # The campaign's end: the next level is the first again, and the level counter goes on.
+        last = index == len(LEVELS) - 1
+        text(ind, "Title", top(36, 120), "CAMPAIGN CLEARED" if last else "YOU WIN", 80 if last else 100, gold,
+             outline=4)
+        text(ind, "Stars", top(156, 140), "\u2606\u2606\u2606", 120, gold, outline=4)
+        text(ind, "Result", top(306, 150), "", 46)
+        button(ind, "Next", bottom(-40, 580, 150, x=170), "PLAY AGAIN" if last else "NEXT LEVEL", "Main Camera",
+               "LevelManager", "StartNextScene", extra=", pressOnReturn: true")
+        button(ind, "Retry", bottom(-40, 340, 150, x=-320), "RETRY", "Main Camera", "LevelManager",
+               "RestartCurrentScene", style="plain")
+        screen_start("LoseScreen")
+        card(250)
+        text(ind, "Title", top(36, 120), "YOU LOSE", 100, red, outline=4)
+        text(ind, "Sub", top(166, 80), "Your turret has fallen", 50)
+        button(ind, "Retry", bottom(-40, 560, 150), "RETRY", "Main Camera", "LevelManager", "RestartCurrentScene",
                extra=", pressOnReturn: true")
-    a("      - name: StartScreen")
-    a("        components:")
-    a("          UiRect: { width: 0, height: 0 }")
-    a("          UiImage: { color: [0.05, 0.06, 0.1, 0.55] }")
-    a("        children:")
-    a("          - name: LevelLabel")
-    a("            components:")
-    a("              UiRect: { y: -300, width: 900, height: 130 }")
-    a(f"              UiText: {{ text: \"{'VERSUS' if versus else 'LEVEL'}\", fontSize: 104, outline: 4 }}")
-    a("          - name: Title")
-    a("            components:")
-    a("              UiRect: { y: -180, width: 1000, height: 90 }")
-    a(f"              UiText: {{ text: \"{L['title']}\", fontSize: 64, outline: 3, color: [0.98, 0.82, 0.3, 1] }}")
-    a("          - name: Hint")
-    a("            components:")
-    a("              UiRect: { y: -80, width: 1000, height: 70 }")
-    hint = "Blue against red: fill a row, a column or a diagonal first" if versus else L["hint"]
-    a(f"              UiText: {{ text: \"{hint}\", fontSize: 36, outline: 3 }}")
-    # VERSUS beside PLAY opens the first arena; in an arena, the buttons beside PLAY go to the next arena and back
-    # to the campaign.
-    if versus:
-        button("          ", "Play", "y: 120, width: 520, height: 150", "PLAY", "Main Camera", "LevelManager",
-               "StartLevel", size=76, extra=", pressOnReturn: true")
-        button("          ", "NextArena", "x: 330, y: 310, width: 300, height: 110", "NEXT ARENA", "Main Camera",
-               "LevelManager", "StartNextScene", style="plain", size=38)
-        button("          ", "Solo", "x: -330, y: 310, width: 300, height: 110", "1 PLAYER", "Main Camera",
-               "LevelManager", "StartSoloGame", style="plain", size=38)
-    else:
-        button("          ", "Play", "x: -110, y: 120, width: 500, height: 150", "PLAY", "Main Camera", "LevelManager",
-               "StartLevel", size=76, extra=", pressOnReturn: true")
-    button("          ", "Settings", "y: 310, width: 420, height: 110", "SETTINGS", "Main Camera", "UiManager",
+    # Shown by the window while the game is paused (Escape, or the window losing focus). QUIT shows only where a
+    # program can end itself (not in a browser's page).
+    screen_start("PauseScreen", active="false", shade="0.7",
+                 extra=["UiPauseScreen: { quitButton: Canvas/PauseScreen/Quit }"])
+    # Resuming sits in the top card, the rest at the bottom: in a wide, short window a third row of buttons
+    # would reach the turrets' hit points.
+    card(450)
+    text(ind, "Title", top(36, 120), "PAUSED", 100, outline=4)
+    button(ind, "Resume", "anchorY: 0, y: 166, width: 560, height: 150, pivotY: 0", "RESUME", "Canvas/PauseScreen",
+           "UiPauseScreen", "Resume", extra=", pressOnReturn: true")
+    text(ind, "Hint", top(330, 120), "Escape, or a tap off the buttons, goes on", 46, outline=2)
+    button(ind, "Restart", bottom(-188, 420, 132, x=-230), "RESTART", "Canvas/PauseScreen", "UiPauseScreen",
+           "Restart", style="plain")
+    button(ind, "Settings", bottom(-188, 420, 132, x=230), "SETTINGS", "Main Camera", "UiManager",
            "ShowSettingsScreen", style="plain")
-    if not versus:  # after SETTINGS in the keyboard's order
-        button("          ", "Versus", "x: 290, y: 120, width: 260, height: 150", "VERSUS", "Main Camera",
-               "LevelManager", "StartVersus", style="plain", size=46)
-    a("          - name: Keys")
-    a("            components:")
-    a("              UiRect: { y: 470, width: 1000, height: 100 }")
-    if versus:
-        a("              UiText: { text: \"Blue: the lower half, the arrow keys or the first gamepad\\nRed: the upper "
-          "half, W A S D or the second gamepad\", fontSize: 32, outline: 2 }")
-        screen("WinScreen", "BLUE WINS", FRIENDLY_UI, [("Sub", "The red turret has fallen", 40)],
-               "Rematch", "REMATCH", "RestartCurrentScene")
-        screen("LoseScreen", "RED WINS", ENEMY_UI, [("Sub", "The blue turret has fallen", 40)],
-               "Rematch", "REMATCH", "RestartCurrentScene")
-    else:
-        a("              UiText: { text: \"Drag in the lower half, the arrow keys or a gamepad\\nsteer the blue ghost\", "
-          "fontSize: 32, outline: 2 }")
-        if index == len(LEVELS) - 1:  # the campaign's end: the next level is the first again, the counter goes on
-            screen("WinScreen", "CAMPAIGN CLEARED", "[0.98, 0.82, 0.3, 1]",
-                   [("Sub", f"All {len(LEVELS)} walls are won", 40), ("Again", "Next: the first wall, once more", 36)],
-                   "Next", "PLAY AGAIN", "StartNextScene")
-        else:
-            screen("WinScreen", "YOU WIN", "[0.98, 0.82, 0.3, 1]", [("Sub", "The enemy turret has fallen", 40)],
-                   "Next", "NEXT LEVEL", "StartNextScene")
-        screen("LoseScreen", "YOU LOSE", "[1.0, 0.45, 0.4, 1]", [("Sub", "Your turret has fallen", 40)],
-               "Retry", "RETRY", "RestartCurrentScene")
-    # Shown by the window while the game is paused (Escape, or the window losing focus).
-    a("      - name: PauseScreen")
-    a("        active: false")
-    a("        components:")
-    a("          UiRect: { width: 0, height: 0 }")
-    a("          UiImage: { color: [0.05, 0.06, 0.1, 0.7] }")
-    a("          UiPauseScreen: {}")
-    a("        children:")
-    a("          - name: Title")
-    a("            components:")
-    a("              UiRect: { y: -280, width: 1000, height: 140 }")
-    a("              UiText: { text: \"PAUSED\", fontSize: 110, outline: 4 }")
-    button("          ", "Resume", "y: -40, width: 520, height: 150", "RESUME", "Canvas/PauseScreen", "UiPauseScreen",
-           "Resume", extra=", pressOnReturn: true")
-    button("          ", "Settings", "y: 150, width: 420, height: 110", "SETTINGS", "Main Camera", "UiManager",
-           "ShowSettingsScreen", style="plain")
-    a("          - name: Hint")
-    a("            components:")
-    a("              UiRect: { y: 300, width: 1000, height: 60 }")
-    a("              UiText: { text: \"Escape or a tap elsewhere goes on\", fontSize: 34, outline: 2 }")
+    button(ind, "Quit", bottom(-40, 320, 132), "QUIT", "Canvas/PauseScreen", "UiPauseScreen", "Quit", style="plain")
+    # Every level of the build, from the start screen: the ones reached take a tap and show their best stars.
+    here = "Canvas/LevelSelectScreen"
+    screen_start("LevelSelectScreen", active="false", shade="0.9")
+    text(ind, "Title", "y: -430, width: 1000, height: 110", "LEVELS", 90, gold, outline=4)
+    columns = 6
+    if len(LEVELS) > columns * 4:
+        raise SystemExit(f"make-levels.py: the level-select screen has room for {columns * 4} levels")
+    for i in range(len(LEVELS)):
+        col, row = i % columns, i // columns
+        rect = f"x: {f((col - (columns - 1) / 2) * 166)}, y: {-270 + 166 * row}, width: 150, height: 150"
+        a(f"{ind}- name: Level {i + 1}")
+        a(f"{ind}  components:")
+        a(f"{ind}    UiRect: {{ {rect} }}")
+        a(f"{ind}    UiImage: {{ color: [0.27, 0.31, 0.43, 1], rounding: 24 }}")
+        a(f"{ind}    UiButton: {{ target: {here}/Level {i + 1}, component: LevelButton, method: Play }}")
+        a(f"{ind}    LevelButton: {{ Level: {i}, StarsText: {here}/Level {i + 1}/Stars }}")
+        a(f"{ind}  children:")
+        text(ind + "    ", "Number", "y: -26, width: 150, height: 80", str(i + 1), 64)
+        text(ind + "    ", "Stars", "y: 40, width: 150, height: 56", "", 46, gold, outline=2)
+    button(ind, "Back", "x: -230, y: 406, width: 420, height: 132", "BACK", "Main Camera", "UiManager",
+           "CloseLevelSelect", style="plain", extra=", pressOnEscape: true")
+    # The two-player arenas after the campaign.
+    button(ind, "Versus", "x: 230, y: 406, width: 420, height: 132", "VERSUS", "Main Camera", "LevelManager",
+           "StartVersus", style="plain")
     # The player's settings, opened from the start and pause screens; each row a label and its control.
     here = "Canvas/SettingsScreen"
-    a("      - name: SettingsScreen")
-    a("        active: false")
-    a("        components:")
-    a("          UiRect: { width: 0, height: 0 }")
-    a("          UiImage: { color: [0.05, 0.06, 0.1, 0.88] }")
-    a("          SettingsMenu:")
-    for k, v in [("VolumeText", here + "/Volume/Bar/Value"), ("VolumeFill", here + "/Volume/Bar/Fill"),
-                 ("EffectsText", here + "/Effects/EffectsToggle/Label"),
-                 ("PaletteText", here + "/Colours/PaletteToggle/Label"),
-                 ("FullscreenText", here + "/Fullscreen/FullscreenToggle/Label"), ("Palette", "Main Camera")]:
-        a(f"            {k}: {v}")
-    a("        children:")
-    a("          - name: Title")
-    a("            components:")
-    a("              UiRect: { y: -620, width: 1000, height: 130 }")
-    a("              UiText: { text: \"SETTINGS\", fontSize: 100, outline: 4, color: [0.98, 0.82, 0.3, 1] }")
-    rows = [("Volume", "VOLUME"), ("Effects", "SOUND EFFECTS"), ("Colours", "COLOURS"), ("Fullscreen", "FULLSCREEN")]
+    screen_start("SettingsScreen", active="false", shade="0.88", extra=[
+        "SettingsMenu:",
+        *[f"  {k}: {v}" for k, v in [
+            ("VolumeText", here + "/Volume/Bar/Value"), ("VolumeFill", here + "/Volume/Bar/Fill"),
+            ("EffectsText", here + "/Effects/EffectsToggle/Label"),
+            ("PaletteText", here + "/Colours/PaletteToggle/Label"),
+            ("FullscreenText", here + "/Fullscreen/FullscreenToggle/Label"), ("Palette", "Main Camera")]]])
+    text(ind, "Title", "y: -420, width: 1000, height: 110", "SETTINGS", 90, gold, outline=4)
+    rows = [("Volume", "VOLUME"), ("Effects", "SOUND"), ("Colours", "COLOURS"), ("Fullscreen", "FULLSCREEN")]
     for i, (row, title) in enumerate(rows):
         a(f"          - name: {row}")
         a("            components:")
-        a(f"              UiRect: {{ y: {-400 + 190 * i}, width: 960, height: 160 }}")
+        a(f"              UiRect: {{ y: {-290 + 160 * i}, width: 1000, height: 150 }}")
         a("              UiImage: { color: [0.12, 0.14, 0.2, 0.95], rounding: 28 }")
         a("            children:")
         a("              - name: Name")
         a("                components:")
-        a("                  UiRect: { anchorX: 0, x: 44, width: 420, height: 160, pivotX: 0 }")
-        a(f"                  UiText: {{ text: \"{title}\", fontSize: 44, align: Left }}")
-        ind = "              "
-        toggle = "anchorX: 1, x: -30, width: 400, height: 116, pivotX: 1"
+        a("                  UiRect: { anchorX: 0, x: 36, width: 330, height: 150, pivotX: 0 }")
+        a(f"                  UiText: {{ text: \"{title}\", fontSize: 46, align: Left }}")
+        sub = "              "
+        toggle = "anchorX: 1, x: -10, width: 420, height: 132, pivotX: 1"
         if row == "Volume":
-            button(ind, "VolumeDown", "anchorX: 1, x: -400, width: 116, height: 116, pivotX: 1", "-", here,
+            button(sub, "VolumeDown", "anchorX: 1, x: -298, width: 132, height: 132, pivotX: 1", "-", here,
                    "SettingsMenu", "VolumeDown", style="plain", size=64)
-            a(f"{ind}- name: Bar")
-            a(f"{ind}  components:")
-            a(f"{ind}    UiRect: {{ anchorX: 1, x: -166, width: 214, height: 76, pivotX: 1 }}")
-            a(f"{ind}    UiImage: {{ color: [0, 0, 0, 0.5], rounding: 16 }}")
-            a(f"{ind}  children:")
-            a(f"{ind}    - name: Fill")
-            a(f"{ind}      components:")
-            a(f"{ind}        UiRect: {{ anchorX: 0, anchorY: 0, width: 214, height: 76, pivotX: 0, pivotY: 0 }}")
-            a(f"{ind}        UiImage: {{ color: [0.98, 0.78, 0.2, 1], rounding: 16, fillAmount: 0.8 }}")
-            a(f"{ind}    - name: Value")
-            a(f"{ind}      components:")
-            a(f"{ind}        UiRect: {{ width: 0, height: 0 }}")
-            a(f"{ind}        UiText: {{ text: \"80\", fontSize: 46, outline: 3 }}")
-            button(ind, "VolumeUp", "anchorX: 1, x: -30, width: 116, height: 116, pivotX: 1", "+", here,
+            a(f"{sub}- name: Bar")
+            a(f"{sub}  components:")
+            a(f"{sub}    UiRect: {{ anchorX: 1, x: -150, width: 140, height: 70, pivotX: 1 }}")
+            a(f"{sub}    UiImage: {{ color: [0, 0, 0, 0.5], rounding: 16 }}")
+            a(f"{sub}  children:")
+            a(f"{sub}    - name: Fill")
+            a(f"{sub}      components:")
+            a(f"{sub}        UiRect: {{ anchorX: 0, anchorY: 0, width: 140, height: 70, pivotX: 0, pivotY: 0 }}")
+            a(f"{sub}        UiImage: {{ color: [0.98, 0.78, 0.2, 1], rounding: 16, fillAmount: 0.8 }}")
+            a(f"{sub}    - name: Value")
+            a(f"{sub}      components:")
+            a(f"{sub}        UiRect: {{ width: 0, height: 0 }}")
+            a(f"{sub}        UiText: {{ text: \"80\", fontSize: 46, outline: 3 }}")
+            button(sub, "VolumeUp", "anchorX: 1, x: -10, width: 132, height: 132, pivotX: 1", "+", here,
                    "SettingsMenu", "VolumeUp", style="plain", size=64)
         elif row == "Effects":
-            button(ind, "EffectsToggle", toggle, "ON", here, "SettingsMenu", "ToggleEffects", style="plain")
+            button(sub, "EffectsToggle", toggle, "ON", here, "SettingsMenu", "ToggleEffects", style="plain")
         elif row == "Colours":
             # Swatches in the two sides' colours: the palette recolours them with everything else.
             for j, col in enumerate([FRIENDLY_UI, ENEMY_UI]):
-                a(f"{ind}- name: Swatch {j}")
-                a(f"{ind}  components:")
-                a(f"{ind}    UiRect: {{ anchorX: 0, x: {280 + 62 * j}, width: 48, height: 48, pivotX: 0 }}")
-                a(f"{ind}    UiImage: {{ color: {col}, rounding: 10 }}")
-            button(ind, "PaletteToggle", toggle, "BLUE / RED", here, "SettingsMenu", "TogglePalette", style="plain",
-                   size=40)
+                a(f"{sub}- name: Swatch {j}")
+                a(f"{sub}  components:")
+                a(f"{sub}    UiRect: {{ anchorX: 0, x: {290 + 56 * j}, width: 44, height: 44, pivotX: 0 }}")
+                a(f"{sub}    UiImage: {{ color: {col}, rounding: 10 }}")
+            button(sub, "PaletteToggle", toggle, "BLUE / RED", here, "SettingsMenu", "TogglePalette", style="plain")
         else:
-            button(ind, "FullscreenToggle", toggle, "OFF", here, "SettingsMenu", "ToggleFullscreen", style="plain")
-    button("          ", "Back", "y: 400, width: 520, height: 150", "BACK", "Main Camera", "UiManager",
+            button(sub, "FullscreenToggle", toggle, "OFF", here, "SettingsMenu", "ToggleFullscreen", style="plain")
+    button(ind, "Back", "y: 368, width: 520, height: 132", "BACK", "Main Camera", "UiManager",
            "CloseSettingsScreen", extra=", pressOnEscape: true")
-    a("          - name: Hint")
-    a("            components:")
-    a("              UiRect: { y: 560, width: 1000, height: 100 }")
-    a("              UiText: { text: \"Tab or the arrow keys move, Return presses,\\nEscape goes back\", fontSize: 32, "
-      "outline: 2 }")
+    text(ind, "Hint", "y: 465, width: 1000, height: 60", "Arrows move, Return presses", 46, outline=2)
     return "\n".join(lines) + "\n"
 
 

@@ -1,6 +1,9 @@
 // LevelManager: cell registry, end-of-level screens and scene changes.
 #include "level/level_manager.h"
 
+#include <algorithm>
+
+#include "host/core/input.h"
 #include "host/core/settings.h"
 #include "host/core/world.h"
 #include "host/render/material.h"
@@ -21,6 +24,9 @@ void LevelManager::declare(host::Fields<LevelManager>& f) {
     HOST_FIELD(f, CellHolder);
     HOST_FIELD(f, Versus);
     HOST_FIELD(f, CampaignScenes, host::atLeast(0));
+    HOST_FIELD(f, ResultScreenDelay, host::atLeast(0));
+    HOST_FIELD(f, StarHealth, host::between(0, 1));
+    HOST_FIELD(f, StarTime, host::atLeast(0));
     f.method("StartLevel", &LevelManager::StartLevel)
         .method("RestartCurrentScene", &LevelManager::RestartCurrentScene)
         .method("StartNextScene", &LevelManager::StartNextScene)
@@ -42,6 +48,7 @@ void LevelManager::onCreate() {
 void LevelManager::onFirstFrame() { UI->ShowStartScreen(); }
 
 void LevelManager::StartLevel() {
+    if (startedAt < 0) startedAt = world().time().time;
     LevelStarted = true;
     traceFlags();
     UI->HideAllMenus();
@@ -65,13 +72,45 @@ void LevelManager::traceFlags() {
     }
 }
 
+float LevelManager::PlayTime() const {
+    if (startedAt < 0) return 0;
+    return static_cast<float>((endedAt >= 0 ? endedAt : world().time().time) - startedAt);
+}
+
+bool LevelManager::ResultDue() {
+    if (resultDue) return true;
+    const host::InputState& in = input();
+    const bool skipped = in.pointerPressed || in.keyPressed(host::Key::Enter) || in.keyPressed(host::Key::Space);
+    resultDue = skipped || world().time().time - endedAt >= ResultScreenDelay;
+    if (resultDue)
+        if (host::Trace& t = world().trace(); t.enabled())
+            t.event<events::result_due>().field("skipped",
+                                                skipped && world().time().time - endedAt < ResultScreenDelay);
+    return resultDue;
+}
+
+void LevelManager::RateWin() {
+    // A versus level has two players and no stars: its screens count each side's wins instead.
+    if (rated || Versus) return;
+    rated = true;
+    const float health = std::clamp(PlayerTurretHealth, 0.f, 1.f);
+    const float seconds = PlayTime();
+    const int stars = UI->ShowRating(health, StarHealth, seconds, StarTime);
+    if (host::Trace& t = world().trace(); t.enabled())
+        t.event<events::stars>().field("stars", stars).field("health", health).field("seconds", seconds);
+}
+
 void LevelManager::onFrame() {
     traceFlags();
-    // Asserted on every frame for the rest of the scene, so a screen hidden by anything else comes back.
     if (!LevelEnded) return;
+    if (endedAt < 0) endedAt = world().time().time;
+    // The cheer starts with the fall; the result screen follows after a moment the player may skip.
+    if (LevelCompleted) ConfettiParticles->setActive(true);
+    if (!ResultDue()) return;
+    // Asserted on every frame for the rest of the scene, so a screen hidden by anything else comes back.
     if (LevelCompleted) {
+        RateWin();
         UI->ShowWinScreen();
-        ConfettiParticles->setActive(true);
     }
     if (LevelFailed) UI->ShowLoseScreen();
 }

@@ -48,6 +48,16 @@ public:
     /// The entity with the board's Wall (the board checks it has one); shapes ask it to check for combos when
     /// they land. An entity, as the level holds everything above it: it builds on no game module.
     host::Ref<host::Entity> Wall;
+    /// Seconds of game time from the level's end to its result screen (the fall, the cheer); a tap, Return or
+    /// the space bar shows the screen at once. 0: on the frame after the end.
+    float ResultScreenDelay = 0;
+    /// A win earns a second star when the player's turret keeps at least this share of its hit points (0..1).
+    float StarHealth = 0.5f;
+    /// A win earns a third star when it takes at most this many seconds of play (0: never).
+    float StarTime = 0;
+    /// The share of its starting hit points the player's turret has left (0..1); written by that turret.
+    float PlayerTurretHealth = 1;
+
     /// Parent whose direct children are the board's cells, in board order.
     host::Ref<host::Entity> CellHolder;
     /// The cell registry: CellHolder's children in child order, filled at creation. Position = board index.
@@ -74,6 +84,9 @@ public:
     /// CampaignScenes within the build (the whole build when 0 or past its end).
     int campaignScenes() const;
 
+    /// Seconds of play: from StartLevel to the level's end, or to now while it runs (0 before the start).
+    float PlayTime() const;
+
     /// Builds the cell registry.
     void onCreate() override;
     /// Shows the start screen.
@@ -87,6 +100,15 @@ public:
 private:
     /// Traces each flag whose value differs from the one last seen.
     void traceFlags();
+    /// Whether the result screen is due this frame: the delay has run out or the player skipped it.
+    bool ResultDue();
+    /// Counts the win's stars (once) and hands them to the screens.
+    void RateWin();
+
+    double startedAt = -1;  // game time of StartLevel; -1 before it
+    double endedAt = -1;    // game time the end was first seen; -1 before it
+    bool resultDue = false;
+    bool rated = false;
     bool seenStarted = false;
     bool seenFailed = false;
     bool seenCompleted = false;

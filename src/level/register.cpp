@@ -6,6 +6,7 @@
 
 #include "host/core/fields.h"
 #include "host/render/material.h"
+#include "level/level_button.h"
 #include "level/level_manager.h"
 #include "level/settings_menu.h"
 #include "level/side_palette.h"
@@ -53,6 +54,7 @@ void registerLevelComponents() {
     // SidePalette before SettingsMenu: the menu's Palette field names its type.
     host::registry().add<SidePalette>("SidePalette");
     host::registry().add<SettingsMenu>("SettingsMenu");
+    host::registry().add<LevelButton>("LevelButton");
     host::registry().addComponentCheck<SidePalette>("side palette", checkPalette);
 }
 

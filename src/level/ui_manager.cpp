@@ -1,6 +1,8 @@
 // UiManager: one screen at a time and the persisted level number.
 #include "level/ui_manager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "host/core/settings.h"
@@ -25,16 +27,21 @@ void UiManager::declare(host::Fields<UiManager>& f) {
     HOST_FIELD(f, LevelCounter);
     HOST_FIELD(f, SettingsScreen, host::optional);
     HOST_FIELD(f, PauseScreen, host::optional);
+    HOST_FIELD(f, LevelSelectScreen, host::optional);
+    HOST_FIELD(f, StarsText, host::optional);
+    HOST_FIELD(f, ResultText, host::optional);
     f.method("ShowSettingsScreen", &UiManager::ShowSettingsScreen)
-        .method("CloseSettingsScreen", &UiManager::CloseSettingsScreen);
+        .method("CloseSettingsScreen", &UiManager::CloseSettingsScreen)
+        .method("ShowLevelSelect", &UiManager::ShowLevelSelect)
+        .method("CloseLevelSelect", &UiManager::CloseLevelSelect);
 }
 
 void UiManager::traceScreens() {
     // Compared after the whole call: a screen asserted on every frame is hidden and shown again each time, and
     // that is no change.
-    host::Entity* screens[] = {WinScreen.get(), LoseScreen.get(), StartScreen.get(), SettingsScreen.get(),
-                               PauseScreen.get()};
-    for (int i = 0; i < 5; ++i) {
+    host::Entity* screens[] = {WinScreen.get(),      LoseScreen.get(),  StartScreen.get(),
+                               SettingsScreen.get(), PauseScreen.get(), LevelSelectScreen.get()};
+    for (int i = 0; i < 6; ++i) {
         if (!screens[i] || screens[i]->activeSelf() == screenShown[i]) continue;
         screenShown[i] = screens[i]->activeSelf();
         if (host::Trace& t = world().trace(); t.enabled())
@@ -48,6 +55,7 @@ void UiManager::onCreate() {
     screenShown[2] = StartScreen->activeSelf();
     screenShown[3] = SettingsScreen && SettingsScreen->activeSelf();
     screenShown[4] = PauseScreen && PauseScreen->activeSelf();
+    screenShown[5] = LevelSelectScreen && LevelSelectScreen->activeSelf();
     HideAllMenus();
 }
 
@@ -97,7 +105,67 @@ void UiManager::hideAll() {
     WinScreen->setActive(false);
     LoseScreen->setActive(false);
     StartScreen->setActive(false);
+    if (LevelSelectScreen) LevelSelectScreen->setActive(false);
     closeSettings();
+}
+
+void UiManager::ShowLevelSelect() {
+    if (!LevelSelectScreen) return;
+    StartScreen->setActive(false);
+    LevelSelectScreen->setActive(true);
+    traceScreens();
+}
+
+void UiManager::CloseLevelSelect() {
+    if (LevelSelectScreen) LevelSelectScreen->setActive(false);
+    StartScreen->setActive(true);
+    traceScreens();
+}
+
+namespace {
+std::string minutesAndSeconds(float seconds) {
+    const int whole = static_cast<int>(std::lround(std::max(0.f, seconds)));
+    const int s = whole % 60;
+    return std::to_string(whole / 60) + (s < 10 ? ":0" : ":") + std::to_string(s);
+}
+}  // namespace
+
+int StarsForWin(float health, float seconds, float starHealth, float starTime) {
+    return 1 + (health >= starHealth ? 1 : 0) + (starTime > 0 && seconds <= starTime ? 1 : 0);
+}
+
+int UiManager::ShowRating(float health, float starHealth, float seconds, float starTime) {
+    const int stars = StarsForWin(health, seconds, starHealth, starTime);
+    const std::string star = "\u2605", empty = "\u2606";
+    if (StarsText) {
+        std::string text;
+        for (int i = 0; i < 3; ++i) text += i < stars ? star : empty;
+        StarsText->setText(text);
+    }
+    if (ResultText) {
+        // Each line says what its star asks for, so the player sees how to earn the ones missing.
+        auto percent = [](float share) { return std::to_string(static_cast<int>(std::lround(share * 100))) + "%"; };
+        std::string text = "Turret kept " + percent(health);
+        text += health >= starHealth ? " " + star : " (" + star + " at " + percent(starHealth) + ")";
+        text += "\nTime " + minutesAndSeconds(seconds);
+        if (starTime > 0)
+            text += seconds <= starTime ? " " + star : " (" + star + " by " + minutesAndSeconds(starTime) + ")";
+        ResultText->setText(text);
+    }
+    if (const int scene = world().activeSceneIndex(); scene >= 0) {
+        host::Settings& settings = world().settings();
+        if (stars > BestStars(settings, scene)) settings.setInt(kStarsKeyPrefix + std::to_string(scene), stars);
+    }
+    return stars;
+}
+
+int UiManager::BestStars(const host::Settings& settings, int scene) {
+    return std::clamp(settings.getInt(kStarsKeyPrefix + std::to_string(scene), 0), 0, 3);
+}
+
+bool UiManager::LevelReached(const host::Settings& settings, int scene) {
+    if (scene <= 0 || scene <= settings.getInt(kResumeSceneKey, 0)) return scene >= 0;
+    return BestStars(settings, scene) > 0 || BestStars(settings, scene - 1) > 0;
 }
 
 void UiManager::ShowStartScreen() {

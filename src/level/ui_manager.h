@@ -20,6 +20,10 @@ namespace game {
 /// `sceneCount` scenes, else 0.
 int resumeSceneIndex(const host::Settings& settings, int sceneCount);
 
+/// Stars for a won level (1 to 3): one for the win, one when the player's turret kept at least `starHealth` of its
+/// hit points, one when the win took at most `starTime` seconds (`starTime` 0: no time star).
+int StarsForWin(float health, float seconds, float starHealth, float starTime);
+
 class UiManager : public host::Component {
 public:
     /// Settings key of the player's level number (starts at 1, one more per won level).
@@ -29,6 +33,8 @@ public:
     /// Settings keys of a versus level's wins per side: the prefix, then the level's build index.
     static constexpr const char* kVersusBlueWinsKey = "VersusBlueWins";
     static constexpr const char* kVersusRedWinsKey = "VersusRedWins";
+    /// Settings keys of the best stars won in each scene: this prefix and the build index ("Stars3").
+    static constexpr const char* kStarsKeyPrefix = "Stars";
 
     /// Screen shown once the level is won.
     host::Ref<host::Entity> WinScreen;
@@ -46,6 +52,12 @@ public:
     host::Ref<host::Entity> SettingsScreen;
     /// The screen the window shows while paused (it carries a UiPauseScreen); optional.
     host::Ref<host::Entity> PauseScreen;
+    /// The levels reached, opened from the start screen; optional.
+    host::Ref<host::Entity> LevelSelectScreen;
+    /// The win screen's stars ("★★☆"); optional.
+    host::Ref<host::UiText> StarsText;
+    /// The win screen's account of the stars: hit points kept and time taken; optional.
+    host::Ref<host::UiText> ResultText;
 
     /// Sets the win, lose and start screens inactive, in that order.
     void HideAllMenus();
@@ -63,6 +75,21 @@ public:
     /// Hides the settings screen, lets time run as before and shows the screen it was opened from again. Bound
     /// to the settings screen's back button.
     void CloseSettingsScreen();
+    /// Shows the level-select screen in place of the start screen. Bound to a screen button.
+    void ShowLevelSelect();
+    /// Hides it and shows the start screen again. Bound to its back button.
+    void CloseLevelSelect();
+
+    /// Rates a win and shows it on the win screen: the stars and what earned them, from the share of hit points
+    /// the player's turret kept and the seconds played (see StarsForWin). The scene's best stars are kept in the
+    /// settings store. Called by the level manager once per won level; returns the stars.
+    int ShowRating(float health, float starHealth, float seconds, float starTime);
+
+    /// The best stars stored for build index `scene` (0: never won).
+    static int BestStars(const host::Settings& settings, int scene);
+    /// Whether the player has reached build index `scene`: the first scene, any scene won or after one won,
+    /// and every scene up to the one stored to resume at.
+    static bool LevelReached(const host::Settings& settings, int scene);
 
     /// Hides every screen.
     void onCreate() override;
@@ -89,7 +116,7 @@ private:
     bool countVersusWin(bool blue);
 
     bool levelNumberRaised = false;              // this scene's win has been counted
-    bool screenShown[5] = {};                    // win, lose, start, settings, pause as last seen
+    bool screenShown[6] = {};                    // win, lose, start, settings, pause, level select as last seen
     bool settingsOpen = false;                   // holds game time (TimeHold::Screen) while open
     host::Ref<host::Entity> settingsOpenedFrom;  // the start or pause screen, shown again on closing
 };

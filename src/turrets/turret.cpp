@@ -66,6 +66,7 @@ void Turret::onCreate() {
 
 void Turret::onFirstFrame() {
     onePerCentHp = static_cast<float>(HP / 100);
+    startHP = HP;
     startTask(DamageTick());
     ShotCooldownStatusBar->setFillAmount(1);
 }
@@ -92,6 +93,11 @@ void Turret::HPmanagement() {
         onePerCentHp > 0 ? host::roundHalfToEven(static_cast<float>(HP) / onePerCentHp) : static_cast<float>(HP);
     // A last tick that overshoots leaves the fallen turret's label at 0: a player never sees negative hit points.
     HpText->setText(std::to_string(std::max(0LL, static_cast<long long>(displayHP))));
+
+    // The level's stars look at what the player's turret has kept.
+    if (Friendly)
+        levelManager->PlayerTurretHealth =
+            startHP > 0 ? std::clamp(static_cast<float>(HP) / static_cast<float>(startHP), 0.f, 1.f) : 0.f;
 
     const float hp = static_cast<float>(HP);
     if (Blocks.size() == 4 && hp <= onePerCentHp * 75) CrumbleBlock();

@@ -144,6 +144,7 @@ private:
     host::Ref<host::Animator> animMain;
     std::int32_t passedDamageTicks = 0;
     bool started = false;
+    std::int32_t startHP = 0;  // HP at the first frame
 
     struct FlashLook {
         host::Ref<host::MeshRenderer> renderer;

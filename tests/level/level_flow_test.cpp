@@ -10,7 +10,9 @@
 #include "host/core/world.h"
 #include "host/ui/register.h"
 #include "host/ui/ui_button.h"
+#include "host/ui/ui_layer.h"
 #include "host/ui/ui_text.h"
+#include "level/level_button.h"
 #include "level/level_manager.h"
 #include "level/register.h"
 #include "level/ui_manager.h"
@@ -24,7 +26,8 @@ using game::UiManager;
 /// Records which build index was built, in order.
 class LevelBuild : public host::SceneSource {
 public:
-    LevelBuild(int count, std::vector<int>& built) : count_(count), built_(built) {}
+    LevelBuild(int count, std::vector<int>& built, float resultDelay = 0)
+        : count_(count), built_(built), resultDelay(resultDelay) {}
     int sceneCount() const override { return count_; }
     bool build(int index, host::Scene& scene) override {
         built_.push_back(index);
@@ -52,13 +55,30 @@ public:
         button(win, "Next", "StartNextScene");
         button(win, "Restart", "RestartCurrentScene");
         button(lose, "Restart", "RestartCurrentScene");
+        // The level list: one button per scene, each calling its own LevelButton.
+        host::Entity& list = scene.createEntity("LevelSelectScreen", &canvas);
+        for (int i = 0; i < count_; ++i) {
+            host::Entity& entry = scene.createEntity("Level " + std::to_string(i + 1), &list);
+            auto& b = entry.addComponent<host::UiButton>();
+            b.target = entry;
+            b.method = "Play";
+            auto& stars = scene.createEntity("Stars", &entry).addComponent<host::UiText>();
+            auto& lb = entry.addComponent<game::LevelButton>();
+            lb.Level = i;
+            lb.StarsText = stars;
+        }
+        auto& stars = scene.createEntity("Stars", &win).addComponent<host::UiText>();
         auto& ui = camera.addComponent<UiManager>();
         ui.StartScreen = start;
         ui.WinScreen = win;
         ui.LoseScreen = lose;
         ui.LevelCounter = text;
+        ui.LevelSelectScreen = list;
+        ui.StarsText = stars;
         auto& level = camera.addComponent<LevelManager>();
         level.UI = ui;
+        level.ResultScreenDelay = resultDelay;
+        level.StarTime = 30;
         level.ConfettiParticles = confetti;
         level.CellHolder = holder;
         scene.setMainCamera(camera);
@@ -68,6 +88,7 @@ public:
 private:
     int count_;
     std::vector<int>& built_;
+    float resultDelay;
 };
 
 class LevelFlow : public ::testing::Test {
@@ -77,8 +98,8 @@ protected:
         game::registerLevelComponents();
     }
 
-    void load(int count, int index) {
-        world.setSceneSource(std::make_unique<LevelBuild>(count, built));
+    void load(int count, int index, float resultDelay = 0) {
+        world.setSceneSource(std::make_unique<LevelBuild>(count, built, resultDelay));
         ASSERT_TRUE(world.loadScene(index));
     }
     host::Entity& find(const std::string& path) {
@@ -252,6 +273,118 @@ TEST_F(LevelFlow, LevelNumberKeepsCountingWhenTheBuildWraps) {
     EXPECT_EQ(stored(), 5);
     world.step();
     EXPECT_EQ(label(), "LEVEL 5");
+}
+
+TEST_F(LevelFlow, TheResultScreenWaitsForTheFallAndATapOrReturnSkipsTheWait) {
+    struct Case {
+        const char* what;
+        float delay;
+        int skipAt;  // frame after the end at which the player taps (-1: never)
+        host::Key key;
+        int shownAt;  // first frame after the end with the win screen up
+    };
+    const Case cases[] = {{"no delay", 0, -1, host::Key::Count, 1},
+                          {"waits a second", 1, -1, host::Key::Count, 60},
+                          {"a tap skips", 1, 10, host::Key::Count, 10},
+                          {"Return skips", 1, 5, host::Key::Enter, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(1, 0, c.delay);
+        world.step();
+        press("StartScreen/Start");
+        endLevel(true);
+        int shownAt = -1;
+        for (int frame = 1; frame <= 90 && shownAt < 0; ++frame) {
+            host::InputState& in = world.input();
+            if (frame == c.skipAt) {
+                if (c.key == host::Key::Count)
+                    in.pointerPressed = true;
+                else
+                    in.press(c.key);
+            }
+            world.step();
+            in.beginFrame();
+            if (screens() == "W") shownAt = frame;
+            // The cheer does not wait for the screen.
+            EXPECT_TRUE(find("Confetti").activeSelf());
+        }
+        EXPECT_NEAR(shownAt, c.shownAt, 1);
+    }
+}
+
+TEST(Stars, OneForTheWinOneForTheTurretOneForTheTime) {
+    struct Case {
+        float health, seconds, starTime;
+        int stars;
+    } cases[] = {{1, 10, 30, 3},    {0.5f, 30, 30, 3},  {0.49f, 30, 30, 2},
+                 {0.8f, 31, 30, 2}, {0.1f, 100, 30, 1}, {1, 10, 0, 2} /* no time star in a level without a time */};
+    for (const Case& c : cases)
+        EXPECT_EQ(game::StarsForWin(c.health, c.seconds, 0.5f, c.starTime), c.stars)
+            << c.health << " kept in " << c.seconds << " s";
+}
+
+TEST_F(LevelFlow, AWinsStarsAreShownAndTheBestAreKept) {
+    load(2, 0);
+    struct Run {
+        float health;
+        int seconds;
+        std::string shown;
+        int kept;
+    } runs[] = {{0.3f, 20, "\u2605\u2605\u2606", 2},
+                {0.9f, 40, "\u2605\u2605\u2606", 2},
+                {0.2f, 50, "\u2605\u2606\u2606", 2},
+                {1, 10, "\u2605\u2605\u2605", 3}};
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.shown);
+        world.step();
+        press("StartScreen/Start");
+        world.step(r.seconds * 60);
+        level().PlayerTurretHealth = r.health;
+        endLevel(true);
+        world.step(2);
+        EXPECT_EQ(find("Canvas/WinScreen/Stars").find<host::UiText>()->text, r.shown);
+        EXPECT_EQ(UiManager::BestStars(world.settings(), 0), r.kept);
+        EXPECT_EQ(UiManager::BestStars(world.settings(), 1), 0);
+        press("WinScreen/Restart");
+    }
+}
+
+TEST_F(LevelFlow, TheLevelListOpensTheLevelsReachedWithTheirStars) {
+    load(3, 0);
+    world.step();
+    level().UI->ShowLevelSelect();
+    world.step();
+    EXPECT_EQ(screens(), "");
+    EXPECT_TRUE(find("Canvas/LevelSelectScreen").activeSelf());
+    // A new player has reached the first level only: the others take no taps.
+    EXPECT_FALSE(host::ui::pressButton(world.scene(), "Level 2"));
+    EXPECT_EQ(find("Canvas/LevelSelectScreen/Level 1/Stars").find<host::UiText>()->text, "\u2606\u2606\u2606");
+    EXPECT_EQ(find("Canvas/LevelSelectScreen/Level 2/Stars").find<host::UiText>()->text, "");
+    level().UI->CloseLevelSelect();
+    EXPECT_EQ(screens(), "S");
+
+    // Won with one star: the second level opens, and the list shows the star.
+    press("StartScreen/Start");
+    level().PlayerTurretHealth = 0.1f;
+    world.step(40 * 60);
+    endLevel(true);
+    world.step();
+    press("WinScreen/Restart");
+    world.step();
+    level().UI->ShowLevelSelect();
+    world.step();
+    EXPECT_EQ(find("Canvas/LevelSelectScreen/Level 1/Stars").find<host::UiText>()->text, "\u2605\u2606\u2606");
+    EXPECT_FALSE(host::ui::pressButton(world.scene(), "Level 3"));
+    EXPECT_TRUE(host::ui::pressButton(world.scene(), "Level 2"));
+    world.step();
+    EXPECT_EQ(world.activeSceneIndex(), 1);
+    EXPECT_EQ(built, (std::vector<int>{0, 0, 1}));
+
+    // The scene stored to resume at, and every one before it, count as reached (progress from before stars).
+    host::Settings fresh;
+    fresh.setInt(UiManager::kResumeSceneKey, 2);
+    for (int scene : {0, 1, 2}) EXPECT_TRUE(UiManager::LevelReached(fresh, scene)) << scene;
+    EXPECT_FALSE(UiManager::LevelReached(fresh, 3));
 }
 
 TEST_F(LevelFlow, CellRegistryFollowsChildOrder) {

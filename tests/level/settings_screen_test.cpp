@@ -76,10 +76,10 @@ TEST(SettingsScreen, VolumeEffectsPaletteAndFullscreenPersistIntoTheNextRun) {
     std::remove(settings.c_str());
     // Run 1: taps (540 x 960 window) open the settings from the start screen and go back; buttons by name between.
     const GameRun first = play("persist_1",
-                               "2 tap 270 635\n"  // SETTINGS on the start screen
+                               "2 tap 445 902\n"  // SETTINGS on the start screen
                                "4 button VolumeDown\n5 button VolumeDown\n6 button EffectsToggle\n"
                                "7 button PaletteToggle\n8 button FullscreenToggle\n"
-                               "10 tap 270 680\n",  // BACK
+                               "10 tap 270 660\n",  // BACK
                                settings, 12);
     expectNoErrors(first);
     const auto stored = storedSettings(settings);
@@ -127,29 +127,30 @@ TEST(SettingsScreen, VolumeEffectsPaletteAndFullscreenPersistIntoTheNextRun) {
 TEST(SettingsScreen, TheKeyboardAloneReachesEveryControlAndTheLevelWaitsMeanwhile) {
     const std::string settings = ::testing::TempDir() + "settings_screen_keys.settings";
     std::remove(settings.c_str());
-    std::string script = press(2, "tab") + press(3, "tab") + press(4, "enter");  // PLAY, SETTINGS, open them
-    for (int f = 6; f <= 12; ++f) script += press(f, "tab");                     // all six controls, and round
-    script += press(13, "up") + press(14, "up");                                 // and back round
+    // PLAY, then back round to SETTINGS (past LEVELS), open them.
+    std::string script = press(2, "tab") + press(3, "up") + press(4, "enter");
+    for (int f = 6; f <= 12; ++f) script += press(f, "tab");  // all six controls, and round
+    script += press(13, "up") + press(14, "up");              // and back round
     script += press(15, "down") + press(16, "down") + press(17, "down") + press(18, "enter");  // effects off
-    script += press(19, "escape");                                             // back to the start screen
-    script += press(21, "enter");                                              // the focus is on PLAY again
-    script += press(100, "escape") + press(102, "tab") + press(103, "enter");  // pause; its settings
-    script += press(200, "right") + press(201, "enter");                       // volume up, long after
-    script += press(300, "escape") + press(302, "escape");                     // back to the pause; go on
+    script += press(19, "escape");  // back to the start screen
+    script += press(21, "enter");   // the focus is on PLAY again
+    script += press(100, "escape") + press(101, "tab") + press(102, "tab") + press(103, "enter");  // pause; settings
+    script += press(200, "right") + press(201, "enter");    // volume up, long after
+    script += press(300, "escape") + press(302, "escape");  // back to the pause; go on
     const GameRun run = play("keys", script, settings, 400);
     expectNoErrors(run);
 
     std::vector<std::string> focus;
     for (const TraceEvent& e : eventsOf(run.trace, "focus")) focus.push_back(e["frame"] + ":" + e["name"]);
-    EXPECT_EQ(
-        focus,
-        (std::vector<std::string>{
-            "2:Play",        "3:Settings",  // the start screen
-            "5:VolumeDown",  "6:VolumeUp",    "7:EffectsToggle",  "8:PaletteToggle", "9:FullscreenToggle",
-            "10:Back",       "11:VolumeDown", "12:VolumeUp",      "13:VolumeDown",   "14:Back",  // wraps both ways
-            "15:VolumeDown", "16:VolumeUp",   "17:EffectsToggle",
-            "20:Play",  // handed on once the screen closed
-            "100:Resume",    "102:Settings",  "104:VolumeDown",   "200:VolumeUp",    "301:Resume"}));
+    EXPECT_EQ(focus, (std::vector<std::string>{"2:Play",          "3:Settings",  // the start screen
+                                               "5:VolumeDown",    "6:VolumeUp",         "7:EffectsToggle",
+                                               "8:PaletteToggle", "9:FullscreenToggle", "10:Back",
+                                               "11:VolumeDown",   "12:VolumeUp",        "13:VolumeDown",
+                                               "14:Back",  // wraps both ways
+                                               "15:VolumeDown",   "16:VolumeUp",        "17:EffectsToggle",
+                                               "20:Play",  // handed on once the screen closed
+                                               "100:Resume",      "101:Restart",        "102:Settings",
+                                               "104:VolumeDown",  "200:VolumeUp",       "301:Resume"}));
     const auto stored = storedSettings(settings);
     EXPECT_EQ(stored.at("SoundEffects"), "0");
     EXPECT_EQ(stored.at("MasterVolume"), "90");

@@ -84,4 +84,38 @@ TEST(ShippedBuild, OpensTheSceneAfterTheLastWonUnlessAskedForOne) {
     }
 }
 
+// The pause screen's RESTART loads the level afresh and it runs (the load ends the pause); QUIT ends the program.
+TEST(ShippedBuild, ThePauseScreenRestartsTheLevelOrQuitsTheProgram) {
+    struct Case {
+        const char* what;
+        const char* script;
+        std::size_t scenes;
+        bool quits;
+    } cases[] = {{"restart", "2 button Play\n30 pause\n40 button Restart\n60 button Play\n", 2, false},
+                 {"quit", "2 button Play\n30 pause\n40 button Quit\n", 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string scratch = ::testing::TempDir() + "shipped_pause_" + c.what;
+        std::ofstream(scratch + ".input") << c.script;
+        const testing_support::ProgramRun run = testing_support::runProgram(
+            {"--headless", "--content", WALLCLASH_CONTENT_DIR, "--scene", "0", "--frames", "200", "--settings",
+             scratch + ".settings", "--input", scratch + ".input", "--trace", scratch + ".jsonl"},
+            scratch);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<TraceEvent> trace = testing_support::readTrace(scratch + ".jsonl");
+        EXPECT_EQ(eventsOf(trace, "scene").size(), c.scenes);
+        ASSERT_FALSE(trace.empty());
+        const int lastFrame = std::stoi(trace.back()["frame"]);
+        if (c.quits) {
+            EXPECT_LE(lastFrame, 41);
+            continue;
+        }
+        // The restarted level's start screen takes PLAY again and the level runs: shapes fly.
+        bool launchedAfter = false;
+        for (const TraceEvent& e : eventsOf(trace, "shape_launched")) launchedAfter |= std::stoi(e["frame"]) > 60;
+        EXPECT_TRUE(launchedAfter);
+        for (const TraceEvent& e : eventsOf(trace, "error")) ADD_FAILURE() << e["line"];
+    }
+}
+
 }  // namespace

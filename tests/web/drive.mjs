@@ -30,19 +30,18 @@ const finePhone = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true 
 const sideways = { width: 844, height: 390, deviceScaleFactor: 3, mobile: true, screenOrientation: { angle: 90, type: 'landscapePrimary' } };
 // The page draws at most at this pixel ratio (web/page-library.js).
 const maxPixelRatio = 2;
-// Where the first level's PLAY button is, as a fraction of the screen (its layout is portrait 1080 x 1920: the
-// button stands 120 below the middle).
-const startButton = { x: 0.5, y: 0.5625 };
-const timeoutMs = 60000;
-// Where a point of the UI's layout (reference pixels from the screen's middle; the canvas scales by the
-// geometric mean of its two ratios to 1080 x 1920) is on a view, as a fraction of it.
-function layoutPoint(view, dx, dy) {
-  const scale = Math.sqrt((view.width / 1080) * (view.height / 1920));
-  return { x: 0.5 + (dx * scale) / view.width, y: 0.5 + (dy * scale) / view.height };
+// Where a point of the UI's layout is on a view, as a fraction of it: dx reference pixels right of the middle, and
+// dy below the middle or, with fromBottom, above the bottom edge. The canvas scales by the geometric mean of its
+// two ratios to 1080 x 1920, held so that 1000 x 1000 reference pixels fit (the levels' Canvas, fitWidth and
+// fitHeight, content/make-levels.py).
+function layoutPoint(view, dx, dy, fromBottom = false) {
+  const scale = Math.min(Math.sqrt((view.width / 1080) * (view.height / 1920)), view.width / 1000, view.height / 1000);
+  return { x: 0.5 + (dx * scale) / view.width, y: fromBottom ? 1 - (dy * scale) / view.height : 0.5 + (dy * scale) / view.height };
 }
-// The start screen's SETTINGS button, the settings screen's FULLSCREEN switch (content/make-levels.py).
-const settingsButton = { dx: 0, dy: 310 };
-const fullscreenSwitch = { dx: 250, dy: 170 };
+// The start screen's PLAY and SETTINGS buttons (on its bottom edge), the settings screen's FULLSCREEN switch.
+const playButton = { dx: 0, dy: 115, fromBottom: true };
+const settingsButton = { dx: 350, dy: 115, fromBottom: true };
+const fullscreenSwitch = { dx: 280, dy: 190 };
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const results = [];
@@ -444,7 +443,7 @@ async function fullscreen(page) {
   await page.waitFor(() => page.shown('StartScreen'));
   await sleep(300);
   const tapAt = async (point) => {
-    const p = layoutPoint(page.view, point.dx, point.dy);
+    const p = layoutPoint(page.view, point.dx, point.dy, point.fromBottom);
     await page.tap(p.x, p.y);
   };
   const isFullscreen = () => page.eval('!!document.fullscreenElement');
@@ -510,7 +509,8 @@ async function main() {
     check('the start screen is drawn', startColours > 8, `${startColours} colours`);
 
     // 2. A tap on the start button starts the level.
-    await page.tap(startButton.x, startButton.y);
+    const play = layoutPoint(page.view, playButton.dx, playButton.dy, playButton.fromBottom);
+    await page.tap(play.x, play.y);
     const started = await page.waitFor(() => page.screen('StartScreen') &&
       page.trace.find((e) => e.event === 'level' && e.flag === 'LevelStarted' && e.set === true), 5000);
     check('a tap on the start button starts the level', !!started);

@@ -62,6 +62,7 @@ void keepForBrowser(std::unique_ptr<World> world, std::unique_ptr<AudioOutput> a
 int run(const Options& o, RunHooks hooks, const std::function<bool(World&)>& prepare) {
     auto worldOwner = std::make_unique<World>(o.seed);
     World& world = *worldOwner;
+    world.canQuit = !platform::inBrowser();
     const bool windowed = !o.headless && Window::displayAvailable();
     std::vector<InputEvent> script;
     if (!o.inputPath.empty()) {

@@ -11,8 +11,8 @@ struct WindowRect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-/// The smallest window the game's portrait layout is made for.
-inline constexpr int kMinWindowWidth = 270, kMinWindowHeight = 480;
+/// The smallest window the game's layout is made for: its smallest text is then still 10 pixels high.
+inline constexpr int kMinWindowWidth = 400, kMinWindowHeight = 480;
 /// Room kept above the window for the window manager's title bar, pixels.
 inline constexpr int kTitleBarRoom = 48;
 

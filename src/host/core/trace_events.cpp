@@ -51,8 +51,8 @@ TraceEventTable& traceEvents() {
         TraceEventTable t;
         for (const TraceEventType* type :
              {&events::scene, &events::scene_failed, &events::settings, &events::reload_requested, &events::reloaded,
-              &events::reload_failed, &events::error, &events::focus, &events::button, &events::fullscreen,
-              &events::first_frame})
+              &events::reload_failed, &events::error, &events::focus, &events::button, &events::restart, &events::quit,
+              &events::fullscreen, &events::first_frame})
             t.add(*type);
         return t;
     }();

@@ -92,6 +92,9 @@ inline constexpr TraceEventType focus{"focus", "name (the button's entity)",
                                       "the UI layer, when the keyboard focus moves to a button"};
 inline constexpr TraceEventType button{"button", "name (the button's entity), method",
                                        "UiButton, on every click (pointer or script)"};
+inline constexpr TraceEventType restart{"restart", "index (the build index loaded again)",
+                                        "UiPauseScreen, on its RESTART button"};
+inline constexpr TraceEventType quit{"quit", "", "UiPauseScreen, on its QUIT button (where the program can end)"};
 // The main loop's and the window's.
 inline constexpr TraceEventType fullscreen{
     "fullscreen", "on", "the window, when it goes fullscreen or back (frame 0: the stored choice at start-up)"};

@@ -119,6 +119,9 @@ public:
 
     /// Set by whoever wants the main loop to end (the window's close button, a test).
     bool quitRequested = false;
+    /// Whether the game may offer to end the program: a desktop program can, a browser's page cannot close
+    /// itself (the program sets it from its platform).
+    bool canQuit = true;
 
 private:
     bool loadNow(int index);

@@ -14,6 +14,10 @@ public:
     float referenceHeight = 1920;
     /// 0 scales with the window's width, 1 with its height, in between blends the two (logarithmically).
     float match = 0.5f;
+    /// Reference pixels that always fit in the window across and down (0: no such limit): where the blended
+    /// scale would show less, the scale drops so that this much fits, and nothing laid out within it is cut.
+    float fitWidth = 0;
+    float fitHeight = 0;
     /// Draw order among canvases: higher draws on top.
     int sortOrder = 0;
 

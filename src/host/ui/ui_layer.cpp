@@ -308,11 +308,13 @@ bool FontCache::rebuildIfNeeded() {
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     atlas->Clear();
     fonts_.clear();
+    // Latin-1, and the few symbols the screens use: the stars (U+2605, U+2606) and the check mark (U+2713).
+    static const ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x2605, 0x2606, 0x2713, 0x2713, 0};
     for (int s : sizes) {
         ImFontConfig cfg;
         cfg.OversampleH = 2;
         cfg.PixelSnapH = true;
-        ImFont* f = atlas->AddFontFromFileTTF(path_.c_str(), static_cast<float>(s), &cfg);
+        ImFont* f = atlas->AddFontFromFileTTF(path_.c_str(), static_cast<float>(s), &cfg, kGlyphs);
         if (!f) throw std::runtime_error("cannot read the font " + path_);
         fonts_.emplace_back(s, f);
     }
@@ -364,15 +366,37 @@ void drawImage(ImDrawList& dl, const UiImage& img, ScreenRect r, float s) {
     dl.AddRectFilled(a, b, col, img.rounding * s);
 }
 
+/// The text's lines as drawn: its own line breaks, and a line wider than `width` broken between words.
+std::vector<std::string> wrapLines(ImFont& font, float px, const std::string& text, float width) {
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    auto wide = [&](const std::string& s) { return font.CalcTextSizeA(px, FLT_MAX, 0, s.c_str()).x > width; };
+    for (std::string line; std::getline(in, line);) {
+        std::string current;
+        std::stringstream words(line);
+        for (std::string word; words >> word;) {
+            std::string longer = current.empty() ? word : current + " " + word;
+            if (!current.empty() && wide(longer)) {
+                lines.push_back(current);
+                current = word;
+            } else {
+                current = std::move(longer);
+            }
+        }
+        lines.push_back(current);
+    }
+    return lines;
+}
+
+constexpr float kLineHeight = 1.15f;  // line pitch in font sizes
+
 void drawText(ImDrawList& dl, FontCache& fonts, const UiText& t, ScreenRect r, float s) {
     if (t.text.empty()) return;
     float px = t.fontSize * s;
     ImFont* font = fonts.font(px);
     if (!font) return;
-    std::vector<std::string> lines;
-    std::stringstream in(t.text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    float lineH = px * 1.15f, y = r.y + (r.height - lineH * static_cast<float>(lines.size())) / 2;
+    const std::vector<std::string> lines = wrapLines(*font, px, t.text, r.width);
+    float lineH = px * kLineHeight, y = r.y + (r.height - lineH * static_cast<float>(lines.size())) / 2;
     float outline = t.outline * s;
     for (const std::string& line : lines) {
         ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0, line.c_str());
@@ -419,6 +443,45 @@ void drawEntity(ImDrawList& dl, FontCache& fonts, const Entity& e, const Canvas&
 }
 
 }  // namespace
+
+TextMeasure::TextMeasure() : context_(ImGui::CreateContext()) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(context_);
+    try {
+        fonts_ = std::make_unique<FontCache>();
+    } catch (...) {
+        ImGui::DestroyContext(context_);
+        ImGui::SetCurrentContext(previous);
+        throw;
+    }
+    ImGui::SetCurrentContext(previous);
+}
+
+TextMeasure::~TextMeasure() {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(context_);
+    fonts_.reset();
+    ImGui::DestroyContext(context_);
+    ImGui::SetCurrentContext(previous == context_ ? nullptr : previous);
+}
+
+TextMeasure::Block TextMeasure::measure(const UiText& t, float width, float scale) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(context_);
+    const float px = t.fontSize * scale;
+    fonts_->font(px);
+    fonts_->rebuildIfNeeded();
+    Block block;
+    if (ImFont* font = fonts_->font(px); font && !t.text.empty()) {
+        for (const std::string& line : wrapLines(*font, px, t.text, width)) {
+            block.width = std::max(block.width, font->CalcTextSizeA(px, FLT_MAX, 0, line.c_str()).x);
+            ++block.lines;
+        }
+        block.height = static_cast<float>(block.lines) * px * kLineHeight;
+    }
+    ImGui::SetCurrentContext(previous);
+    return block;
+}
 
 void drawUi(Scene& scene, ImDrawList& dl, FontCache& fonts, Vec2 size) {
     for (const Canvas* c : canvasesInDrawOrder(scene))

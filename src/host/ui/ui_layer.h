@@ -2,6 +2,7 @@
 // joystick). Layout and hit tests need no GL and run headless; drawing needs an ImGui frame.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,10 +13,12 @@
 
 struct ImDrawList;
 struct ImFont;
+struct ImGuiContext;
 
 namespace host {
 class UiButton;
-}
+class UiText;
+}  // namespace host
 
 namespace host::ui {
 
@@ -95,6 +98,28 @@ private:
     std::vector<std::pair<int, ImFont*>> fonts_;
     std::vector<int> wanted_;
     std::string path_;
+};
+
+/// Measures texts the way drawUi lays them out (its line breaks, and lines broken between words to fit the
+/// rect's width), without a window: it keeps a Dear ImGui context and fonts of its own. For layout checks.
+class TextMeasure {
+public:
+    /// Throws like FontCache when the font is missing.
+    TextMeasure();
+    ~TextMeasure();
+    TextMeasure(const TextMeasure&) = delete;
+    TextMeasure& operator=(const TextMeasure&) = delete;
+
+    struct Block {
+        int lines = 0;
+        float width = 0, height = 0;  ///< the widest line and all lines, window pixels
+    };
+    /// The block `t` is drawn as in a rect `width` window pixels wide at `scale` window pixels per reference one.
+    Block measure(const UiText& t, float width, float scale);
+
+private:
+    ImGuiContext* context_;
+    std::unique_ptr<FontCache> fonts_;
 };
 
 /// Draws every active canvas of the scene, in sort order, into the draw list.

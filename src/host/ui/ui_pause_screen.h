@@ -1,16 +1,28 @@
 // UiPauseScreen: marks the screen shown while the game is paused. The window's input step shows it when it
-// pauses and hides it when the pause ends; its resume button calls Resume.
+// pauses and hides it when the pause ends; its buttons call Resume, Restart and Quit. The quit button shows only
+// where the program can end itself (World::canQuit: not in a browser's page).
 #pragma once
 
 #include "host/core/component.h"
 #include "host/core/fields.h"
+#include "host/core/ref.h"
 
 namespace host {
 
 class UiPauseScreen : public Component {
 public:
+    /// The button that ends the program; hidden where the program cannot end itself. Optional.
+    Ref<Entity> quitButton;
+
     /// Ends the pause (from the next frame's input step) and hides the screen. Bound to the resume button.
     void Resume();
+    /// Loads the active scene afresh; the load ends the pause. Bound to the restart button.
+    void Restart();
+    /// Asks the main loop to end, where the program can end itself. Bound to the quit button.
+    void Quit();
+
+    /// Hides the quit button where there is nothing to quit to.
+    void onCreate() override;
 
     static void declare(Fields<UiPauseScreen>& f);
 };

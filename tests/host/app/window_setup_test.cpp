@@ -15,9 +15,9 @@ TEST(WindowSetup, ARememberedSizeFitsTheDisplayBelowATitleBarAndStaysPortrait) {
         int expectW, expectH;
     } cases[] = {
         {540, 960, 540, 960},    // fits as it is
-        {10, 99999, 270, 976},   // too tall and too thin: as tall as fits, raised to the minimum width
+        {10, 99999, 400, 976},   // too tall and too thin: as tall as fits, raised to the minimum width
         {1080, 1920, 549, 976},  // too tall: shrunk as a whole, still portrait
-        {100, 100, 270, 480},    // below the minimum
+        {100, 100, 400, 480},    // below the minimum
         {5000, 800, 1280, 480},  // too wide: shrunk as a whole, then raised to the minimum height
     };
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include "host/ui/ui_button.h"
 #include "host/ui/ui_image.h"
 #include "host/ui/ui_layer.h"
+#include "host/ui/ui_pause_screen.h"
 
 using namespace host;
 
@@ -102,6 +103,17 @@ TEST(UiLayout, RectsScaleWithTheWindowFromTheReferenceSize) {
     }
     // A wider window than the reference blends width and height scales evenly by default.
     EXPECT_NEAR(canvas.find<Canvas>()->scaleFor(2160, 1920), std::sqrt(2.0f), 1e-5f);
+    // A fit size caps the scale where the blend would cut it: a wide, short window still shows 1000 down.
+    Canvas& fit = *canvas.find<Canvas>();
+    fit.fitWidth = fit.fitHeight = 1000;
+    struct FitCase {
+        Vec2 window;
+        float scale;
+    } fits[] = {{{540, 960}, 0.5f},
+                {{1280, 720}, std::sqrt(1280.f * 720 / (1080 * 1920))},
+                {{1280, 480}, 0.48f},
+                {{400, 960}, 0.4f}};
+    for (const FitCase& c : fits) EXPECT_NEAR(fit.scaleFor(c.window.x, c.window.y), c.scale, 1e-5f) << c.window.x;
     EXPECT_FALSE(ui::layoutRect(scene.createEntity("Loose"), {540, 960})) << "outside a canvas nothing is laid out";
 }
 
@@ -261,4 +273,23 @@ TEST(UiButton, ReturnSkipsHiddenDisabledAndUnmarkedButtonsAndPrefersTheTopCanvas
     s.pressReturn();
     EXPECT_EQ(s.flow->calls, (std::vector<std::string>{"Overlay", "StartLevel"}));
     EXPECT_TRUE(s.world.errors().empty());
+}
+
+// Where the program cannot end itself (a browser's page), the pause screen's quit button hides and quits nothing.
+TEST(UiPauseScreen, QuitShowsAndWorksOnlyWhereTheProgramCanEnd) {
+    for (bool canQuit : {true, false}) {
+        SCOPED_TRACE(canQuit);
+        TestWorld world;
+        world.canQuit = canQuit;
+        Scene& scene = world.resetScene();
+        Entity& screen = scene.createEntity("PauseScreen");
+        screen.setActive(false);
+        Entity& quit = scene.createEntity("Quit", &screen);
+        screen.addComponent<UiPauseScreen>().quitButton = quit;
+        scene.start();
+        screen.setActive(true);
+        EXPECT_EQ(quit.activeInHierarchy(), canQuit);
+        screen.find<UiPauseScreen>()->Quit();
+        EXPECT_EQ(world.quitRequested, canQuit);
+    }
 }
