@@ -89,15 +89,20 @@ TEST(AudioDevice, HeadlessRunsNeverOpenOneWithOrWithoutAWavFile) {
     EXPECT_EQ(std::filesystem::file_size(o.audioOutPath), 44u + 2u * 24000u);
 }
 
-TEST(AudioDevice, AWindowOpensItOnceAndFeedsItTheMixOrPlaysSilentlyWithOneLine) {
+// One windowed run per test, as in the game: a second SDL video start in one process sometimes finds no X11 (SDL
+// falls back to its offscreen driver), and the run would go headless.
+TEST(AudioDevice, AWindowOpensItOnceAndFeedsItTheMix) {
     testing_support::VirtualDisplay display;
     if (!display.ok()) GTEST_SKIP() << "no display and no Xvfb";
-    {
-        OpenerSwap swap;
-        ASSERT_EQ(app::run(options("window"), clickerScene), 0);
-        EXPECT_EQ(swap.opened, 1);
-        EXPECT_GT(peakOf(swap.played), 1000) << "the click reached the device";
-    }
+    OpenerSwap swap;
+    ASSERT_EQ(app::run(options("window"), clickerScene), 0);
+    EXPECT_EQ(swap.opened, 1);
+    EXPECT_GT(peakOf(swap.played), 1000) << "the click reached the device";
+}
+
+TEST(AudioDevice, AWindowWithoutADevicePlaysSilentlyWithOneLine) {
+    testing_support::VirtualDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no display and no Xvfb";
     OpenerSwap swap;
     swap.fail = true;
     ::testing::internal::CaptureStdout();
