@@ -133,6 +133,11 @@ struct BodyState {
 
     /// The body just became dynamic: it takes the motion its owner kept meanwhile.
     void takePendingMotion() { owner.takePendingMotion(); }
+    /// Kinematic with no Bullet body: the motion its owner keeps rests at zero, as Bullet's would.
+    void restMotion() {
+        owner.velocity_.value = Vec3(0);
+        owner.angularVelocity_.value = Vec3(0);
+    }
 
     /// Entity pose to body pose (centre of mass) and back.
     btTransform bodyPoseFromEntity() const;

@@ -554,7 +554,8 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
     Rigidbody& o = b.owner;
     if (!b.body && o.isKinematic() && (b.solids.empty() || maskFor(o.entity().layer()) == 0)) {
         // Kinematic and out of the world: nothing in Bullet would read it, so no Bullet body yet (its shape
-        // stays to be built when it joins).
+        // stays to be built when it joins). Its velocities rest at zero, as a kinematic rebuild leaves them.
+        b.restMotion();
         b.kinematic = true;
         b.mass = o.mass();
         b.gravity = o.useGravity();

@@ -212,6 +212,30 @@ TEST_F(PhysicsTest, ParkedBoneWakesOnItsKinematicFlagOrTheLayerMatrixAlone) {
     }
 }
 
+TEST_F(PhysicsTest, AParkedBoneThatGoesLimpStartsWithTheVelocityGivenWhileParked) {
+    // A parked bone has no Bullet body until it joins: what is set meanwhile must reach the body it gets.
+    PhysicsConfig& config = world.physics();
+    config.layerMask[12] = 0;
+    for (auto& row : config.layerMask) row &= ~(1u << 12);
+    Entity& bone = make("Bone", {0, 5, 0});
+    bone.setLayer(12);
+    box(bone, {0.3f, 0.3f, 0.3f}, true);
+    Rigidbody& rb = body(bone, true);
+    scene->start();
+    world.step(5);
+    EXPECT_EQ(bone.position(), Vec3(0, 5, 0));
+    rb.setVelocity({3, 0, 0});
+    EXPECT_EQ(rb.velocity(), Vec3(3, 0, 0));
+    rb.setUseGravity(false);
+    rb.setKinematic(false);
+    const double before = world.time().time;
+    world.step(30);
+    const float seconds = static_cast<float>(world.time().time - before);
+    EXPECT_NEAR(bone.position().x, 3 * seconds, 0.07f);
+    EXPECT_NEAR(bone.position().y, 5.0f, 1e-4f);
+    EXPECT_NEAR(rb.velocity().x, 3.0f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, KinematicBodyWithNothingInTheWorldTurnsSolidWhereItsEntityIsNow) {
     // Its trigger is all it has, so the body stays out of Bullet while the entity moves; once the collider turns
     // solid the body joins at the entity's present pose, and a falling box lands on it there.
