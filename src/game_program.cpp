@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <new>
+#include <sstream>
 #include <string>
 
 #include "autoplay/autoplay.h"
@@ -27,25 +29,43 @@ int play(int argc, char** argv) {
     // One content folder for the whole program: the window's renderer reads its textures from it too.
     if (options.contentDir.empty()) options.contentDir = host::content::defaultContentDir();
     const std::string contentDir = options.contentDir;
-    if (options.check) return host::content::checkAll(contentDir, std::cerr, options.sceneFile);
+    if (options.check) {
+        // Success goes to standard output; errors and their count to standard error.
+        std::ostringstream report;
+        const int code = host::content::checkAll(contentDir, report, options.sceneFile);
+        (code == 0 ? std::cout : std::cerr) << report.str();
+        return code;
+    }
     if (options.traceEvents) {
         std::cout << host::traceEvents().markdown();
         return 0;
     }
 
     game::autoplay::Autoplay autoplay(options);  // --autoplay: the bot; --level, --levels: whole levels to their end
+    std::unique_ptr<host::SceneSource> build;
+    if (options.sceneFile.empty()) {
+        build = host::content::makeBuildSource(contentDir);
+        const int count = build->sceneCount();
+        // A scene or level outside the build is a bad argument, like any other.
+        if (count > 0 && options.sceneGiven && options.scene >= count) {
+            std::cerr << "wallclash: --scene: expected a build index from 0 to " << count - 1 << ", got '"
+                      << options.scene << "'\n";
+            return 2;
+        }
+        if (count > 0 && !autoplay.plan(count)) return 2;
+    }
     return host::app::run(options, autoplay.hooks(), [&](host::World& world) {
         // A scene that fails to load logs every error and never starts; the program then exits with 1.
-        if (!options.sceneFile.empty()) {
+        if (!build) {
             world.setSceneSource(host::content::makeFileSource(options.sceneFile, contentDir));
             return world.loadScene(0);
         }
-        auto source = host::content::makeBuildSource(contentDir);
-        if (source->sceneCount() == 0 || !autoplay.plan(source->sceneCount())) return false;
+        const int count = build->sceneCount();
+        if (count == 0) return false;
         // Without --scene the player comes back to the level after the last one won (--level: the first asked for).
         const int scene = autoplay.firstLevel().value_or(
-            options.sceneGiven ? options.scene : game::resumeSceneIndex(world.settings(), source->sceneCount()));
-        world.setSceneSource(std::move(source));
+            options.sceneGiven ? options.scene : game::resumeSceneIndex(world.settings(), count));
+        world.setSceneSource(std::move(build));
         return world.loadScene(scene);
     });
 }

@@ -46,7 +46,7 @@ bool Autoplay::plan(int sceneCount) {
         for (int i = 0; i < sceneCount; ++i) levels.push_back(i);
     for (int level : levels)
         if (level >= sceneCount) {
-            host::logError("--level: build index " + std::to_string(level) + " is outside the build (" +
+            host::logError("wallclash: --level: build index " + std::to_string(level) + " is outside the build (" +
                            std::to_string(sceneCount) + " scenes, 0 to " + std::to_string(sceneCount - 1) + ")");
             return false;
         }

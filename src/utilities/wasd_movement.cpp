@@ -3,10 +3,13 @@
 
 #include "host/core/entity.h"
 #include "host/core/input.h"
+#include "host/core/scene.h"
 
 namespace game {
 
 void WASDMovement::declare(host::Fields<WASDMovement>& f) { HOST_FIELD(f, speed); }
+
+void WASDMovement::onCreate() { scene().system<host::LetterKeysTaken>(); }
 
 void WASDMovement::onFrame() {
     const float d = speed * delta();

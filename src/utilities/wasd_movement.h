@@ -13,6 +13,8 @@ public:
     float speed = 20;
 
     static void declare(host::Fields<WASDMovement>& f);
+    /// Takes the letters for itself: in its scene they no longer steer the ghost.
+    void onCreate() override;
     /// W and S move along +z and -z, D and A along +x and -x; opposite keys cancel, y never changes.
     void onFrame() override;
 };

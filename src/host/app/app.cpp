@@ -63,7 +63,13 @@ int run(const Options& o, RunHooks hooks, const std::function<bool(World&)>& pre
     auto worldOwner = std::make_unique<World>(o.seed);
     World& world = *worldOwner;
     world.canQuit = !platform::inBrowser();
-    const bool windowed = !o.headless && Window::displayAvailable();
+    // Without a display the player is told so and what to do: a game nobody can see is no fallback.
+    if (std::string why; !o.headless && !Window::displayAvailable(&why)) {
+        logError("wallclash: no display could be opened (" + why +
+                 "): start one (an X or Wayland session, or xvfb-run -a), or add --headless to run without a window");
+        return 1;
+    }
+    const bool windowed = !o.headless;
     std::vector<InputEvent> script;
     if (!o.inputPath.empty()) {
         std::string error;
@@ -73,8 +79,7 @@ int run(const Options& o, RunHooks hooks, const std::function<bool(World&)>& pre
         }
     }
     if (!o.recordPath.empty() && !windowed) {
-        logError(o.headless ? "--record needs a window: drop --headless"
-                            : "--record needs a display (no display found; try xvfb-run -a)");
+        logError("--record needs a window: drop --headless");
         return 1;
     }
     if (!o.tracePath.empty()) {
@@ -89,8 +94,7 @@ int run(const Options& o, RunHooks hooks, const std::function<bool(World&)>& pre
         return 1;
     }
     if (!o.screenshot.empty() && !windowed) {
-        logError(o.headless ? "--screenshot needs a window: drop --headless"
-                            : "--screenshot needs a display (no display found; try xvfb-run -a)");
+        logError("--screenshot needs a window: drop --headless");
         return 1;
     }
     // Headless runs (tests, bots, benchmarks) touch the player's settings only when given a file.
@@ -102,6 +106,7 @@ int run(const Options& o, RunHooks hooks, const std::function<bool(World&)>& pre
         if (!o.audioOutPath.empty() && !(audio = AudioOutput::start(world, o))) return 1;
         ScriptedInput input(std::move(script), {static_cast<float>(o.windowWidth), static_cast<float>(o.windowHeight)});
         input.setSource(hooks.input.get());
+        input.feed().allowReload(o.dev);
         world.setFrameDriver(&input);
         int code = 1;
         if (prepare(world))

@@ -393,8 +393,8 @@ void InputFeed::apply(World& world, const std::vector<InputEvent>& events) {
     for (const InputEvent& e : events) {
         switch (e.kind) {
             case InputKind::KeyDown:
-                // F5 reads the scene from disk again; the world does it at the end of the frame.
-                if (e.key == Key::F5) world.requestReload();
+                // F5 reads the scene from disk again (a development run); the world does it at the end of the frame.
+                if (e.key == Key::F5 && reloadAllowed_) world.requestReload();
                 // Escape over a failed reload's error list closes the list and does nothing else.
                 if (e.key == Key::Escape && !world.reloadErrors().empty()) {
                     world.dismissReloadErrors();
@@ -527,7 +527,11 @@ void InputFeed::apply(World& world, const std::vector<InputEvent>& events) {
         if (fingerStick_[1] >= 0) stickNumber(fingerStick_[1]).release();
         fingerStick_[1] = -1;
     }
-    Vec2 keys = ui::keyAxes(in.keyHeld(Key::Left), in.keyHeld(Key::Right), in.keyHeld(Key::Up), in.keyHeld(Key::Down));
+    // W, A, S and D steer like the arrows, unless they are the second player's or a keyboard mover's of the scene.
+    const bool letters = !in.twoPlayers && !scene.findSystem<LetterKeysTaken>();
+    auto held = [&](Key arrow, Key letter) { return in.keyHeld(arrow) || (letters && in.keyHeld(letter)); };
+    Vec2 keys =
+        ui::keyAxes(held(Key::Left, Key::A), held(Key::Right, Key::D), held(Key::Up, Key::W), held(Key::Down, Key::S));
     in.joystick = ui::combineAxes(stick_.axes(), keys, pad_);
     Vec2 keys2 = ui::keyAxes(in.keyHeld(Key::A), in.keyHeld(Key::D), in.keyHeld(Key::W), in.keyHeld(Key::S));
     in.joystick2 = ui::combineAxes(stick2_.axes(), keys2, pad2_);

@@ -104,13 +104,14 @@ private:
 };
 
 /// Turns a frame's input events into the world's InputState: keys held and pressed, the pointer, the on-screen
-/// joystick (a press in the lower half that no button takes), arrow keys and gamepad axes combined into the
-/// joystick axes, and the second player's (W, A, S, D, the second gamepad, and in a two-player scene the upper
-/// half's stick, which a second finger may hold while the first holds the lower one) into joystick2, buttons clicked by
-/// name, and the pause: Escape and focus loss pause (time scale 0) unless a screen is waiting for the player (a shown
-/// button that Return or Escape presses). The scene's pause screen, if it has one, is shown meanwhile and takes the
-/// pointer and the menu keys (its resume button, a tap off its buttons or Escape resume; Escape presses a shown back
-/// button first); without one a tap, Return or Escape resumes.
+/// joystick (a press in the lower half that no button takes), arrow keys, W A S D (unless the scene has two
+/// players or a keyboard mover of its own, see LetterKeysTaken) and gamepad axes combined into the joystick axes, and
+/// the second player's (W, A, S, D, the second gamepad, and in a two-player scene the upper half's stick, which a
+/// second finger may hold while the first holds the lower one) into joystick2, F5's reload in a development run,
+/// buttons clicked by name, and the pause: Escape and focus loss pause (time scale 0) unless a screen is waiting for
+/// the player (a shown button that Return or Escape presses). The scene's pause screen, if it has one, is shown
+/// meanwhile and takes the pointer and the menu keys (its resume button, a tap off its buttons or Escape resume;
+/// Escape presses a shown back button first); without one a tap, Return or Escape resumes.
 class InputFeed {
 public:
     /// Applies the events of this frame; call once per frame in the input step, even with no events.
@@ -127,6 +128,8 @@ public:
     /// Window size in pixels the pointer and the UI are laid out in.
     Vec2 windowSize() const { return size_; }
     void setWindowSize(Vec2 size) { size_ = size; }
+    /// Whether F5 reads the scene from disk again: only in a development run, never in the shipped game's.
+    void allowReload(bool allowed) { reloadAllowed_ = allowed; }
 
 private:
     /// Starts the stick of the half the finger went down in, if it is free; returns the stick taken (0 the
@@ -147,6 +150,7 @@ private:
     Vec2 pad2_{0, 0};
     bool paused_ = false;
     bool pausedByFocus_ = false;
+    bool reloadAllowed_ = false;
 };
 
 class InputSource;
@@ -159,6 +163,7 @@ public:
     void pollInput(World& world) override;
     void render(World&) override {}
     const InputFeed& feed() const { return feed_; }
+    InputFeed& feed() { return feed_; }
     /// Asked for its events every frame, after the script's; null for none. Not owned.
     void setSource(InputSource* source) { source_ = source; }
 

@@ -27,14 +27,16 @@ namespace {
 constexpr const char* kControls = R"(Controls:
   drag in the lower half of the window   the on-screen joystick
   arrow keys, a gamepad's left stick     the joystick axes
-  W, A, S, D                             move a keyboard mover (WASDMovement) and the board fixture's block
+  W, A, S, D                             the joystick axes, like the arrow keys (in a scene with a keyboard
+                                         mover, WASDMovement, they move that instead)
   Space                                  switch the board fixture's block between the sides; flash the turrets
   click or tap a button                  press it
   Tab, arrow keys on a screen            move the focus between its buttons
   Return                                 press the focused button, else the screen's main button (play, next, retry)
   Escape                                 pause and resume; back from the settings screen
   F11                                    fullscreen on and off (remembered, like the settings screen's switch)
-  F5                                     read the scene and its content from disk again and restart it
+  F5                                     in a development run only (--dev, --content or --scene-file): read the
+                                         scene and its content from disk again and restart it
 )";
 
 /// Help without CLI11's type syntax: each option shows the placeholder it was given ("--frames N").
@@ -178,7 +180,9 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream&
         };
     };
 
-    cli.add_flag("--headless", o.headless, "Run without a window and print a summary (default when no display)");
+    cli.add_flag("--headless", o.headless,
+                 "Run without a window and print a summary (without it and with no display the program says so and "
+                 "exits)");
     add("--frames", "N", "Stop after N frames (default 600 headless, no limit in a window)", [&](const std::string& t) {
         int n = 0;
         auto bad = readWhole(t, 1, n);
@@ -208,6 +212,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream&
     add("--content", "PATH",
         "Content folder (default: the one installed beside the program, else the project's content/)",
         keep(o.contentDir));
+    cli.add_flag("--dev", o.dev,
+                 "A development run: F5 reloads the scene from disk (also on with --content or --scene-file)");
     add("--trace", "PATH", "Write every game event as one JSON line to PATH", keep(o.tracePath));
     add("--input", "PATH", "Play the input script PATH (keys, axes, taps, drags, buttons by frame)", keep(o.inputPath));
     add("--record", "PATH", "Record the window's input as a script to PATH", keep(o.recordPath));
@@ -279,6 +285,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o, std::ostream&
         if (v->text.empty()) return fail(name + ": expected a value (" + v->option->get_option_text() + ")");
         if (auto bad = v->read(v->text)) return fail(name + ": " + *bad);
     }
+    if (cli.count("--content") || cli.count("--scene-file")) o.dev = true;
     // Whole levels are played by the bot, headless, from the build.
     const bool levels = cli.count("--level") + cli.count("--levels") > 0;
     if (cli.count("--level") && cli.count("--levels")) return fail("--level: give --level or --levels, not both");

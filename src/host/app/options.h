@@ -25,6 +25,8 @@ struct Options {
     int windowHeight = 960;
     bool windowSizeGiven = false;
     std::string contentDir;  ///< Content folder; empty: the one the program was built with.
+    /// A development run (--dev, --content or --scene-file): F5 reloads the scene from disk.
+    bool dev = false;
     std::string tracePath;   ///< Write the event trace (JSON lines) here.
     std::string inputPath;   ///< Play this input script.
     std::string recordPath;  ///< Record the window's input as a script here.

@@ -72,39 +72,54 @@ struct Window::Impl {
 
 // ---- setup
 
-bool Window::displayAvailable() {
+bool Window::displayAvailable(std::string* why) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    auto no = [&](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
 #ifdef __linux__
-    // With neither an X nor a Wayland display, SDL falls back to drivers nobody can see: run headless instead.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) return false;
+    // With neither an X nor a Wayland display, SDL falls back to drivers nobody can see.
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
+        return no("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    // Only the display named is tried: no second driver's complaint, no fallback nobody sees.
+    if (!set("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, set("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
 #endif
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const char* display = std::getenv("WAYLAND_DISPLAY");
+        if (!display || !*display) display = std::getenv("DISPLAY");
+        return no("cannot open the display '" + std::string(display ? display : "") + "': " + SDL_GetError());
+    }
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "";
-    bool ok = SDL_GetNumVideoDisplays() > 0 && name != "offscreen" && name != "dummy";
+    if (SDL_GetNumVideoDisplays() <= 0 || name == "offscreen" || name == "dummy") {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return no("SDL's video driver '" + name + "' shows nothing on a screen");
+    }
     // Starting SDL's video takes tens of milliseconds (the display connection, D-Bus): the window that follows
     // a yes keeps it, and the window's SDL_Quit ends it.
-    if (!ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return ok;
+    return true;
 }
 
 Window::Window(World& world, const Options& o) : impl_(std::make_unique<Impl>()), world_(world), options_(o) {
     Impl& w = *impl_;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
         throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
-    // A size given on the command line is taken as it is; a remembered one may come from another display.
-    WindowRect place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), o.windowWidth,
-                     o.windowHeight};
-    if (!o.windowSizeGiven) {
-        SDL_Rect usable{0, 0, 0, 0};
-        if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = {0, 0, 1280, 1024};
-        int wantW = o.windowWidth, wantH = o.windowHeight;
-        if (world.settings().hasKey(kWidthKey) && world.settings().hasKey(kHeightKey)) {
-            wantW = world.settings().getInt(kWidthKey);
-            wantH = world.settings().getInt(kHeightKey);
-        }
-        place = fitToDisplay(wantW, wantH, {usable.x, usable.y, usable.w, usable.h});
+    // A size given on the command line is kept where it fits; a remembered one may come from another display.
+    // Either is fitted so that the title bar and the bottom edge stay on the screen.
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = {0, 0, 1280, 1024};
+    const WindowRect area{usable.x, usable.y, usable.w, usable.h};
+    int wantW = o.windowWidth, wantH = o.windowHeight;
+    if (!o.windowSizeGiven && world.settings().hasKey(kWidthKey) && world.settings().hasKey(kHeightKey)) {
+        wantW = world.settings().getInt(kWidthKey);
+        wantH = world.settings().getInt(kHeightKey);
     }
+    const WindowRect place = fitToDisplay(wantW, wantH, area, {}, !o.windowSizeGiven);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -113,6 +128,20 @@ Window::Window(World& world, const Options& o) : impl_(std::make_unique<Impl>())
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     w.window = SDL_CreateWindow("Wall Clash", place.x, place.y, place.width, place.height, flags);
     if (!w.window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+    // Where the window manager says how big its frame really is, the window is fitted again inside it (a window
+    // manager that places the frame, not the inside, at the position asked for pushes the bottom edge down).
+    WindowFrame frame;
+    if (SDL_GetWindowBordersSize(w.window, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
+        frame.top + frame.bottom + frame.left + frame.right > 0) {
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(w.window, &x, &y);
+        if (y - frame.top < area.y || y + place.height + frame.bottom > area.y + area.height ||
+            x - frame.left < area.x || x + place.width + frame.right > area.x + area.width) {
+            const WindowRect inside = fitToDisplay(place.width, place.height, area, frame, false);
+            SDL_SetWindowSize(w.window, inside.width, inside.height);
+            SDL_SetWindowPosition(w.window, inside.x, inside.y);
+        }
+    }
     // In the browser the page's CSS sizes the canvas: a minimum would stretch the drawing past it.
     if (!platform::inBrowser())
         SDL_SetWindowMinimumSize(w.window, std::min(kMinWindowWidth, place.width),
@@ -148,6 +177,7 @@ Window::Window(World& world, const Options& o) : impl_(std::make_unique<Impl>())
     w.ui = std::make_unique<ui::UiRenderer>(es);
     for (int i = 0; i < SDL_NumJoysticks() && !w.pad2; ++i)
         if (SDL_IsGameController(i)) w.openPad(i);
+    feed_.allowReload(o.dev);
     world.setFrameDriver(this);
 }
 

@@ -18,9 +18,9 @@ class InputSource;
 
 class Window : public FrameDriver {
 public:
-    /// Whether SDL can open a window here (a display is there). When it can, SDL's video stays started for the
-    /// window to come.
-    static bool displayAvailable();
+    /// Whether SDL can open a window here (a display is there); when not, `why` says what is missing. When it
+    /// can, SDL's video stays started for the window to come.
+    static bool displayAvailable(std::string* why = nullptr);
     /// Opens the window (size from options, else the remembered size fitted to the display, else 540 x 960)
     /// and sets itself as the world's frame driver. Throws std::runtime_error with the reason when the window
     /// or GL cannot be had.

@@ -6,19 +6,24 @@
 
 namespace host::app {
 
-WindowRect fitToDisplay(int width, int height, WindowRect usable) {
-    const int maxW = std::max(usable.width, 1), maxH = std::max(usable.height - kTitleBarRoom, 1);
+WindowRect fitToDisplay(int width, int height, WindowRect usable, WindowFrame frame, bool raiseToMinimum) {
+    const int maxW = std::max(usable.width - frame.left - frame.right, 1);
+    const int maxH = std::max(usable.height - frame.top - frame.bottom, 1);
     double scale = std::min(
         {1.0, static_cast<double>(maxW) / std::max(width, 1), static_cast<double>(maxH) / std::max(height, 1)});
     int w = static_cast<int>(std::lround(std::max(width, 1) * scale));
     int h = static_cast<int>(std::lround(std::max(height, 1) * scale));
-    w = std::clamp(w, std::min(kMinWindowWidth, maxW), maxW);
-    h = std::clamp(h, std::min(kMinWindowHeight, maxH), maxH);
+    if (raiseToMinimum) {
+        w = std::max(w, std::min(kMinWindowWidth, maxW));
+        h = std::max(h, std::min(kMinWindowHeight, maxH));
+    }
+    w = std::clamp(w, 1, maxW);
+    h = std::clamp(h, 1, maxH);
     WindowRect r;
     r.width = w;
     r.height = h;
-    r.x = usable.x + (usable.width - w) / 2;
-    r.y = usable.y + kTitleBarRoom + (maxH - h) / 2;
+    r.x = usable.x + frame.left + (maxW - w) / 2;
+    r.y = usable.y + frame.top + (maxH - h) / 2;
     return r;
 }
 

@@ -16,9 +16,16 @@ inline constexpr int kMinWindowWidth = 400, kMinWindowHeight = 480;
 /// Room kept above the window for the window manager's title bar, pixels.
 inline constexpr int kTitleBarRoom = 48;
 
-/// A remembered size fitted to a display's usable area: scaled down as a whole until it fits below a title bar
-/// (so a portrait window stays portrait), then raised to the minimum size where the area allows; centred.
-WindowRect fitToDisplay(int width, int height, WindowRect usable);
+/// What a window manager puts around a window, pixels: before the window opens only a title bar is guessed.
+struct WindowFrame {
+    int top = kTitleBarRoom, bottom = 0, left = 0, right = 0;
+};
+
+/// A requested or remembered size fitted to a display's usable area: scaled down as a whole until it fits with
+/// its frame (so a portrait window stays portrait, and neither its title bar nor its bottom edge is off the
+/// screen), then raised to the minimum size where the area allows (unless `raiseToMinimum` is false: a size asked
+/// for that fits is kept); centred. The rectangle is the window's inside, without the frame.
+WindowRect fitToDisplay(int width, int height, WindowRect usable, WindowFrame frame = {}, bool raiseToMinimum = true);
 
 /// The window icon: a 3 x 3 wall of cells in the two sides' colours, `size` x `size` RGBA pixels, rows top down.
 std::vector<std::uint8_t> iconPixels(int size);

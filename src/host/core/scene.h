@@ -30,6 +30,13 @@ public:
     virtual void physicsStep(float /*fixedDelta*/) {}
 };
 
+/// Present in a scene whose components read W, A, S and D themselves (a keyboard mover): those letters then
+/// leave the joystick axes to the arrow keys. A component claims them with `scene.system<LetterKeysTaken>()`.
+class LetterKeysTaken : public SceneSystem {
+public:
+    explicit LetterKeysTaken(Scene&) {}
+};
+
 class Scene {
 public:
     Scene(World& world, std::string name);

@@ -207,6 +207,7 @@ TEST(ScriptedInput, KeysPadAndADragInTheLowerHalfMakeTheJoystickAxes) {
         "1 key down right\n"
         "2 key down w\n"
         "2 key up right\n"
+        "3 key up w\n"
         "3 axes 0 -0.5\n"
         "4 axes 0 0\n"
         "4 drag 270 800 330 800 2\n"  // 60 of the stick's 120 pixels to the right
@@ -215,12 +216,12 @@ TEST(ScriptedInput, KeysPadAndADragInTheLowerHalfMakeTheJoystickAxes) {
         bool wHeld;
         Vec2 axes;
     } frames[] = {
-        {false, {1, 0}},     // frame 1: the right arrow
-        {true, {0, 0}},      // 2: W went down, the arrow came up
-        {true, {0, -0.5f}},  // 3: the pad
-        {true, {0, 0}},      // 4: the stick pressed, not yet moved
-        {true, {0.25f, 0}},  // 5: halfway through the drag
-        {true, {0, 0}},      // 6: the drag ends with the pointer up
+        {false, {1, 0}},      // frame 1: the right arrow
+        {true, {0, 1}},       // 2: W went down and steers like the up arrow, the right arrow came up
+        {false, {0, -0.5f}},  // 3: the pad
+        {false, {0, 0}},      // 4: the stick pressed, not yet moved
+        {false, {0.25f, 0}},  // 5: halfway through the drag
+        {false, {0, 0}},      // 6: the drag ends with the pointer up
     };
     for (const Expect& e : frames) {
         s.world.step(1);
@@ -232,6 +233,15 @@ TEST(ScriptedInput, KeysPadAndADragInTheLowerHalfMakeTheJoystickAxes) {
     s.world.step(2);
     EXPECT_TRUE(s.in().pointerDown);
     EXPECT_FALSE(s.input->feed().stick().active()) << "a press on a button leaves the stick alone";
+}
+
+TEST(ScriptedInput, AKeyboardMoverInTheSceneKeepsTheLettersToItself) {
+    ScriptedScene s("1 key down a\n1 key down up\n");
+    s.world.scene().system<LetterKeysTaken>();  // what a WASDMovement does when it is created
+    s.world.step(1);
+    EXPECT_TRUE(s.in().keyHeld(Key::A));
+    EXPECT_NEAR(s.in().joystick.x, 0, 1e-5) << "A moves the mover, not the ghost";
+    EXPECT_NEAR(s.in().joystick.y, 1, 1e-5) << "the arrows still steer";
 }
 
 TEST(ScriptedInput, EscapeAndPauseStopTheGameAndATapResumesIt) {

@@ -61,6 +61,7 @@ struct ReloadRun {
         else
             world.setSceneSource(std::make_unique<content::BuildSource>(dir.string()));
         EXPECT_TRUE(world.loadScene(0));
+        driver.feed.allowReload(true);  // a development run
         world.setFrameDriver(&driver);
     }
     ~ReloadRun() {

@@ -28,6 +28,19 @@ TEST(WindowSetup, ARememberedSizeFitsTheDisplayBelowATitleBarAndStaysPortrait) {
         EXPECT_LE(r.x + r.width, screen.x + screen.width);
         EXPECT_LE(r.y + r.height, screen.y + screen.height);
     }
+    // A size asked for is kept where it fits, fitted where it does not; a known frame (title bar, bottom border)
+    // is kept on the screen too.
+    const WindowFrame frame{30, 20, 2, 2};
+    struct Asked {
+        int w, h;
+        int expectW, expectH;
+    } asked[] = {{64, 64, 64, 64}, {1080, 1920, 548, 974}};
+    for (const Asked& c : asked) {
+        WindowRect r = fitToDisplay(c.w, c.h, screen, frame, false);
+        EXPECT_EQ(std::tie(r.width, r.height), std::tie(c.expectW, c.expectH)) << c.w << "x" << c.h;
+        EXPECT_GE(r.y - frame.top, screen.y) << c.w << "x" << c.h;
+        EXPECT_LE(r.y + r.height + frame.bottom, screen.y + screen.height) << c.w << "x" << c.h;
+    }
     // A second display to the right, and one smaller than the minimum.
     WindowRect right = fitToDisplay(540, 960, {1280, 0, 1920, 1080});
     EXPECT_GE(right.x, 1280);
