@@ -238,7 +238,8 @@ def scene(index, L, versus=False):
     a(f"    position: {vec(*cam)}")
     a("    rotation: [17, 0, 0]")
     a("    components:")
-    a("      Camera: { fieldOfView: 46, fitAspect: 0.62, backgroundColor: [0.13, 0.15, 0.2, 1] }")
+    # A sky from a pale horizon to a deep blue overhead, with a glow round the sun.
+    a("      Camera: { fieldOfView: 46, fitAspect: 0.62, backgroundColor: [0.66, 0.77, 0.88, 1], skyColor: [0.16, 0.34, 0.64, 1] }")
     a("      # A short shake when a turret takes a blow, a stronger one when it falls.")
     a("      CameraShake: { HitAmplitude: 0.06, HitDuration: 0.22, FallAmplitude: 0.32, FallDuration: 0.75, Frequency: 17 }")
     a("      UiManager: { WinScreen: Canvas/WinScreen, LoseScreen: Canvas/LoseScreen, StartScreen: Canvas/StartScreen, "

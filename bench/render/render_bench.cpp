@@ -1,7 +1,8 @@
 // Rendering cost of a crowded scene: 2,000 cubes and 200 swinging 12-box figures at 540 x 960.
 // BM_DrawList measures batching alone (no GL). The GL comparison (run under xvfb-run -a) draws the same scene two
 // ways in one run, in alternating rounds: through our components (World frame + GlRenderer) and with a minimal
-// instanced OpenGL 3.3 program written below (plain arrays, one lit untextured shader, culled, 6 draw calls).
+// instanced OpenGL 3.3 program written below (plain arrays, one lit untextured shader, culled, 6 draw calls, and a
+// 1024 x 1024 shadow map drawn from the light first with 6 more, sampled with four taps like ours).
 // It prints a row per scene: both frame rates, their `ratio` (goal >= 0.9), the draw calls and the heap allocations
 // per frame of each. The process keeps its freed heap as the game's window does (platform::keepFrameHeap), which
 // both renderers share: Mesa frees and regrows buffers every frame.
@@ -67,7 +68,7 @@ void buildScene(World& world) {
     scene.setMainCamera(cam);
     Entity& sun = scene.createEntity("Sun");
     sun.setRotation(sunRotation());
-    sun.addComponent<Light>();
+    sun.addComponent<Light>().shadowDistance = 120;  // shadows over the whole crowd, as the minimal program casts
     std::vector<MaterialRef> mats;
     for (int i = 0; i < kMaterials; ++i) {
         auto m = std::make_shared<Material>();
@@ -130,24 +131,53 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
 uniform mat4 uViewProj;
+uniform mat4 uShadowViewProj;
 out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vShadow;
 void main() {
     vNormal = mat3(aModel) * aNormal;
-    gl_Position = uViewProj * aModel * vec4(aPos, 1.0);
+    vec4 world = aModel * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vShadow = uShadowViewProj * world;
+    gl_Position = uViewProj * world;
 }
 )";
 const char* kMinimalFragment = R"(#version 330 core
 in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vShadow;
 uniform vec3 uColor;
 uniform vec3 uLightDir;
+uniform vec3 uEye;
+uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 void main() {
-    // The same light as the scene's default Light: wrapped diffuse plus a sky/ground ambient.
-    vec3 n = normalize(vNormal);
-    float diffuse = max(0.0, (dot(n, -uLightDir) + 0.4) / 1.4);
-    vec3 ambient = mix(vec3(0.25, 0.23, 0.2), vec3(0.45, 0.5, 0.6), n.y * 0.5 + 0.5);
-    fragColor = vec4(uColor * (ambient + vec3(1.0, 0.96, 0.9) * diffuse), 1.0);
+    // The same light as the scene's default Light: wrapped diffuse in the shadow map's four taps, a highlight, a
+    // rim and a sky/ground ambient.
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    float t = 1.0 / 1024.0, sun = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-0.5, -1.5) * t, p.z)) +
+        texture(uShadowMap, vec3(p.xy + vec2(1.5, -0.5) * t, p.z)) +
+        texture(uShadowMap, vec3(p.xy + vec2(0.5, 1.5) * t, p.z)) +
+        texture(uShadowMap, vec3(p.xy + vec2(-1.5, 0.5) * t, p.z)));
+    vec3 n = normalize(vNormal), v = normalize(uEye - vWorld);
+    float facing = dot(n, -uLightDir);
+    float diffuse = max(0.0, (facing + 0.4) / 1.4) * sun;
+    float highlight = pow(max(dot(n, normalize(v - uLightDir)), 0.0), 24.0) * 0.22 * sun * step(0.0, facing);
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.25;
+    vec3 sky = vec3(0.45, 0.5, 0.6), light = vec3(1.0, 0.96, 0.9);
+    vec3 ambient = mix(vec3(0.25, 0.23, 0.2), sky, n.y * 0.5 + 0.5);
+    fragColor = vec4(uColor * (ambient + light * diffuse) + light * highlight + sky * rim, 1.0);
 }
+)";
+const char* kMinimalDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in mat4 aModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * aModel * vec4(aPos, 1.0); }
+)";
+const char* kMinimalDepthFragment = R"(#version 330 core
+void main() {}
 )";
 
 GLuint compileShader(GLenum type, const char* src) {
@@ -165,20 +195,51 @@ GLuint compileShader(GLenum type, const char* src) {
     return s;
 }
 
+GLuint linkProgram(const char* vertex, const char* fragment) {
+    GLuint program = glCreateProgram();
+    GLuint vs = compileShader(GL_VERTEX_SHADER, vertex), fs = compileShader(GL_FRAGMENT_SHADER, fragment);
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    return program;
+}
+
 class MinimalProgram {
 public:
     MinimalProgram() {
-        program_ = glCreateProgram();
-        GLuint vs = compileShader(GL_VERTEX_SHADER, kMinimalVertex),
-               fs = compileShader(GL_FRAGMENT_SHADER, kMinimalFragment);
-        glAttachShader(program_, vs);
-        glAttachShader(program_, fs);
-        glLinkProgram(program_);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
+        program_ = linkProgram(kMinimalVertex, kMinimalFragment);
+        depthProgram_ = linkProgram(kMinimalDepthVertex, kMinimalDepthFragment);
         uViewProj_ = glGetUniformLocation(program_, "uViewProj");
         uColor_ = glGetUniformLocation(program_, "uColor");
         uLightDir_ = glGetUniformLocation(program_, "uLightDir");
+        uEye_ = glGetUniformLocation(program_, "uEye");
+        uShadowViewProj_ = glGetUniformLocation(program_, "uShadowViewProj");
+        uDepthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
+        // The shadow map, and the light's view of the whole crowd fitted once: the scene is known in advance.
+        glGenTextures(1, &shadowMap_);
+        glBindTexture(GL_TEXTURE_2D, shadowMap_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1024, 1024, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glGenFramebuffers(1, &shadowFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+        glDrawBuffer(GL_NONE);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const Vec3 sun = sunRotation() * axis::forward;
+        glm::mat4 light = glm::lookAt(Vec3{0}, sun, Vec3{0, 1, 0});
+        Vec3 lo{1e30f}, hi{-1e30f};
+        for (Vec3 corner : {Vec3{-26, -1, -12}, Vec3{26, 26, 12}, Vec3{-26, 26, -12}, Vec3{26, -1, 12},
+                            Vec3{-26, -1, 12}, Vec3{26, 26, -12}, Vec3{-26, 26, 12}, Vec3{26, -1, -12}}) {
+            Vec3 l = Vec3(light * glm::vec4(corner, 1));
+            lo = glm::min(lo, l);
+            hi = glm::max(hi, l);
+        }
+        shadowViewProj_ = glm::ortho(lo.x, hi.x, lo.y, hi.y, -hi.z - 1, -lo.z + 1) * light;
         meshes_[0] = upload(*Mesh::builtin("mesh/cube"));
         meshes_[1] = upload(*Mesh::builtin("mesh/capsule"));
         glGenBuffers(1, &instances_);
@@ -197,7 +258,10 @@ public:
             glDeleteBuffers(1, &m.ebo);
         }
         glDeleteBuffers(1, &instances_);
+        glDeleteFramebuffers(1, &shadowFbo_);
+        glDeleteTextures(1, &shadowMap_);
         glDeleteProgram(program_);
+        glDeleteProgram(depthProgram_);
     }
 
     /// Advances the swings and draws one frame: batches 0..3 cubes per material, 4..5 figures per material.
@@ -214,10 +278,33 @@ public:
                 batch(kMaterials + f % 2).push_back(chain);
             }
         }
+        // Every batch's models are uploaded once and drawn twice: into the shadow map, then lit.
+        glBindBuffer(GL_ARRAY_BUFFER, instances_);
+        GLintptr offsets[kMaterials + 2];
+        GLintptr offset = 0;
+        for (int k = 0; k < kMaterials + 2; ++k) {
+            auto bytes = static_cast<GLsizeiptr>(models_[k].size() * sizeof(glm::mat4));
+            glBufferSubData(GL_ARRAY_BUFFER, offset, bytes, models_[k].data());
+            offsets[k] = offset;
+            offset += bytes;
+        }
+        drawCalls_ = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, 1024, 1024);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        glUseProgram(depthProgram_);
+        glUniformMatrix4fv(uDepthViewProj_, 1, GL_FALSE, &shadowViewProj_[0][0]);
+        for (int k = 0; k < kMaterials + 2; ++k) drawBatch(k, offsets[k]);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
         glViewport(0, 0, kWidth, kHeight);
         glClearColor(0.19f, 0.30f, 0.47f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
         glEnable(GL_CULL_FACE);
         glFrontFace(GL_CW);  // the left-handed view below mirrors the meshes' counter-clockwise faces
         glUseProgram(program_);
@@ -225,31 +312,32 @@ public:
         glm::mat4 vp = glm::perspectiveLH_NO(glm::radians(kFov), float(kWidth) / kHeight, 0.3f, 1000.f) *
                        glm::lookAtLH(kEye, kEye + r * axis::forward, r * axis::up);
         glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, &vp[0][0]);
+        glUniformMatrix4fv(uShadowViewProj_, 1, GL_FALSE, &shadowViewProj_[0][0]);
         Vec3 light = sunRotation() * axis::forward;
         glUniform3f(uLightDir_, light.x, light.y, light.z);
-        glBindBuffer(GL_ARRAY_BUFFER, instances_);
-        GLintptr offset = 0;
-        drawCalls_ = 0;
+        glUniform3f(uEye_, kEye.x, kEye.y, kEye.z);
+        glBindTexture(GL_TEXTURE_2D, shadowMap_);
         for (int k = 0; k < kMaterials + 2; ++k) {
-            const Gpu& m = meshes_[k < kMaterials ? 0 : 1];
-            auto bytes = static_cast<GLsizeiptr>(models_[k].size() * sizeof(glm::mat4));
-            glBufferSubData(GL_ARRAY_BUFFER, offset, bytes, models_[k].data());
-            glBindVertexArray(m.vao);
-            for (GLuint c = 0; c < 4; ++c)
-                glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
-                                      reinterpret_cast<void*>(offset + static_cast<GLintptr>(sizeof(glm::vec4) * c)));
             Color col = materialColor(k < kMaterials ? k : k - kMaterials);
             glUniform3f(uColor_, col.r, col.g, col.b);
-            glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(models_[k].size()));
-            ++drawCalls_;
-            offset += bytes;
+            drawBatch(k, offsets[k]);
         }
         glBindVertexArray(0);
     }
     int drawCalls() const { return drawCalls_; }
 
 private:
+    void drawBatch(int k, GLintptr offset) {
+        const Gpu& m = meshes_[k < kMaterials ? 0 : 1];
+        glBindVertexArray(m.vao);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                                  reinterpret_cast<void*>(offset + static_cast<GLintptr>(sizeof(glm::vec4) * c)));
+        glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(models_[k].size()));
+        ++drawCalls_;
+    }
+
     struct Gpu {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei count = 0;
@@ -286,8 +374,9 @@ private:
         return models_[k];
     }
 
-    GLuint program_ = 0, instances_ = 0;
-    GLint uViewProj_ = -1, uColor_ = -1, uLightDir_ = -1;
+    GLuint program_ = 0, depthProgram_ = 0, instances_ = 0, shadowMap_ = 0, shadowFbo_ = 0;
+    GLint uViewProj_ = -1, uColor_ = -1, uLightDir_ = -1, uEye_ = -1, uShadowViewProj_ = -1, uDepthViewProj_ = -1;
+    glm::mat4 shadowViewProj_{1};
     Gpu meshes_[2];
     std::vector<glm::mat4> models_[kMaterials + 2];
     float phases_[kFigures * kBones] = {};

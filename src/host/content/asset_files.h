@@ -11,7 +11,7 @@
 
 namespace host::content {
 
-/// The texture names that need no file ("checker", "grid", "stripes", "white").
+/// The texture names that need no file ("checker", "grid", "stripes", "paving", "white").
 bool isBuiltinTexture(std::string_view name);
 
 /// A material from the text of one materials.yaml entry:

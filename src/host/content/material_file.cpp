@@ -100,7 +100,7 @@ void readEntry(const YAML::Node& d, Material& m) {
 }  // namespace
 
 bool isBuiltinTexture(std::string_view name) {
-    return name == "checker" || name == "grid" || name == "stripes" || name == "white";
+    return name == "checker" || name == "grid" || name == "stripes" || name == "paving" || name == "white";
 }
 
 std::string located(const YAML::Mark& mark, const std::string& message) {

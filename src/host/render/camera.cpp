@@ -15,6 +15,7 @@ void Camera::declare(Fields<Camera>& f) {
     HOST_FIELD(f, nearClip, atLeast(0.0001));
     HOST_FIELD(f, farClip, atLeast(0.001));
     HOST_FIELD(f, backgroundColor);
+    HOST_FIELD(f, skyColor);
 }
 
 glm::mat4 Camera::viewMatrix() const {

@@ -19,8 +19,11 @@ public:
     /// Clip planes, world units.
     float nearClip = 0.3f;
     float farClip = 1000.0f;
-    /// Clear colour behind the scene.
+    /// Clear colour behind the scene; with a sky colour, the sky's colour at the horizon.
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+    /// The sky straight up: behind the scene runs a gradient from backgroundColor at the horizon to this, with a
+    /// glow round the sun. Alpha 0 (the default): no sky, the plain background colour.
+    Color skyColor{0, 0, 0, 0};
 
     /// World to view matrix (right-handed GL view space, so +z forward becomes -z).
     glm::mat4 viewMatrix() const;

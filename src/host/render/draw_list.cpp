@@ -2,6 +2,8 @@
 #include "host/render/draw_list.h"
 
 #include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <unordered_map>
 
 #include "host/render/line_renderer.h"
@@ -68,6 +70,52 @@ bool frontFaceClockwise(const glm::mat4& viewProj, bool mirroredModel) {
     // A projection that keeps orientation turns outward counter-clockwise faces clockwise for a viewer looking
     // down +z in normalised device space (the left-handed view our cameras use); a mirrored model swaps again.
     return (glm::determinant(viewProj) > 0) != mirroredModel;
+}
+
+bool shadowViewProj(const DrawList& list, const Camera& camera, float aspect, Vec3 lightDir, float distance,
+                    int mapSize, glm::mat4& out) {
+    const Vec3 up = std::abs(lightDir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+    const glm::mat4 light = glm::lookAt(Vec3{0}, lightDir, up);  // light space looks along -z
+    const glm::mat3 lightAbs = glm::mat3(glm::abs(light[0]), glm::abs(light[1]), glm::abs(light[2]));
+    constexpr float kHuge = 1e30f;
+    // What receives shadows: the camera's view from its near plane out to `distance`, in light space.
+    const glm::mat4 toWorld = glm::inverse(camera.projectionMatrix(aspect) * camera.viewMatrix());
+    const float reach =
+        std::clamp((distance - camera.nearClip) / std::max(camera.farClip - camera.nearClip, 1e-6f), 0.0f, 1.0f);
+    Vec3 rMin{kHuge}, rMax{-kHuge};
+    for (int corner = 0; corner < 4; ++corner) {
+        const float x = (corner & 1) ? 1.f : -1.f, y = (corner & 2) ? 1.f : -1.f;
+        glm::vec4 n = toWorld * glm::vec4(x, y, -1, 1), f = toWorld * glm::vec4(x, y, 1, 1);
+        const Vec3 nearPoint = Vec3(n) / n.w, farPoint = Vec3(f) / f.w;
+        for (const Vec3& p : {nearPoint, nearPoint + (farPoint - nearPoint) * reach}) {
+            const Vec3 l = Vec3(light * glm::vec4(p, 1));
+            rMin = glm::min(rMin, l);
+            rMax = glm::max(rMax, l);
+        }
+    }
+    // What casts: the opaque batches' bounding boxes, in light space.
+    Vec3 cMin{kHuge}, cMax{-kHuge};
+    for (const Batch& b : list.opaque) {
+        const Vec3 centre = (b.mesh->boundsMin + b.mesh->boundsMax) * 0.5f;
+        const Vec3 half = (b.mesh->boundsMax - b.mesh->boundsMin) * 0.5f;
+        for (const glm::mat4& m : b.models) {
+            const Vec3 c = Vec3(light * (m * glm::vec4(centre, 1)));
+            const glm::mat3 mAbs(glm::abs(Vec3(m[0])), glm::abs(Vec3(m[1])), glm::abs(Vec3(m[2])));
+            const Vec3 e = lightAbs * (mAbs * half);
+            cMin = glm::min(cMin, c - e);
+            cMax = glm::max(cMax, c + e);
+        }
+    }
+    const Vec2 lo = glm::max(Vec2(rMin), Vec2(cMin)), hi = glm::min(Vec2(rMax), Vec2(cMax));
+    if (lo.x >= hi.x || lo.y >= hi.y) return false;
+    // A square of whole world units whose centre moves in whole texels: the map's texels keep their place.
+    const float size = std::ceil(std::max(hi.x - lo.x, hi.y - lo.y) + 0.5f);
+    const float texel = size / static_cast<float>(std::max(mapSize, 1));
+    const Vec2 mid = glm::floor((lo + hi) * 0.5f / texel) * texel;
+    // Depth: from the caster nearest the light to the farthest caster or receiver.
+    const float nearZ = -cMax.z - 0.5f, farZ = -std::min(cMin.z, rMin.z) + 0.5f;
+    out = glm::ortho(mid.x - size / 2, mid.x + size / 2, mid.y - size / 2, mid.y + size / 2, nearZ, farZ) * light;
+    return true;
 }
 
 Camera* findCamera(Scene& scene) {

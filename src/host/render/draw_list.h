@@ -81,6 +81,13 @@ void buildDrawList(Scene& scene, const Camera& camera, float aspect, DrawList& o
 /// meshes wound counter-clockwise seen from outside, drawn with viewProj and a mirrored or plain model.
 bool frontFaceClockwise(const glm::mat4& viewProj, bool mirroredModel);
 
+/// The light's view-projection for a shadow map of `mapSize` texels square, for light travelling along `lightDir`
+/// (unit): fitted around what the camera sees out to `distance` (world units) and every opaque batch of `list`
+/// that can cast into it, snapped to whole texels so the shadows stand still while the camera does. False when no
+/// caster is near the view (nothing to draw into the map).
+bool shadowViewProj(const DrawList& list, const Camera& camera, float aspect, Vec3 lightDir, float distance,
+                    int mapSize, glm::mat4& out);
+
 /// The camera that draws the scene: the scene's main camera entity's Camera, else the first Camera; null if none.
 Camera* findCamera(Scene& scene);
 

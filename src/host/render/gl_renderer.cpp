@@ -28,10 +28,14 @@ layout(location = 5) in vec4 aModel1;
 layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
 uniform mat4 uViewProj;
+uniform mat4 uShadowViewProj;
+uniform float uShadowNormalOffset;
 uniform vec4 uUvTransform;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vWorld;
+out vec4 vShadow;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     // Scale divided out per axis: exact for the scaled boxes and capsules the game uses, and cheap.
@@ -40,7 +44,11 @@ void main() {
     vNormal = normalize(m3 * (aNormal / max(s2, vec3(1e-12))));
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
     vColor = aColor;
-    gl_Position = uViewProj * model * vec4(aPos, 1.0);
+    vec4 world = model * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    // Looked up a little off the surface, along its normal, so a lit face does not shadow itself.
+    vShadow = uShadowViewProj * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);
+    gl_Position = uViewProj * world;
 }
 )";
 
@@ -49,27 +57,96 @@ const char* kFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vWorld;
+in vec4 vShadow;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
+uniform highp sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
+uniform float uShadowOn;
+uniform vec3 uEye;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform float uUnlit;
 out vec4 fragColor;
+// How much of the sun reaches this point: four filtered taps of the shadow map, a soft edge of about two texels.
+float sunlight() {
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    // Outside the map (past the shadows' reach) everything is lit.
+    if (uShadowOn < 0.5 || p.z > 1.0 || any(greaterThan(abs(p.xy - 0.5), vec2(0.5)))) return 1.0;
+    float lit = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -1.5) * uShadowTexel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(1.5, -0.5) * uShadowTexel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 1.5) * uShadowTexel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-1.5, 0.5) * uShadowTexel, p.z));
+    return lit * 0.25;
+}
 void main() {
 #ifdef TEXTURED
     vec4 base = uColor * vColor * texture(uMainTex, vUv);
 #else
     vec4 base = uColor * vColor;
 #endif
+    if (uUnlit > 0.5) {
+        fragColor = base;
+        return;
+    }
     vec3 n = normalize(vNormal);
+    vec3 toEye = normalize(uEye - vWorld);
+    float facing = dot(n, -uLightDir);
+    float sun = facing > -0.4 ? sunlight() : 0.0;
     // Wrapped diffuse: light reaches a little past the terminator, so shading stays soft.
     float wrap = 0.4;
-    float diffuse = max(0.0, (dot(n, -uLightDir) + wrap) / (1.0 + wrap));
+    float diffuse = max(0.0, (facing + wrap) / (1.0 + wrap)) * sun;
+    // A small highlight and a sky-coloured rim: the faces of a block read apart, round things read round.
+    float highlight = pow(max(dot(n, normalize(toEye - uLightDir)), 0.0), 24.0) * 0.22 * sun * step(0.0, facing);
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.25;
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 lit = base.rgb * (ambient + uLightColor * diffuse);
-    fragColor = vec4(mix(lit, base.rgb, uUnlit), base.a);
+    vec3 lit = base.rgb * (ambient + uLightColor * diffuse) + uLightColor * highlight + uAmbientSky * rim;
+    fragColor = vec4(lit, base.a);
+}
+)";
+
+// The shadow map's pass: depth only, from the light.
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0); }
+)";
+const char* kDepthFragment = R"(
+void main() {}
+)";
+
+// The sky: one triangle over the whole screen at the far plane, coloured by the direction it is seen in.
+const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vNdc = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    gl_Position = vec4(vNdc, 1.0, 1.0);
+}
+)";
+const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInverseViewProj;
+uniform vec3 uEye;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+out vec4 fragColor;
+void main() {
+    vec4 far = uInverseViewProj * vec4(vNdc, 0.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uEye);
+    float up = clamp(dir.y, 0.0, 1.0);
+    vec3 sky = mix(uHorizon, uZenith, sqrt(up));
+    sky = mix(sky, uHorizon * 0.8, clamp(-dir.y * 3.0, 0.0, 1.0));  // below the horizon: a little darker
+    float glow = pow(max(dot(dir, -uLightDir), 0.0), 48.0) * 0.5;
+    fragColor = vec4(sky + uLightColor * glow, 1.0);
 }
 )";
 
@@ -95,19 +172,45 @@ struct GpuMesh {
     GLsizei count = 0;
 };
 
+/// A small integer hash spread over 0..1, for the procedural textures' grain.
+float grain(int x, int y, int salt) {
+    auto h = static_cast<std::uint32_t>(x * 374761393 + y * 668265263 + salt * 2147483647);
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+}
+
+/// Every procedural texture's name.
+bool isBuiltinTexture(const std::string& name) {
+    return name == "white" || name == "checker" || name == "grid" || name == "stripes" || name == "paving";
+}
+
 // Procedural textures, so materials can tile something without shipping image files.
 std::vector<unsigned char> builtinTexture(const std::string& name, int& w, int& h) {
-    w = h = 64;
+    w = h = name == "paving" ? 256 : 64;
     std::vector<unsigned char> px(static_cast<std::size_t>(w * h * 4), 255);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             unsigned char v = 255;
-            if (name == "checker")
+            if (name == "checker") {
                 v = ((x / 32) ^ (y / 32)) & 1 ? 255 : 170;
-            else if (name == "grid")
+            } else if (name == "grid") {
                 v = (x < 3 || y < 3 || x >= w - 3 || y >= h - 3) ? 120 : 255;
-            else if (name == "stripes")
+            } else if (name == "stripes") {
                 v = (y / 16) & 1 ? 255 : 190;
+            } else if (name == "paving") {
+                // Four by four flagstones, every other row shifted by half a stone: each its own shade, a fine
+                // grain, thin dark joints with a soft edge.
+                const int stone = 64, row = y / stone, sx = x + (row & 1) * stone / 2;
+                const int col = (sx / stone) % (w / stone), fx = sx % stone, fy = y % stone;
+                const int edge = std::min({fx, fy, stone - 1 - fx, stone - 1 - fy});
+                float shade = 0.88f + 0.1f * grain(col, row, 1) + 0.05f * (grain(x, y, 2) - 0.5f) +
+                              0.04f * (grain(x / 4, y / 4, 3) - 0.5f);
+                if (edge < 1)
+                    shade *= 0.62f;
+                else if (edge < 4)
+                    shade *= 0.84f + 0.04f * static_cast<float>(edge);
+                v = static_cast<unsigned char>(std::clamp(shade, 0.0f, 1.0f) * 255.0f);
+            }
             unsigned char* p = &px[static_cast<std::size_t>((y * w + x) * 4)];
             p[0] = p[1] = p[2] = v;
         }
@@ -118,11 +221,13 @@ std::vector<unsigned char> builtinTexture(const std::string& name, int& w, int& 
 struct Program {
     GLuint id = 0;
     GLint uViewProj = -1, uUvTransform = -1, uColor = -1, uMainTex = -1, uLightDir = -1, uLightColor = -1,
-          uAmbientSky = -1, uAmbientGround = -1, uUnlit = -1;
+          uAmbientSky = -1, uAmbientGround = -1, uUnlit = -1, uShadowViewProj = -1, uShadowNormalOffset = -1,
+          uShadowMap = -1, uShadowTexel = -1, uShadowOn = -1, uEye = -1, uInverseViewProj = -1, uHorizon = -1,
+          uZenith = -1;
 };
 
-Program link(const char* fragmentBody) {
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertex);
+Program link(const char* fragmentBody, const char* vertexBody = kVertex) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexBody);
     GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentBody);
     Program p;
     p.id = glCreateProgram();
@@ -149,12 +254,36 @@ Program link(const char* fragmentBody) {
     p.uAmbientSky = loc("uAmbientSky");
     p.uAmbientGround = loc("uAmbientGround");
     p.uUnlit = loc("uUnlit");
+    p.uShadowViewProj = loc("uShadowViewProj");
+    p.uShadowNormalOffset = loc("uShadowNormalOffset");
+    p.uShadowMap = loc("uShadowMap");
+    p.uShadowTexel = loc("uShadowTexel");
+    p.uShadowOn = loc("uShadowOn");
+    p.uEye = loc("uEye");
+    p.uInverseViewProj = loc("uInverseViewProj");
+    p.uHorizon = loc("uHorizon");
+    p.uZenith = loc("uZenith");
     return p;
 }
 
 /// Frames whose instance and line data may still be read by the GPU while the next one is written: each frame
 /// writes its own buffer of the ring, so no upload waits for the GPU and none reallocates once grown.
 constexpr int kRing = 3;
+
+/// Texels along each side of the shadow map.
+constexpr int kShadowMapSize = 1024;
+
+/// What a frame's lit materials share: the camera, the light and its shadow map.
+struct FrameLighting {
+    glm::mat4 viewProj{1};
+    Vec3 eye{0};
+    Vec3 direction{0, -1, 0};
+    Color light{1, 1, 1, 1}, sky{0.4f, 0.42f, 0.48f, 1}, ground{0.2f, 0.2f, 0.2f, 1};
+    bool shadows = false;
+    glm::mat4 shadowViewProj{1};
+    /// World units one shadow texel spans.
+    float shadowTexelWorld = 0;
+};
 
 /// A GL buffer written once per frame, grown (never shrunk) to the largest frame's data.
 struct StreamBuffer {
@@ -173,7 +302,11 @@ struct StreamBuffer {
 
 struct GlRenderer::Impl {
     std::string textureRoot;
-    Program textured, plain;
+    Program textured, plain, depth, sky;
+    GLuint skyVao = 0;
+    /// The shadow map (a depth texture and its framebuffer, made on the first frame that casts shadows) and a
+    /// 1 x 1 one that is lit everywhere, bound when there is none.
+    GLuint shadowFbo = 0, shadowDepth = 0, noShadow = 0;
     const Program* current = nullptr;
     StreamBuffer instances[kRing], lines[kRing];
     int ring = 0;
@@ -230,7 +363,7 @@ struct GlRenderer::Impl {
         if (it != textures.end()) return it->second;
         int w = 0, h = 0;
         std::vector<unsigned char> px;
-        if (key == "white" || key == "checker" || key == "grid" || key == "stripes") {
+        if (isBuiltinTexture(key)) {
             px = builtinTexture(key, w, h);
         } else {
             int n = 0;
@@ -259,17 +392,111 @@ struct GlRenderer::Impl {
     }
 
     /// The frame's shared uniforms, on both programs.
-    void setFrameUniforms(const glm::mat4& vp, Vec3 dir, Color light, Color sky, Color ground) {
+    void setFrameUniforms(const FrameLighting& f) {
+        const glm::mat4 none(1);
         for (const Program* p : {&textured, &plain}) {
             glUseProgram(p->id);
-            glUniformMatrix4fv(p->uViewProj, 1, GL_FALSE, &vp[0][0]);
+            glUniformMatrix4fv(p->uViewProj, 1, GL_FALSE, &f.viewProj[0][0]);
+            glUniformMatrix4fv(p->uShadowViewProj, 1, GL_FALSE, f.shadows ? &f.shadowViewProj[0][0] : &none[0][0]);
+            glUniform1f(p->uShadowNormalOffset, f.shadowTexelWorld * 1.5f);
+            glUniform1f(p->uShadowOn, f.shadows ? 1.f : 0.f);
+            glUniform2f(p->uShadowTexel, 1.f / kShadowMapSize, 1.f / kShadowMapSize);
             glUniform1i(p->uMainTex, 0);
-            glUniform3f(p->uLightDir, dir.x, dir.y, dir.z);
-            glUniform3f(p->uLightColor, light.r, light.g, light.b);
-            glUniform3f(p->uAmbientSky, sky.r, sky.g, sky.b);
-            glUniform3f(p->uAmbientGround, ground.r, ground.g, ground.b);
+            glUniform1i(p->uShadowMap, 1);
+            glUniform3f(p->uEye, f.eye.x, f.eye.y, f.eye.z);
+            glUniform3f(p->uLightDir, f.direction.x, f.direction.y, f.direction.z);
+            glUniform3f(p->uLightColor, f.light.r, f.light.g, f.light.b);
+            glUniform3f(p->uAmbientSky, f.sky.r, f.sky.g, f.sky.b);
+            glUniform3f(p->uAmbientGround, f.ground.r, f.ground.g, f.ground.b);
         }
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, f.shadows ? shadowDepth : noShadowTexture());
+        glActiveTexture(GL_TEXTURE0);
         current = &plain;
+    }
+
+    /// A depth texture that compares as lit, with the sampling a shadow lookup needs.
+    static GLuint depthTexture(int size, const void* pixels) {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     pixels);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        return t;
+    }
+    GLuint noShadowTexture() {
+        if (!noShadow) {
+            const GLuint farthest = 0xFFFFFFFFu;
+            noShadow = depthTexture(1, &farthest);
+        }
+        return noShadow;
+    }
+
+    /// Draws every opaque batch's depth as the light sees it into the shadow map.
+    void drawShadowMap(const glm::mat4& lightViewProj, FrameStats& stats) {
+        GLint screen = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+        if (!shadowFbo) {
+            shadowDepth = depthTexture(kShadowMapSize, nullptr);
+            glGenFramebuffers(1, &shadowFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth, 0);
+            const GLenum none = GL_NONE;
+            glDrawBuffers(1, &none);
+            glReadBuffer(GL_NONE);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        // Both faces: thin planes and mirrored models cast alike; the offset keeps surfaces off their own shadow.
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        glUseProgram(depth.id);
+        glUniformMatrix4fv(depth.uViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+        std::size_t next = 0;
+        for (const Batch& b : list.opaque) {
+            GpuMesh& g = upload(*b.mesh);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instances[ring].id);
+            pointInstances(batchOffsets[next++]);
+            glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.models.size()));
+            ++stats.drawCalls;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
+        current = nullptr;
+    }
+
+    /// The sky gradient wherever nothing opaque was drawn (depth still at the far plane).
+    void drawSky(const Camera& camera, const FrameLighting& f, FrameStats& stats) {
+        if (!skyVao) glGenVertexArrays(1, &skyVao);
+        glBindVertexArray(skyVao);
+        glUseProgram(sky.id);
+        current = nullptr;
+        const glm::mat4 inverse = glm::inverse(f.viewProj);
+        glUniformMatrix4fv(sky.uInverseViewProj, 1, GL_FALSE, &inverse[0][0]);
+        glUniform3f(sky.uEye, f.eye.x, f.eye.y, f.eye.z);
+        const Color h = camera.backgroundColor, z = camera.skyColor;
+        glUniform3f(sky.uHorizon, h.r, h.g, h.b);
+        glUniform3f(sky.uZenith, z.r, z.g, z.b);
+        glUniform3f(sky.uLightDir, f.direction.x, f.direction.y, f.direction.z);
+        glUniform3f(sky.uLightColor, f.light.r, f.light.g, f.light.b);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+        ++stats.drawCalls;
     }
 
     void bindMaterial(const Material& m, bool forceUnlit = false) {
@@ -367,11 +594,14 @@ struct GlRenderer::Impl {
 GlRenderer::GlRenderer(std::string textureRoot) : impl_(std::make_unique<Impl>()) {
     Impl& g = *impl_;
     g.textureRoot = std::move(textureRoot);
-    g.textured = link((std::string("#define TEXTURED 1\n") + kFragment).c_str());
     try {
+        g.textured = link((std::string("#define TEXTURED 1\n") + kFragment).c_str());
         g.plain = link(kFragment);
+        g.depth = link(kDepthFragment, kDepthVertex);
+        g.sky = link(kSkyFragment, kSkyVertex);
     } catch (...) {
-        glDeleteProgram(g.textured.id);
+        for (GLuint id : {g.textured.id, g.plain.id, g.depth.id, g.sky.id})
+            if (id) glDeleteProgram(id);
         throw;
     }
     for (int i = 0; i < kRing; ++i) {
@@ -393,8 +623,11 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &g.instances[i].id);
         glDeleteBuffers(1, &g.lines[i].id);
     }
-    glDeleteProgram(g.textured.id);
-    glDeleteProgram(g.plain.id);
+    if (g.skyVao) glDeleteVertexArrays(1, &g.skyVao);
+    if (g.shadowFbo) glDeleteFramebuffers(1, &g.shadowFbo);
+    for (GLuint t : {g.shadowDepth, g.noShadow})
+        if (t) glDeleteTextures(1, &t);
+    for (GLuint id : {g.textured.id, g.plain.id, g.depth.id, g.sky.id}) glDeleteProgram(id);
 }
 
 void GlRenderer::render(Scene& scene, int width, int height) {
@@ -410,19 +643,33 @@ void GlRenderer::render(Scene& scene, int width, int height) {
     float aspect = static_cast<float>(width) / static_cast<float>(height);
     buildDrawList(scene, *camera, aspect, g.list);
 
-    const glm::mat4 vp = camera->projectionMatrix(aspect) * camera->viewMatrix();
+    FrameLighting f;
+    f.viewProj = camera->projectionMatrix(aspect) * camera->viewMatrix();
+    f.eye = camera->entity().position();
     Vec3 dir{0.3f, -0.8f, 0.5f};
-    Color lc{1, 1, 1, 1}, sky{0.4f, 0.42f, 0.48f, 1}, ground{0.2f, 0.2f, 0.2f, 1};
+    const Light* sun = nullptr;
     for (Component* c : scene.components())
         if (auto* l = dynamic_cast<Light*>(c); l && l->entity().activeInHierarchy()) {
+            sun = l;
             dir = l->direction();
-            lc = l->color * l->intensity;
-            sky = l->ambientSky;
-            ground = l->ambientGround;
+            f.light = l->color * l->intensity;
+            f.sky = l->ambientSky;
+            f.ground = l->ambientGround;
             break;
         }
-    g.setFrameUniforms(vp, glm::normalize(dir), lc, sky, ground);
+    f.direction = glm::normalize(dir);
     g.uploadFrame();
+    if (sun && sun->shadows &&
+        shadowViewProj(g.list, *camera, aspect, f.direction, sun->shadowDistance, kShadowMapSize, f.shadowViewProj)) {
+        f.shadows = true;
+        f.shadowTexelWorld =
+            2.0f / (glm::length(glm::vec3(f.shadowViewProj[0][0], f.shadowViewProj[1][0], f.shadowViewProj[2][0])) *
+                    kShadowMapSize);
+        g.drawShadowMap(f.shadowViewProj, stats_);
+        glViewport(0, 0, width, height);
+    }
+    g.setFrameUniforms(f);
+    const glm::mat4& vp = f.viewProj;
 
     // Back faces are culled; the camera's view mirrors the world (+x stays on the right), so which winding is
     // in front is worked out per batch from the view and the batch's own mirroring.
@@ -433,6 +680,10 @@ void GlRenderer::render(Scene& scene, int width, int height) {
     glDisable(GL_BLEND);
     std::size_t next = 0;
     for (const Batch& b : g.list.opaque) g.drawBatch(b, g.batchOffsets[next++], vp, stats_);
+    if (camera->skyColor.a > 0) {
+        g.drawSky(*camera, f, stats_);
+        glEnable(GL_CULL_FACE);
+    }
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

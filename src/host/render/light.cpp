@@ -9,7 +9,9 @@ void Light::declare(Fields<Light>& f) {
     f.field("color", &Light::color)
         .field("intensity", &Light::intensity, atLeast(0))
         .field("ambientSky", &Light::ambientSky)
-        .field("ambientGround", &Light::ambientGround);
+        .field("ambientGround", &Light::ambientGround)
+        .field("shadows", &Light::shadows)
+        .field("shadowDistance", &Light::shadowDistance, atLeast(0.1));
 }
 
 Vec3 Light::direction() const { return glm::normalize(entity().rotation() * axis::forward); }

@@ -14,7 +14,8 @@ namespace host {
 
 /// One texture slot of a material ("_MainTex").
 struct TextureSlot {
-    /// Texture name: a built-in ("checker", "grid", "stripes", "white") or a PNG path under the content folder.
+    /// Texture name: a built-in ("checker", "grid", "stripes", "paving", "white") or a PNG path under the content
+    /// folder.
     std::string texture;
     /// How many times the texture repeats across the mesh's 0..1 UVs.
     Vec2 scale{1, 1};

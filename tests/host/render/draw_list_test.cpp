@@ -1,8 +1,11 @@
 // Batching: one draw per mesh-material pair for opaque renderers, transparent ones back to front, hidden ones
-// not at all.
+// not at all; and the shadow map's fit around what the camera sees.
 #include "host/render/draw_list.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <glm/gtx/component_wise.hpp>
 
 #include "host/core/world.h"
 #include "host/render/camera.h"
@@ -100,4 +103,46 @@ TEST(Mesh, BuiltinsAreWellFormedAndBadgesShowTheirDigit) {
     }
     EXPECT_EQ(Mesh::builtin("mesh/teapot"), nullptr);
     EXPECT_EQ(Mesh::builtin("mesh/badge-10"), nullptr);
+}
+
+TEST(ShadowMap, FitsTheCastersInViewSkipsFarOnesAndStandsStillInWholeTexels) {
+    TestWorld world;
+    Scene& scene = world.resetScene();
+    Entity& cam = scene.createEntity("Main Camera");
+    cam.setPosition({0, 5, -10});
+    cam.setRotation(eulerDegrees(20, 0, 0));
+    cam.addComponent<Camera>();
+    scene.setMainCamera(cam);
+    auto stone = std::make_shared<Material>();
+    addMesh(scene, "mesh/cube", stone, {0, 1, 5});
+    addMesh(scene, "mesh/cube", stone, {3, 2, 12});
+    addMesh(scene, "mesh/cube", stone, {0, 1, 400});  // far past the shadows' reach
+    scene.start();
+    world.step();
+    render::DrawList list;
+    const Camera& camera = *render::findCamera(scene);
+    render::buildDrawList(scene, camera, 0.5625f, list);
+    const Vec3 sun = glm::normalize(Vec3{0.3f, -1, 0.4f});
+    const int size = 1024;
+    glm::mat4 m;
+    ASSERT_TRUE(render::shadowViewProj(list, camera, 0.5625f, sun, 40, size, m));
+    auto mapped = [&](Vec3 p) { return Vec3(m * glm::vec4(p, 1)); };
+    for (Vec3 centre : {Vec3{0, 1, 5}, Vec3{3, 2, 12}})
+        for (int c = 0; c < 8; ++c) {
+            const Vec3 p = mapped(centre + Vec3{c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f});
+            EXPECT_LE(glm::compMax(glm::abs(p)), 1.0f) << "a corner of the caster at z " << centre.z;
+        }
+    const Vec3 far = mapped({0, 1, 400});
+    EXPECT_GT(std::max(std::abs(far.x), std::abs(far.y)), 1.0f) << "the far cube takes no room in the map";
+
+    // A small step of the camera moves the map by whole texels, so shadow edges do not crawl.
+    cam.setPosition({0.013f, 5, -10});
+    glm::mat4 moved;
+    ASSERT_TRUE(render::shadowViewProj(list, camera, 0.5625f, sun, 40, size, moved));
+    const float shift = (Vec3(moved * glm::vec4(0, 1, 5, 1)).x - mapped({0, 1, 5}).x) * size / 2;
+    EXPECT_NEAR(shift, std::round(shift), 1e-2f);
+
+    // Nothing near the view: nothing to draw into a map.
+    cam.setPosition({0, 5, 2000});
+    EXPECT_FALSE(render::shadowViewProj(list, camera, 0.5625f, sun, 40, size, moved));
 }
