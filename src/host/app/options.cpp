@@ -27,8 +27,8 @@ namespace {
 constexpr const char* kControls = R"(Controls:
   drag in the lower half of the window   the on-screen joystick
   arrow keys, a gamepad's left stick     the joystick axes
-  W, A, S, D                             the joystick axes, like the arrow keys (in a scene with a keyboard
-                                         mover, WASDMovement, they move that instead)
+  W, A, S, D                             the joystick axes, like the arrow keys; in a versus arena the red
+                                         player's; in a scene with a keyboard mover (WASDMovement), that
   Space                                  switch the board fixture's block between the sides; flash the turrets
   click or tap a button                  press it
   Tab, arrow keys on a screen            move the focus between its buttons
