@@ -75,7 +75,8 @@ def bite(d):
     """The enemy's strength at d, from 0 (the first level) to 1 (the last): the player's turret grows fragile (fewer
     hit points, faster damage ticks), red's grows tough, red's marker quicker and its shapes' flights shorter."""
     return dict(friendly_hp=round(200 - 100 * d), friendly_tick=round(2.0 - 1.7 * d, 2), hp=round(100 + 300 * d),
-                enemy_speed=round(1 + 3 * d, 1), enemy_spawn_z=round(-10 + 7.3 * d, 1))
+                enemy_speed=round(1 + 3 * d, 1), enemy_spawn_z=round(-10 + 7.3 * d, 1),
+                friendly_spawn_z=round(-8 - 5 * max(0.0, d - 0.3) / 0.7, 1))
 
 
 def level(title, hint, **changes):
@@ -112,31 +113,32 @@ LEVELS = [
           shapes=TTT, d=0.4, hp=260, friendly_hp=240, friendly_tick=1.4, tick=1.6, enemy_delay=2, spawn_delay=2, friendly_rate=1.4, enemy_rate=1.6,
           tiles=True, trigger=True),
     level("Straight shots", "The turrets fire straight shots overhead too", n=5, method=4, shapes=FIVE,
-          multipliers=2, d=0.48, spawn_delay=2, tiles=True, trigger=True, flak=["Single"]),
+          multipliers=2, d=0.6, spawn_delay=2, tiles=True, trigger=True, flak=["Single"]),
     level("Free hand", "The ghost now moves freely: aim between the cells", n=5, method=4, free=True,
-          shapes=FIVE, multipliers=2, d=0.52, spawn_delay=2, tiles=True, trigger=True, flak=["Single"]),
+          shapes=FIVE, multipliers=2, d=0.65, spawn_delay=2, tiles=True, trigger=True, flak=["Single"]),
     level("Homing", "Homing shots join the straight ones", n=5, method=5, free=True, shapes=FIVE,
-          multipliers=3, d=0.56, spawn_delay=2, tiles=True, trigger=True, flak=["Single", "Dual"]),
+          multipliers=3, d=0.72, spawn_delay=2, tiles=True, trigger=True, flak=["Single", "Dual"]),
     level("Mixed aims", "Red picks its way of aiming afresh at every paint", n=5, method=5, shapes=FIVE,
-          multipliers=3, d=0.6, spawn_delay=2, tiles=True, trigger=True, flak=["Dual"]),
+          multipliers=3, d=0.8, spawn_delay=2, tiles=True, trigger=True, flak=["Dual"]),
     level("Showdown", "Shots and numbers: take the numbers first", n=3, ttt=True, method=5, shapes=TTT,
-          multipliers=2, delay=2, d=0.6, hp=300, friendly_hp=220, friendly_tick=1.2, tick=1.4, enemy_delay=1.5, spawn_delay=1.8, friendly_rate=1.3,
-          enemy_rate=1.4, tiles=True, trigger=True),
-    level("Lobbed", "Lobbed shots arc over the arena", n=5, method=5, shapes=FIVE, multipliers=3, d=0.7,
+          multipliers=2, delay=2, d=0.6, hp=500, friendly_hp=380, friendly_tick=0.8, tick=1.4,
+          enemy_delay=1.5, spawn_delay=1.8, friendly_rate=1.3, enemy_rate=1.1, tiles=True, trigger=True),
+    level("Lobbed", "Lobbed shots arc over the arena", n=5, method=5, shapes=FIVE, multipliers=3, d=0.9,
           spawn_delay=1.9, tiles=True, trigger=True, flak=["Catapult"]),
     level("Six by six", "Six by six: longer lines drop more stickmen", n=6, method=5, shapes=SIX,
-          multipliers=3, d=0.76, spawn_delay=1.9, tiles=True, trigger=True, flak=["Single", "Catapult"]),
+          multipliers=3, d=0.92, spawn_delay=1.9, tiles=True, trigger=True, flak=["Single", "Catapult"]),
     level("Free six", "Six by six with a free ghost", n=6, method=5, free=True, shapes=SIX, multipliers=3,
-          d=0.82, spawn_delay=1.9, tiles=True, trigger=True, flak=["Dual", "Catapult"]),
+          d=0.93, spawn_delay=1.9, tiles=True, trigger=True, flak=["Dual", "Catapult"]),
     level("Four in a row", "Tic-tac-toe on four by four", n=4, ttt=True, method=5, shapes=TTT, multipliers=2,
-          d=0.8, hp=320, friendly_hp=200, friendly_tick=1, tick=1.4, enemy_delay=1.5, spawn_delay=1.8, friendly_rate=1.2, enemy_rate=1.3, tiles=True,
+          d=0.8, hp=480, friendly_hp=300, friendly_tick=1, tick=1.4, enemy_delay=1.5,
+          spawn_delay=1.8, friendly_rate=1.2, enemy_rate=1.1, tiles=True,
           trigger=True),
     level("Number rush", "Numbers from the start, and again at once", n=6, method=3, shapes=SIX,
-          multipliers=4, delay=1, d=0.88, spawn_delay=1.8, tiles=True, trigger=True, flak=["Single", "Dual"]),
-    level("Siege", "Red's turret holds out longer", n=5, method=3, shapes=FIVE, multipliers=3, d=0.94,
+          multipliers=4, delay=1, d=0.95, spawn_delay=1.8, tiles=True, trigger=True, flak=["Single", "Dual"]),
+    level("Siege", "Red's turret holds out longer", n=5, method=3, shapes=FIVE, multipliers=3, d=0.96,
           spawn_delay=1.8, tiles=True, trigger=True, flak=["Catapult"]),
     level("Final wall", "The last wall: everything at once", n=6, method=5, free=True, shapes=SIX,
-          multipliers=4, d=1, spawn_delay=1.8, tiles=True, trigger=True, flak=["Single", "Dual", "Catapult"]),
+          multipliers=4, d=0.97, spawn_delay=1.8, tiles=True, trigger=True, flak=["Single", "Dual", "Catapult"]),
 ]
 
 
@@ -467,7 +469,8 @@ def scene(index, L, versus=False):
         a(f"  - {{ name: EnemyShapeSpawnPoint, position: {vec(ex, floor_y + 1.3, tz + 1.5)} }}")
     else:
         a("  # Shapes appear at each side of the screen, well in front of the wall, and come at it nearly head on.")
-        a(f"  - {{ name: FriendlyShapeSpawnPoint, position: {vec(cx - 1.5, 1, -8)} }}")
+        # The player's shapes start farther out as the campaign climbs: longer flights, fewer blue shapes.
+        a(f"  - {{ name: FriendlyShapeSpawnPoint, position: {vec(cx - 1.5, 1, L.get('friendly_spawn_z', -8))} }}")
         # The enemy's shapes start nearer its marker as the campaign climbs: shorter flights, more red shapes.
         spawn_z = L.get("enemy_spawn_z", -8)
         a(f"  - {{ name: EnemyShapeSpawnPoint, position: {vec(cx + 1.5 * min(1, (-spawn_z - 2) / 6), 1 if spawn_z <= -6 else bottom / 2, spawn_z)} }}")
