@@ -2,7 +2,8 @@
 // first, then breaking a red group that is nearly complete, then extending blue groups that red has not spoiled)
 // and works out what a blue shape paints when the ghost waits at a point: the shape flies at the ghost, growing,
 // is marked as arrived when a block first touches the ghost's trigger, slides to the cell nearest to where that
-// happened, and paints every cell a block overlaps on the way (often more than its own blocks' cells).
+// happened, and paints every cell a block overlaps on the way (with the markers out of a block's reach, just the
+// cells its blocks cover).
 #pragma once
 
 #include <vector>
