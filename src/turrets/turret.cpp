@@ -34,7 +34,8 @@ void Turret::declare(host::Fields<Turret>& f) {
     HOST_FIELD(f, ShootPoint);
     HOST_FIELD(f, ShootStickmen);
     HOST_FIELD(f, AdditionalLaserLength);
-    HOST_FIELD(f, ShootForce);
+    // A shot's speed, world units per second: past a few dozen Bullet no longer steps it through the scene sanely.
+    HOST_FIELD(f, ShootForce, host::between(0, 60));
     HOST_FIELD(f, ShootingRate);
     HOST_FIELD(f, aimX);
     HOST_FIELD(f, aimY);

@@ -46,7 +46,7 @@ public:
     bool ShootStickmen = false;
     /// How far the laser continues past the target along the target's forward axis, world units.
     float AdditionalLaserLength = 0;
-    /// Speed given to a shot stickman, world units per second.
+    /// Speed given to a shot stickman, world units per second (0..60).
     float ShootForce = 0;
     /// Seconds between timed shots after the first; the cooldown bar's fill time once started.
     float ShootingRate = 0;

@@ -46,6 +46,10 @@ const ErrorCase kCases[] = {
      [](LevelText& l) { l.turret["ShootableStickman"] = "templates/shot-without-renderer"; },
      kAt + "Turret.ShootableStickman: the ShootableStickman on the root of 'templates/shot-without-renderer' must "
            "have its Renderer set (it takes the side material)"},
+    {"negative_shot_force", [](LevelText& l) { l.turret["ShootForce"] = "-1"; },
+     "inline.yaml:21:21: Turret.ShootForce: a number from 0 to 60, got '-1'"},
+    {"huge_shot_force", [](LevelText& l) { l.turret["ShootForce"] = "2147483647"; },
+     "inline.yaml:21:21: Turret.ShootForce: a number from 0 to 60, got '2147483647'"},
     {"zero_rate", [](LevelText& l) { l.turret["ShootingRate"] = "0"; },
      kAt + "Turret.ShootingRate: with ShootStickmen a number greater than 0 (seconds between timed shots) on "
            "'Turret'; got 0"},
