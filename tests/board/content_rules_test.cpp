@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "game_components.h"
@@ -80,6 +81,31 @@ INSTANTIATE_TEST_SUITE_P(ContentRules, BrokenScene, ::testing::ValuesIn(kCases),
         if (ch == '-') ch = '_';
     return name;
 });
+
+// A cell template that fails (a material with no entry) leaves a stand-in on the board: the template's error is
+// the one line, not the rules about cells that then find none.
+TEST(ContentRules, ATemplateThatFailsIsReportedAloneNotThroughTheRulesThatReadIt) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / "rules-broken-cell";
+    fs::remove_all(dir);
+    fs::copy("broken/rules", dir, fs::copy_options::recursive);
+    {
+        std::ifstream in(dir / "templates/cell.yaml");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string cell = text.str();
+        cell.replace(cell.find("materials/blank"), 15, "materials/gone");
+        std::ofstream(dir / "templates/cell.yaml") << cell;
+    }
+    host::TestWorld world;
+    world.setSceneSource(host::content::makeFileSource((dir / "scenes/level.yaml").string(), dir.string()));
+    EXPECT_FALSE(world.loadScene(0));
+    ASSERT_EQ(world.errors().size(), 1u) << ::testing::PrintToString(world.errors());
+    EXPECT_THAT(world.errors()[0], ::testing::EndsWith("templates/cell.yaml:5:29: MeshRenderer.material: no entry "
+                                                       "'gone' in '" +
+                                                       (dir / "materials.yaml").string() + "'"));
+    fs::remove_all(dir);
+}
 
 TEST(ContentRules, TheRigWithItsCellLoadsAndPlays) {
     host::TestWorld world;

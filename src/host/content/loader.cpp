@@ -258,6 +258,7 @@ Entity* Loader::buildEntity(const YAML::Node& node, Entity* parent, int depth) {
             std::string name = tmplNode.IsScalar() ? tmplNode.Scalar() : "Entity";
             name = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
             e = &makeEntity(name, parent);
+            standIns_.insert(e);
         }
     } else {
         e = &makeEntity("Entity", parent);
@@ -569,6 +570,20 @@ Entity* Loader::findEntity(const std::string& path) const {
     return path == "." ? root_.get() : root_->findPath(path);
 }
 
+bool Loader::inStandIn(const std::string& path) const {
+    // The longest prefix of the path that names an entity: a stand-in there means the rest was never built.
+    for (std::string prefix = path;;) {
+        if (const Entity* e = findEntity(prefix)) {
+            for (; e; e = e->parentPtr())
+                if (standIns_.count(e)) return true;
+            return false;
+        }
+        const std::size_t slash = prefix.rfind('/');
+        if (slash == std::string::npos || slash == 0) return false;
+        prefix.resize(slash);
+    }
+}
+
 void Loader::resolvePending() {
     for (PendingRef& p : pending_) {
         std::vector<FieldValue> values;
@@ -578,7 +593,8 @@ void Loader::resolvePending() {
             if (path) {
                 target = findEntity(*path);
                 if (!target) {
-                    error(mark, p.subject, "no entity at path '" + *path + "'");
+                    // Into a template that failed: its own error says it all.
+                    if (!inStandIn(*path)) error(mark, p.subject, "no entity at path '" + *path + "'");
                     ok = false;
                     continue;
                 }
@@ -586,8 +602,9 @@ void Loader::resolvePending() {
             bool fits = p.field->list ? p.field->setList(*p.component, {FieldValue{target}})
                                       : p.field->set(*p.component, FieldValue{target});
             if (!fits) {
-                error(mark, p.subject,
-                      "entity '" + path.value_or("") + "' has no " + p.field->targetName + " component");
+                if (!path || !inStandIn(*path))
+                    error(mark, p.subject,
+                          "entity '" + path.value_or("") + "' has no " + p.field->targetName + " component");
                 ok = false;
             }
             values.emplace_back(target);
@@ -705,8 +722,12 @@ bool Loader::buildScene(const YAML::Node& doc, Scene& scene) {
             error(cam, "Scene.mainCamera", "an entity path, got " + quoted(cam));
     }
     checkRequired();
-    runComponentChecks();
-    runSceneChecks();
+    // The rules read the scene as built, and a template that failed left holes in it: what they would find then
+    // follows from the template's own error, reported already.
+    if (standIns_.empty()) {
+        runComponentChecks();
+        runSceneChecks();
+    }
     return errors.empty();
 }
 
@@ -718,7 +739,7 @@ std::unique_ptr<Entity> Loader::buildTemplate(const YAML::Node& doc) {
     }
     buildEntity(doc, nullptr, 0);
     resolvePending();
-    runComponentChecks();
+    if (standIns_.empty()) runComponentChecks();
     if (!errors.empty()) return nullptr;
     return std::move(root_);
 }

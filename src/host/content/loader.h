@@ -75,8 +75,11 @@ private:
     Scene* scene_ = nullptr;
     std::unique_ptr<Entity> root_;  // template mode
     std::size_t built_ = 0;         // entities built so far, instances included
-    bool tooMany_ = false;          // stop building entities: a limit was reached
-    bool gaveUp_ = false;           // the error limit was reached and said
+    /// Whether the entity at `path` is, or would be, inside a stand-in.
+    bool inStandIn(const std::string& path) const;
+    bool tooMany_ = false;              // stop building entities: a limit was reached
+    std::set<const Entity*> standIns_;  // empty entities in place of template instances that failed to load
+    bool gaveUp_ = false;               // the error limit was reached and said
     std::vector<PendingRef> pending_;
     std::unordered_map<const Component*, YAML::Mark> componentMarks_;
     std::unordered_map<const Entity*, YAML::Mark> entityMarks_;
