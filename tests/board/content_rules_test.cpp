@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -82,29 +83,44 @@ INSTANTIATE_TEST_SUITE_P(ContentRules, BrokenScene, ::testing::ValuesIn(kCases),
     return name;
 });
 
-// A cell template that fails (a material with no entry) leaves a stand-in on the board: the template's error is
-// the one line, not the rules about cells that then find none.
-TEST(ContentRules, ATemplateThatFailsIsReportedAloneNotThroughTheRulesThatReadIt) {
+// A cell template that fails (a material with no entry, a texture that does not decode) leaves a stand-in on the
+// board: the template's or the material's error is the one line, not the rules about cells that then find none.
+TEST(ContentRules, AnAssetThatFailsIsReportedAloneNotThroughTheRulesThatReadIt) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(::testing::TempDir()) / "rules-broken-cell";
-    fs::remove_all(dir);
-    fs::copy("broken/rules", dir, fs::copy_options::recursive);
-    {
-        std::ifstream in(dir / "templates/cell.yaml");
+    struct Case {
+        const char* name;
+        const char* file;  // edited in a copy of the rig
+        const char* from;
+        const char* to;
+        std::string expected;  // the end of the one error line, after the copy's folder
+    } cases[] = {
+        {"no material entry", "templates/cell.yaml", "materials/blank", "materials/gone",
+         "templates/cell.yaml:5:29: MeshRenderer.material: no entry 'gone' in '{dir}/materials.yaml'"},
+        {"broken texture", "materials.yaml", "blank: { color", "blank: { texture: broken.png, color",
+         "templates/cell.yaml:5:29: MeshRenderer.material: {dir}/materials.yaml:2:19: texture: '{dir}/broken.png' is "
+         "not a picture stb can read (unknown image type)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = fs::path(::testing::TempDir()) / "rules-broken-asset";
+        fs::remove_all(dir);
+        fs::copy("broken/rules", dir, fs::copy_options::recursive);
+        std::ofstream(dir / "broken.png") << "not a PNG at all";
+        std::ifstream in(dir / c.file);
         std::stringstream text;
         text << in.rdbuf();
-        std::string cell = text.str();
-        cell.replace(cell.find("materials/blank"), 15, "materials/gone");
-        std::ofstream(dir / "templates/cell.yaml") << cell;
+        std::string edited = text.str();
+        edited.replace(edited.find(c.from), std::strlen(c.from), c.to);
+        std::ofstream(dir / c.file) << edited;
+        host::TestWorld world;
+        world.setSceneSource(host::content::makeFileSource((dir / "scenes/level.yaml").string(), dir.string()));
+        EXPECT_FALSE(world.loadScene(0));
+        std::string expected = c.expected;
+        for (std::size_t at; (at = expected.find("{dir}")) != std::string::npos;) expected.replace(at, 5, dir.string());
+        ASSERT_EQ(world.errors().size(), 1u) << ::testing::PrintToString(world.errors());
+        EXPECT_THAT(world.errors()[0], ::testing::EndsWith(expected));
+        fs::remove_all(dir);
     }
-    host::TestWorld world;
-    world.setSceneSource(host::content::makeFileSource((dir / "scenes/level.yaml").string(), dir.string()));
-    EXPECT_FALSE(world.loadScene(0));
-    ASSERT_EQ(world.errors().size(), 1u) << ::testing::PrintToString(world.errors());
-    EXPECT_THAT(world.errors()[0], ::testing::EndsWith("templates/cell.yaml:5:29: MeshRenderer.material: no entry "
-                                                       "'gone' in '" +
-                                                       (dir / "materials.yaml").string() + "'"));
-    fs::remove_all(dir);
 }
 
 TEST(ContentRules, TheRigWithItsCellLoadsAndPlays) {

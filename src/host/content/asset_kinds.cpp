@@ -1,6 +1,7 @@
 // The table of asset kinds that host modules register; see asset_kinds.h.
 #include "host/content/asset_kinds.h"
 
+#include <filesystem>
 #include <unordered_map>
 
 #include "host/content/asset_yaml.h"
@@ -22,7 +23,9 @@ std::unordered_map<std::string, AssetKind> hostKinds() {
     };
     add(Material::kAssetKind, "materials/",
         [](const std::string& path, const YAML::Node& d, const std::string& file, std::string& error) {
-            auto m = materialFromYaml(path, d, error);
+            const std::string folder =
+                file.empty() ? std::string() : std::filesystem::path(file).parent_path().string();
+            auto m = materialFromYaml(path, d, error, folder.empty() && !file.empty() ? "." : folder);
             error = inFile(file, error);
             return std::shared_ptr<Asset>(m);
         });

@@ -13,8 +13,12 @@ namespace host::content {
 /// "line:column: message" for a mark in the parsed text (the message alone for a null mark).
 std::string located(const YAML::Mark& mark, const std::string& message);
 
-/// A material from its materials.yaml entry (undefined or null: plain white), named `path`.
-MaterialRef materialFromYaml(const std::string& path, const YAML::Node& definition, std::string& error);
+/// The widest and tallest texture a material may name, in pixels.
+inline constexpr int kMaxTextureSide = 8192;
+/// A material from its materials.yaml entry (undefined or null: plain white), named `path`. With `textureFolder`
+/// (the content folder) every texture file it names is decoded now; one that does not decode is an error.
+MaterialRef materialFromYaml(const std::string& path, const YAML::Node& definition, std::string& error,
+                             const std::string& textureFolder = {});
 /// A controller from a parsed controller file.
 AnimatorControllerRef controllerFromYaml(const YAML::Node& root, std::string& error);
 
