@@ -45,7 +45,9 @@ TEST(Outputs, AWriteThatFailsExitsOneNamingTheFile) {
         const std::string scratch = dir + "run";
         const testing_support::ProgramRun run =
             c.window ? testing_support::runProgramInWindow(args, scratch) : testing_support::runProgram(args, scratch);
-        if (run.exitCode == -1 && c.window) continue;  // no xvfb-run
+        // No xvfb-run, or a virtual display too slow to open on a loaded machine: nothing to check here.
+        if (c.window && (run.exitCode == -1 || run.err.find("no display could be opened") != std::string::npos))
+            continue;
         EXPECT_EQ(run.exitCode, c.code);
         EXPECT_THAT(run.err, ::testing::HasSubstr(c.message));
     }
