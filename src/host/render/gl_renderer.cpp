@@ -451,6 +451,10 @@ struct GlRenderer::Impl {
             glDrawBuffers(1, &none);
             glReadBuffer(GL_NONE);
         }
+        // The map is not sampled while it is drawn: a texture bound for both makes the driver flush per draw.
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, noShadowTexture());
+        glActiveTexture(GL_TEXTURE0);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glViewport(0, 0, kShadowMapSize, kShadowMapSize);
         glDepthMask(GL_TRUE);
