@@ -582,11 +582,14 @@ def scene(index, L, versus=False):
         a(f"{ind}        UiRect: {{ width: 0, height: 0 }}")
         a(f"{ind}        UiText: {{ text: \"{label}\", fontSize: {size}, color: {ink} }}")
 
-    def text(ind, name, rect, value, size, colour=None, outline=3):
+    def text(ind, name, rect, value, size, colour=None, outline=3, touch=None):
+        """A UiText; `touch`: what it says instead on a touch screen (a hint that names keys)."""
         a(f"{ind}- name: {name}")
         a(f"{ind}  components:")
         a(f"{ind}    UiRect: {{ {rect} }}")
-        a(f"{ind}    UiText: {{ text: \"{value}\", fontSize: {size}, outline: {outline}{', color: ' + colour if colour else ''} }}")
+        touch_text = f"touchText: \"{touch}\", " if touch else ""
+        a(f"{ind}    UiText: {{ text: \"{value}\", {touch_text}fontSize: {size}, outline: {outline}"
+          f"{', color: ' + colour if colour else ''} }}")
 
     def top(y, height):
         """A row of the block that hangs from the top edge, over the board (above the turrets' hit points)."""
@@ -595,6 +598,11 @@ def scene(index, L, versus=False):
     def bottom(y, width, height, x=0):
         """A button of the block that stands on the bottom edge, below the turrets."""
         return f"anchorY: 1, x: {x}, y: {y}, width: {width}, height: {height}, pivotY: 1"
+
+    # A phone has no Escape key: the pause button in the top corner, beside the title (Escape does its work for
+    # the keyboard, so Tab skips it).
+    button("      ", "PauseButton", "anchorX: 1, anchorY: 0, x: -40, y: 100, width: 124, height: 124, pivotX: 1",
+           "II", "Canvas/PauseScreen", "UiPauseScreen", "Pause", style="plain", size=56, extra=", keyboardFocus: false")
 
     def screen_start(name, active=None, shade="0.55", extra=None):
         a(f"      - name: {name}")
@@ -625,7 +633,8 @@ def scene(index, L, versus=False):
          "Blue against red: fill a row, a column or a diagonal first" if versus else L["hint"], 46)
     text(ind, "Keys", top(344, 116),
          "Blue: lower half, arrows, first pad\\nRed: upper half, W A S D, second pad" if versus else
-         "Steer the blue ghost: drag below the wall, the arrow keys or a gamepad", 46, "[0.8, 0.84, 0.95, 1]", outline=2)
+         "Steer the blue ghost: drag below the wall, the arrow keys or a gamepad", 46, "[0.8, 0.84, 0.95, 1]", outline=2,
+         touch="Blue drags below the wall, red above it" if versus else "Steer the blue ghost: drag below the wall")
     # One row, PLAY first for the keyboard: the turrets of a big board stand low in a wide, short window. In an
     # arena the doors beside PLAY go back to the campaign and on to the next arena.
     button(ind, "Play", bottom(-40, 360, 150), "PLAY", "Main Camera", "LevelManager", "StartLevel", size=76,
@@ -680,7 +689,8 @@ def scene(index, L, versus=False):
     text(ind, "Title", top(36, 120), "PAUSED", 100, outline=4)
     button(ind, "Resume", "anchorY: 0, y: 166, width: 560, height: 150, pivotY: 0", "RESUME", "Canvas/PauseScreen",
            "UiPauseScreen", "Resume", extra=", pressOnReturn: true")
-    text(ind, "Hint", top(330, 120), "Escape, or a tap off the buttons, goes on", 46, outline=2)
+    text(ind, "Hint", top(330, 120), "Escape, or a tap off the buttons, goes on", 46, outline=2,
+         touch="A tap off the buttons goes on")
     button(ind, "Restart", bottom(-188, 420, 132, x=-230), "RESTART", "Canvas/PauseScreen", "UiPauseScreen",
            "Restart", style="plain")
     button(ind, "Settings", bottom(-188, 420, 132, x=230), "SETTINGS", "Main Camera", "UiManager",

@@ -385,6 +385,8 @@ void InputFeed::apply(World& world, const std::vector<InputEvent>& events) {
     }
     // The pause screen's resume button asked in the last frame.
     if (ui::takeResumeRequest(scene) && paused_) setPaused(world, false);
+    // An on-screen pause button asked in the last frame.
+    if (ui::takePauseRequest(scene) && !paused_ && !screenWaiting(world)) setPaused(world, true);
     bool pointerWentDown = false, pointerWentUp = false;
     Vec2 pointer = in.pointer;
     // The second finger, which only steers: where it went down, moved to and came up this frame.

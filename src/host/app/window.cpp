@@ -178,6 +178,7 @@ Window::Window(World& world, const Options& o) : impl_(std::make_unique<Impl>())
     for (int i = 0; i < SDL_NumJoysticks() && !w.pad2; ++i)
         if (SDL_IsGameController(i)) w.openPad(i);
     feed_.allowReload(o.dev);
+    touchScreen_ = platform::touchInput();
     world.setFrameDriver(this);
 }
 
@@ -321,6 +322,7 @@ void Window::pollInput(World& world) {
     }
     SDL_GL_GetDrawableSize(w.window, &w.width, &w.height);
     if (w.size() != lastSize_) add(InputKind::WindowSize).value = lastSize_ = w.size();
+    world.input().touchScreen = touchScreen_;
     Vec2 pad{0, 0};
     if (w.pad) {
         pad.x = ui::gamepadAxis(SDL_GameControllerGetAxis(w.pad, SDL_CONTROLLER_AXIS_LEFTX));

@@ -84,6 +84,7 @@ private:
     Vec2 lastPad_{0, 0};
     Vec2 lastPad2_{0, 0};
     Vec2 lastSize_{0, 0};
+    bool touchScreen_ = false;  // asked of the platform once: the player's hints name touches or keys
     bool resized_ = false;  // the player resized the window (its size is then remembered)
     bool captureThisFrame_ = false;
     bool captured_ = false;

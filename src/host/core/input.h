@@ -26,6 +26,8 @@ struct InputState {
     bool pointerDown = false;
     bool pointerPressed = false;
     bool pointerReleased = false;
+    /// The player plays with a touch screen (the window asks the platform): hints name touches, not keys.
+    bool touchScreen = false;
 
     bool keyHeld(Key k) const { return held[static_cast<size_t>(k)]; }
     bool keyPressed(Key k) const { return pressed[static_cast<size_t>(k)]; }

@@ -34,8 +34,13 @@ void UiImage::declare(Fields<UiImage>& f) {
     HOST_FIELD(f, fillFromEnd);
 }
 
+const std::string& UiText::shown(const InputState& input) const {
+    return input.touchScreen && !touchText.empty() ? touchText : text;
+}
+
 void UiText::declare(Fields<UiText>& f) {
     HOST_FIELD(f, text);
+    HOST_FIELD(f, touchText);
     HOST_FIELD(f, fontSize, atLeast(1));
     HOST_FIELD(f, color);
     f.enumeration("align", &UiText::align,

@@ -39,6 +39,7 @@ struct ViewportSystem : SceneSystem {
     Ref<UiButton> focused;
     bool keyboardFocus = false;  // the keyboard has moved the focus since the pointer last went down
     bool resumeRequested = false;
+    bool pauseRequested = false;
 };
 }  // namespace
 
@@ -254,6 +255,10 @@ bool pauseScreenShown(Scene& scene) {
 
 void requestResume(Scene& scene) { scene.system<ViewportSystem>().resumeRequested = true; }
 
+void requestPause(Scene& scene) { scene.system<ViewportSystem>().pauseRequested = true; }
+
+bool takePauseRequest(Scene& scene) { return std::exchange(scene.system<ViewportSystem>().pauseRequested, false); }
+
 bool takeResumeRequest(Scene& scene) {
     ViewportSystem& state = scene.system<ViewportSystem>();
     return std::exchange(state.resumeRequested, false);
@@ -391,11 +396,12 @@ std::vector<std::string> wrapLines(ImFont& font, float px, const std::string& te
 constexpr float kLineHeight = 1.15f;  // line pitch in font sizes
 
 void drawText(ImDrawList& dl, FontCache& fonts, const UiText& t, ScreenRect r, float s) {
-    if (t.text.empty()) return;
+    const std::string& text = t.shown(t.input());
+    if (text.empty()) return;
     float px = t.fontSize * s;
     ImFont* font = fonts.font(px);
     if (!font) return;
-    const std::vector<std::string> lines = wrapLines(*font, px, t.text, r.width);
+    const std::vector<std::string> lines = wrapLines(*font, px, text, r.width);
     float lineH = px * kLineHeight, y = r.y + (r.height - lineH * static_cast<float>(lines.size())) / 2;
     float outline = t.outline * s;
     for (const std::string& line : lines) {

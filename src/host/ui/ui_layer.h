@@ -79,6 +79,10 @@ bool pauseScreenShown(Scene& scene);
 void requestResume(Scene& scene);
 /// The pending resume request, cleared as it is taken.
 bool takeResumeRequest(Scene& scene);
+/// Asks for the pause (an on-screen pause button); the window's input step takes it, as it takes a lost focus.
+void requestPause(Scene& scene);
+/// The pending pause request, cleared as it is taken.
+bool takePauseRequest(Scene& scene);
 
 /// Fonts by pixel size: asks for sizes while drawing, and rebuilds its atlas between frames when new sizes were
 /// asked for, so every text is rasterised at the size it is shown at.

@@ -1,4 +1,4 @@
-// UiPauseScreen: the pause screen's buttons; see ui_pause_screen.h.
+// UiPauseScreen: the pause screen's buttons and the pause button's call; see ui_pause_screen.h.
 #include "host/ui/ui_pause_screen.h"
 
 #include "host/core/scene.h"
@@ -11,8 +11,11 @@ void UiPauseScreen::declare(Fields<UiPauseScreen>& f) {
     HOST_FIELD(f, quitButton, optional);
     f.method("Resume", &UiPauseScreen::Resume)
         .method("Restart", &UiPauseScreen::Restart)
-        .method("Quit", &UiPauseScreen::Quit);
+        .method("Quit", &UiPauseScreen::Quit)
+        .method("Pause", &UiPauseScreen::Pause);
 }
+
+void UiPauseScreen::Pause() { ui::requestPause(scene()); }
 
 void UiPauseScreen::onCreate() {
     if (quitButton && !world().canQuit) quitButton->setActive(false);

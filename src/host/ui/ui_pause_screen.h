@@ -1,6 +1,7 @@
 // UiPauseScreen: marks the screen shown while the game is paused. The window's input step shows it when it
 // pauses and hides it when the pause ends; its buttons call Resume, Restart and Quit. The quit button shows only
 // where the program can end itself (World::canQuit: not in a browser's page).
+// An on-screen pause button (a phone has no Escape key) calls Pause.
 #pragma once
 
 #include "host/core/component.h"
@@ -23,6 +24,8 @@ public:
 
     /// Hides the quit button where there is nothing to quit to.
     void onCreate() override;
+    /// Pauses the game from the next frame's input step, unless a start, win or lose screen is waiting.
+    void Pause();
 
     static void declare(Fields<UiPauseScreen>& f);
 };

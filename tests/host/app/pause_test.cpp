@@ -230,3 +230,32 @@ TEST(Pause, APauseScreenOfTheScenesOwnIsShownAndItsButtonsTakeThePointerAndTheMe
     EXPECT_EQ(w.player->starts, 2);
     EXPECT_TRUE(w.world.errors().empty()) << w.world.errors().front();
 }
+
+TEST(Pause, AnOnScreenPauseButtonPausesThePlayingGameButNotAWaitingScreen) {
+    PauseScreenWorld w;
+    Entity& pause = w.world.scene().createEntity("Pause Button", w.startScreen->parentPtr());
+    pause.addComponent<UiRect>().y = -200;  // 50 x 50 window pixels around (270, 380)
+    auto& b = pause.addComponent<UiButton>();
+    b.target = Ref<Entity>(*w.pauseScreen);
+    b.method = "Pause";
+    w.world.step();
+    auto tap = [&](float y) {
+        w.frame({pointer(InputKind::PointerDown, 270, y), pointer(InputKind::PointerUp, 270, y)}, 1);
+    };
+    tap(380);
+    EXPECT_TRUE(w.paused());
+    EXPECT_TRUE(w.pauseScreen->activeSelf());
+    tap(280);  // RESUME
+    ASSERT_FALSE(w.paused());
+
+    // Over a waiting back screen (its button away from the tap) the button asks in vain, and the request is not
+    // kept for later.
+    w.back->child(0)->addComponent<UiRect>().y = 400;
+    w.back->setActive(true);
+    tap(380);
+    EXPECT_FALSE(w.paused());
+    w.back->setActive(false);
+    w.frame({}, 2);
+    EXPECT_FALSE(w.paused());
+    EXPECT_TRUE(w.world.errors().empty()) << w.world.errors().front();
+}
