@@ -17,7 +17,11 @@ constexpr std::size_t kFlushAt = 64 * 1024;
 
 // ---- TraceLine
 
-TraceLine::~TraceLine() { trace_.endLine(); }
+TraceLine::TraceLine(Trace& trace) : trace_(trace), serial_(trace.lineSerial_) {}
+
+TraceLine::~TraceLine() {
+    if (trace_.lineOpen_ && trace_.lineSerial_ == serial_) trace_.endLine();
+}
 
 std::string& TraceLine::out() { return trace_.buffer_; }
 
@@ -131,6 +135,9 @@ void Trace::removeListener(TraceListener& listener) {
 }
 
 void Trace::begin(std::string_view name) {
+    if (lineOpen_) endLine();  // a builder that outlived its statement (see TraceLine)
+    lineOpen_ = true;
+    ++lineSerial_;
     if (file_) {
         buffer_ += "{\"frame\":";
         buffer_ += std::to_string(time_.frameCount);
@@ -146,6 +153,7 @@ void Trace::begin(std::string_view name) {
 }
 
 void Trace::endLine() {
+    lineOpen_ = false;
     if (file_) {
         buffer_ += "}\n";
         if (buffer_.size() >= kFlushAt) flush();

@@ -9,6 +9,7 @@
 //   "enemy");
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -48,7 +49,9 @@ public:
     virtual void onTraceEvent(const TraceEventView& event) = 0;
 };
 
-/// One line being written; it ends (the closing brace) when the builder goes, at the end of the statement.
+/// One line being written; it ends (the closing brace) when the builder goes, at the end of the statement, or
+/// when the next line begins, whichever comes first: clang 14 (the browser build's) keeps the temporaries of a
+/// statement with a consteval call (a typed line's field names) alive to the end of the enclosing block.
 class TraceLine {
 public:
     TraceLine(const TraceLine&) = delete;
@@ -70,12 +73,13 @@ private:
     friend class Trace;
     template <const TraceEventType&>
     friend class TypedTraceLine;
-    explicit TraceLine(Trace& trace) : trace_(trace) {}
+    explicit TraceLine(Trace& trace);
     std::string& out();
     void key(std::string_view key);
     /// The listeners' copy of the field being written (its value cleared), or null when none listens.
     std::string* heard(std::string_view key);
     Trace& trace_;
+    std::uint64_t serial_;  // which of the trace's lines this is
 };
 
 /// A field name of event type `E`, checked when the program compiles: a name the type does not list does not
@@ -169,6 +173,8 @@ private:
     std::string heardName_;
     std::vector<TraceField> heardFields_;
     std::size_t heardCount_ = 0;
+    std::uint64_t lineSerial_ = 0;  // the line begun last
+    bool lineOpen_ = false;         // ... and not yet ended
 };
 
 }  // namespace host

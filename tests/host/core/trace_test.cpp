@@ -126,6 +126,26 @@ TEST(Trace, ALineCarriesFrameTimeAndFieldsAndWaitsForAFlush) {
                               "\n");
 }
 
+// A builder kept past its statement (clang 14 keeps those of a statement with a consteval call to the end of the
+// block) ends its line when the next begins, and ends nothing when it goes.
+TEST(Trace, ALineStillBeingBuiltEndsWhenTheNextBegins) {
+    const std::string path = tracePath("overlap");
+    TestWorld world;
+    std::string error;
+    ASSERT_TRUE(world.openTrace(path, error)) << error;
+    {
+        auto first = world.trace().event<kScreen>();
+        first.field("name", "one");
+        world.trace().event<kScreen>().field("name", "two");
+    }
+    world.trace().event<kScreen>().field("name", "three");
+    world.trace().flush();
+    EXPECT_EQ(readFile(path),
+              "{\"frame\":0,\"t\":0,\"event\":\"screen\",\"name\":\"one\"}\n"
+              "{\"frame\":0,\"t\":0,\"event\":\"screen\",\"name\":\"two\"}\n"
+              "{\"frame\":0,\"t\":0,\"event\":\"screen\",\"name\":\"three\"}\n");
+}
+
 /// Keeps every event it hears as one line: `name key=value ...`.
 class HeardEvents : public TraceListener {
 public:
