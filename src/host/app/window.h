@@ -85,7 +85,7 @@ private:
     Vec2 lastPad2_{0, 0};
     Vec2 lastSize_{0, 0};
     bool touchScreen_ = false;  // asked of the platform once: the player's hints name touches or keys
-    bool resized_ = false;  // the player resized the window (its size is then remembered)
+    bool resized_ = false;      // the player resized the window (its size is then remembered)
     bool captureThisFrame_ = false;
     bool captured_ = false;
     bool captureFailed_ = false;  // the write was tried and failed (it said why)

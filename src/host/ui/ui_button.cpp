@@ -15,6 +15,7 @@ void UiButton::declare(Fields<UiButton>& f) {
     HOST_FIELD(f, interactable);
     HOST_FIELD(f, pressOnReturn);
     HOST_FIELD(f, pressOnEscape);
+    HOST_FIELD(f, keyboardFocus);
     HOST_FIELD(f, hoverTint);
     HOST_FIELD(f, pressedTint);
     HOST_FIELD(f, focusColor);

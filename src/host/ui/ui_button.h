@@ -27,6 +27,8 @@ public:
     /// The screen's back button: Escape presses it while it is shown (the topmost one when several are); while
     /// it is shown the screen waits for the player too, so Escape goes to it instead of pausing.
     bool pressOnEscape = false;
+    /// Tab and the arrow keys reach it; off for a button whose work a key does anyway (the pause button: Escape).
+    bool keyboardFocus = true;
     /// Drawn over the face while the pointer is over the button or it has the keyboard focus.
     Color hoverTint{1, 1, 1, 0.22f};
     /// Drawn over the face while the button is held.

@@ -140,7 +140,8 @@ void findMarkedButton(const Entity& e, Vec2 size, bool UiButton::*mark, UiButton
 
 void findFocusable(const Entity& e, Vec2 size, std::vector<UiButton*>& out) {
     if (!e.activeInHierarchy() || e.destroyed()) return;
-    if (UiButton* b = e.find<UiButton>(); b && b->interactable && layoutRect(e, size)) out.push_back(b);
+    if (UiButton* b = e.find<UiButton>(); b && b->interactable && b->keyboardFocus && layoutRect(e, size))
+        out.push_back(b);
     for (const auto& child : e.children()) findFocusable(*child, size, out);
 }
 
