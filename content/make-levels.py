@@ -472,7 +472,7 @@ def scene(index, L, versus=False):
         # The player's shapes start farther out as the campaign climbs: longer flights, fewer blue shapes.
         a(f"  - {{ name: FriendlyShapeSpawnPoint, position: {vec(cx - 1.5, 1, L.get('friendly_spawn_z', -8))} }}")
         # The enemy's shapes start nearer its marker as the campaign climbs: shorter flights, more red shapes.
-        spawn_z = L.get("enemy_spawn_z", -8)
+        spawn_z = -8 if versus else L.get("enemy_spawn_z", -8)  # an arena's flights are the same length
         a(f"  - {{ name: EnemyShapeSpawnPoint, position: {vec(cx + 1.5 * min(1, (-spawn_z - 2) / 6), 1 if spawn_z <= -6 else bottom / 2, spawn_z)} }}")
         a("  # The ghost's target points: one in front of each cell, at the ghost's depth.")
         a("  - name: GhostTargets")
