@@ -145,7 +145,9 @@ LEVELS = [
 # The versus arenas, two people on one screen (the red marker a second player's ghost), written from the levels
 # of these titles after the campaign in the build. Both sides get the same turret, the same waits and the same
 # shooting rate: a fair arena.
-VERSUS = ["First wall", "Big board", "Tic-tac-toe", "Free hand"]
+# (Tic-tac-toe is no arena yet: between bots of equal skill its winner depends on the skill, and some matches
+# never end; `scripts/balance --versus --levels N` measures an arena before it joins.)
+VERSUS = ["First wall", "Big board", "Free hand"]
 
 
 def write(path, text):

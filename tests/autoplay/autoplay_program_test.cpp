@@ -107,9 +107,9 @@ TEST(AutoplayProgram, LevelOptionsAreCheckedWithOneLine) {
          "wallclash: --level: give --level or --levels, not both\n"},
         {{"--autoplay", "--repeat", "1"}, 2, "wallclash: --repeat: repeats --level or --levels: add one\n"},
         {{"--autoplay", "--bot-skill", "2"}, 2, "wallclash: --bot-skill: expected a number from 0 to 1, got '2'\n"},
-        {{"--autoplay", "--level", "28"},
+        {{"--autoplay", "--level", "27"},
          2,
-         "wallclash: --level: build index 28 is outside the build (28 scenes, 0 to 27)\n"},
+         "wallclash: --level: build index 27 is outside the build (27 scenes, 0 to 26)\n"},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -47,7 +47,7 @@ struct Moved {
     bool red;
 };
 
-/// Plays `script` (after PLAY) in the free-movement arena and says which ghosts it moved.
+/// Plays `script` (after PLAY) in the free-movement arena ("Free hand") and says which ghosts it moved.
 Moved play(const std::string& script) {
     game::registerAllComponents();
     host::TestWorld world;
@@ -58,7 +58,7 @@ Moved play(const std::string& script) {
         << error;
     host::app::ScriptedInput input(std::move(events), {540, 960});
     world.setFrameDriver(&input);
-    EXPECT_TRUE(world.loadScene(buildIndexOf("scenes/versus-4")));
+    EXPECT_TRUE(world.loadScene(buildIndexOf("scenes/versus-3")));
     world.step(9);
     const game::LevelManager& level = *world.scene().mainCamera()->getComponent<game::LevelManager>();
     EXPECT_TRUE(level.LevelStarted);
