@@ -30,6 +30,8 @@ const finePhone = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true 
 const sideways = { width: 844, height: 390, deviceScaleFactor: 3, mobile: true, screenOrientation: { angle: 90, type: 'landscapePrimary' } };
 // The page draws at most at this pixel ratio (web/page-library.js).
 const maxPixelRatio = 2;
+// How long a step may take before the test gives up on it.
+const timeoutMs = 60000;
 // Where a point of the UI's layout is on a view, as a fraction of it: dx reference pixels right of the middle, and
 // dy below the middle or, with fromBottom, above the bottom edge. The canvas scales by the geometric mean of its
 // two ratios to 1080 x 1920, held so that 1000 x 1000 reference pixels fit (the levels' Canvas, fitWidth and
