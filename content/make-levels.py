@@ -639,17 +639,17 @@ def scene(index, L, versus=False):
          touch="Blue drags below the wall, red above it" if versus else "Steer the blue ghost: drag below the wall")
     # One row, PLAY first for the keyboard: the turrets of a big board stand low in a wide, short window. In an
     # arena the doors beside PLAY go back to the campaign and on to the next arena.
-    button(ind, "Play", bottom(-40, 360, 150), "PLAY", "Main Camera", "LevelManager", "StartLevel", size=76,
+    button(ind, "Play", bottom(-40, 340, 150), "PLAY", "Main Camera", "LevelManager", "StartLevel", size=76,
            extra=", pressOnReturn: true")
     if versus:
-        button(ind, "Solo", bottom(-40, 300, 150, x=-350), "1 PLAYER", "Main Camera", "LevelManager",
+        button(ind, "Solo", bottom(-40, 280, 150, x=-330), "1 PLAYER", "Main Camera", "LevelManager",
                "StartSoloGame", style="plain")
-        button(ind, "NextArena", bottom(-40, 300, 150, x=350), "NEXT ARENA", "Main Camera", "LevelManager",
+        button(ind, "NextArena", bottom(-40, 280, 150, x=330), "NEXT ARENA", "Main Camera", "LevelManager",
                "StartNextScene", style="plain")
     else:
-        button(ind, "Levels", bottom(-40, 300, 150, x=-350), "LEVELS", "Main Camera", "UiManager", "ShowLevelSelect",
+        button(ind, "Levels", bottom(-40, 280, 150, x=-330), "LEVELS", "Main Camera", "UiManager", "ShowLevelSelect",
                style="plain")
-        button(ind, "Settings", bottom(-40, 300, 150, x=350), "SETTINGS", "Main Camera", "UiManager",
+        button(ind, "Settings", bottom(-40, 280, 150, x=330), "SETTINGS", "Main Camera", "UiManager",
                "ShowSettingsScreen", style="plain")
     if versus:
         # Each side's win; the counter on the start screen keeps the score.
@@ -671,9 +671,9 @@ def scene(index, L, versus=False):
              outline=4)
         text(ind, "Stars", top(156, 140), "\u2606\u2606\u2606", 120, gold, outline=4)
         text(ind, "Result", top(306, 150), "", 46)
-        button(ind, "Next", bottom(-40, 580, 150, x=170), "PLAY AGAIN" if last else "NEXT LEVEL", "Main Camera",
+        button(ind, "Next", bottom(-40, 580, 150, x=160), "PLAY AGAIN" if last else "NEXT LEVEL", "Main Camera",
                "LevelManager", "StartNextScene", extra=", pressOnReturn: true")
-        button(ind, "Retry", bottom(-40, 340, 150, x=-320), "RETRY", "Main Camera", "LevelManager",
+        button(ind, "Retry", bottom(-40, 320, 150, x=-310), "RETRY", "Main Camera", "LevelManager",
                "RestartCurrentScene", style="plain")
         screen_start("LoseScreen")
         card(250)

@@ -76,7 +76,7 @@ TEST(SettingsScreen, VolumeEffectsPaletteAndFullscreenPersistIntoTheNextRun) {
     std::remove(settings.c_str());
     // Run 1: taps (540 x 960 window) open the settings from the start screen and go back; buttons by name between.
     const GameRun first = play("persist_1",
-                               "2 tap 445 902\n"  // SETTINGS on the start screen
+                               "2 tap 435 902\n"  // SETTINGS on the start screen
                                "4 button VolumeDown\n5 button VolumeDown\n6 button EffectsToggle\n"
                                "7 button PaletteToggle\n8 button FullscreenToggle\n"
                                "10 tap 270 660\n",  // BACK

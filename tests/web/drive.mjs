@@ -42,7 +42,7 @@ function layoutPoint(view, dx, dy, fromBottom = false) {
 }
 // The start screen's PLAY and SETTINGS buttons (on its bottom edge), the settings screen's FULLSCREEN switch.
 const playButton = { dx: 0, dy: 115, fromBottom: true };
-const settingsButton = { dx: 350, dy: 115, fromBottom: true };
+const settingsButton = { dx: 330, dy: 115, fromBottom: true };
 const fullscreenSwitch = { dx: 280, dy: 190 };
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
