@@ -360,7 +360,7 @@ async function play(page, seconds) {
 async function failedStarts(page) {
   const cases = [
     { args: ['--nonsense'], says: "unknown option '--nonsense'" },
-    { args: ['--scene', '99'], says: 'outside the build' },
+    { args: ['--scene', '99'], says: "got '99'" },
     { args: ['--fps', '0'], says: '--fps' },
     { args: ['--help'], says: '--autoplay' },
   ];
@@ -511,8 +511,8 @@ async function main() {
     check('the start screen is drawn', startColours > 8, `${startColours} colours`);
 
     // 2. A tap on the start button starts the level.
-    const play = layoutPoint(page.view, playButton.dx, playButton.dy, playButton.fromBottom);
-    await page.tap(play.x, play.y);
+    const playAt = layoutPoint(page.view, playButton.dx, playButton.dy, playButton.fromBottom);
+    await page.tap(playAt.x, playAt.y);
     const started = await page.waitFor(() => page.screen('StartScreen') &&
       page.trace.find((e) => e.event === 'level' && e.flag === 'LevelStarted' && e.set === true), 5000);
     check('a tap on the start button starts the level', !!started);
