@@ -635,7 +635,7 @@ def scene(index, L, versus=False):
          "Blue against red: fill a row, a column or a diagonal first" if versus else L["hint"], 46)
     text(ind, "Keys", top(344, 116),
          "Blue: lower half, arrows, first pad\\nRed: upper half, W A S D, second pad" if versus else
-         "Steer the blue ghost: drag below the wall, the arrow keys or a gamepad", 46, "[0.8, 0.84, 0.95, 1]", outline=2,
+         "Steer the blue ghost: drag below the wall, arrows, WASD or a pad", 46, "[0.8, 0.84, 0.95, 1]", outline=2,
          touch="Blue drags below the wall, red above it" if versus else "Steer the blue ghost: drag below the wall")
     # One row, PLAY first for the keyboard: the turrets of a big board stand low in a wide, short window. In an
     # arena the doors beside PLAY go back to the campaign and on to the next arena.
