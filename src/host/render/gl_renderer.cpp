@@ -174,7 +174,9 @@ struct GpuMesh {
 
 /// A small integer hash spread over 0..1, for the procedural textures' grain.
 float grain(int x, int y, int salt) {
-    auto h = static_cast<std::uint32_t>(x * 374761393 + y * 668265263 + salt * 2147483647);
+    // Unsigned, so the products wrap as a hash should rather than overflow.
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+                      static_cast<std::uint32_t>(salt) * 2147483647u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
 }
