@@ -247,6 +247,8 @@ struct PhysicsWorld::Impl {
     bool syncCollider(physics::detail::ColliderState& c);
     bool syncBody(physics::detail::BodyState& b);
     void syncJoint(physics::detail::JointState& j);
+    /// Copies the owner's settings that the body was last built with (kinematic, mass, drag, layer...).
+    void takeProperties(physics::detail::BodyState& b);
     void rebuildBody(physics::detail::BodyState& b);
     void gather(std::vector<physics::detail::TouchingPair>& out) const;
     void deliver(std::vector<physics::detail::TouchingPair>& current);

@@ -549,6 +549,19 @@ bool PhysicsWorld::Impl::syncCollider(ColliderState& c) {
     return false;
 }
 
+void PhysicsWorld::Impl::takeProperties(BodyState& b) {
+    const Rigidbody& o = b.owner;
+    b.kinematic = o.isKinematic();
+    b.mass = o.mass();
+    b.gravity = o.useGravity();
+    b.drag = o.drag();
+    b.angularDrag = o.angularDrag();
+    b.constraints = o.constraints();
+    b.layer = o.entity().layer();
+    b.mask = maskFor(b.layer);
+    b.dampingStep = lastFixedDelta;
+}
+
 void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
     removeBodyFromWorld(b);
     Rigidbody& o = b.owner;
@@ -556,15 +569,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
         // Kinematic and out of the world: nothing in Bullet would read it, so no Bullet body yet (its shape
         // stays to be built when it joins). Its velocities rest at zero, as a kinematic rebuild leaves them.
         b.restMotion();
-        b.kinematic = true;
-        b.mass = o.mass();
-        b.gravity = o.useGravity();
-        b.drag = o.drag();
-        b.angularDrag = o.angularDrag();
-        b.constraints = o.constraints();
-        b.layer = o.entity().layer();
-        b.mask = maskFor(b.layer);
-        b.dampingStep = lastFixedDelta;
+        takeProperties(b);
         b.written = false;
         b.propsDirty = false;
         return;
@@ -594,15 +599,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
         body.setCollisionShape(shape);
         b.shapeDirty = false;
     }
-    b.kinematic = o.isKinematic();
-    b.mass = o.mass();
-    b.gravity = o.useGravity();
-    b.drag = o.drag();
-    b.angularDrag = o.angularDrag();
-    b.constraints = o.constraints();
-    b.layer = o.entity().layer();
-    b.mask = maskFor(b.layer);
-    b.dampingStep = lastFixedDelta;
+    takeProperties(b);
 
     int flags =
         body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
