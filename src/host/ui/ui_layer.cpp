@@ -216,6 +216,9 @@ void updateFocus(Scene& scene) {
     const int step = in.keyPressed(Key::Tab) || in.keyPressed(Key::Down) || in.keyPressed(Key::Right) ? 1
                      : in.keyPressed(Key::Up) || in.keyPressed(Key::Left)                             ? -1
                                                                                                       : 0;
+    // Nothing focused, no keyboard player and no key to move: nothing can change (the usual frame in play,
+    // where listing the buttons would scan every component).
+    if (step == 0 && !state.keyboardFocus && !state.focused) return;
     const std::vector<UiButton*> all = focusableButtons(scene, state.viewport.size);
     UiButton* current = state.focused.get();
     auto at = std::find(all.begin(), all.end(), current);
