@@ -110,8 +110,9 @@ void Ghost::StayOnTheWall() {
     host::Vec3 low{kFarthestTarget}, high{-kFarthestTarget};
     for (const host::Ref<Cell>& cell : wall->Cells)
         if (cell) {
-            low = glm::min(low, cell->entity().position());
-            high = glm::max(high, cell->entity().position());
+            const host::Vec3 at = cell->entity().position();  // up the cell's parents: once
+            low = glm::min(low, at);
+            high = glm::max(high, at);
         }
     if (low.x > high.x) return;
     host::Entity& self = entity();
