@@ -119,12 +119,32 @@ void Entity::setParent(Ref<Entity> newParentRef, bool keepWorldPose) {
     if (!wasActive && activeInHierarchy_) scene_->onBecameActive(*this);
 }
 
+// Both matrices are affine (last row 0, 0, 0, 1), so they are built and multiplied without the products by
+// that row's zeros and one: the figures are those of glm's translate * rotate * scale and 4 x 4 product (the same
+// additions in the same order; at most a zero's sign differs) at about a third of the work.
 glm::mat4 Entity::localMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
-    return glm::scale(m, localScale_);
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    glm::mat4 m;
+    m[0] = glm::vec4(r[0] * localScale_.x, 0.0f);
+    m[1] = glm::vec4(r[1] * localScale_.y, 0.0f);
+    m[2] = glm::vec4(r[2] * localScale_.z, 0.0f);
+    m[3] = glm::vec4(localPosition_, 1.0f);
+    return m;
 }
 
-glm::mat4 Entity::worldMatrix() const { return parent_ ? parent_->worldMatrix() * localMatrix() : localMatrix(); }
+namespace {
+glm::mat4 affineProduct(const glm::mat4& a, const glm::mat4& b) {
+    const glm::vec3 a0(a[0]), a1(a[1]), a2(a[2]), a3(a[3]);
+    glm::mat4 m;
+    for (int i = 0; i < 3; ++i) m[i] = glm::vec4(a0 * b[i][0] + a1 * b[i][1] + a2 * b[i][2], 0.0f);
+    m[3] = glm::vec4(a0 * b[3][0] + a1 * b[3][1] + a2 * b[3][2] + a3, 1.0f);
+    return m;
+}
+}  // namespace
+
+glm::mat4 Entity::worldMatrix() const {
+    return parent_ ? affineProduct(parent_->worldMatrix(), localMatrix()) : localMatrix();
+}
 
 Vec3 Entity::position() const {
     return parent_ ? Vec3(parent_->worldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
