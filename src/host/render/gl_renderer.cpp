@@ -12,6 +12,7 @@
 #include "host/core/log.h"
 #include "host/render/gl_api.h"
 #include "host/render/light.h"
+#include "host/render/mipmaps.h"
 
 namespace host::render {
 
@@ -384,7 +385,13 @@ struct GlRenderer::Impl {
         glGenTextures(1, &t);
         glBindTexture(GL_TEXTURE_2D, t);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The levels are made here: glGenerateMipmap costs llvmpipe a shader compile on the first frame.
+        for (int level = 1; w > 1 || h > 1; ++level) {
+            px = halveRgba8(px, w, h);
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
