@@ -1,10 +1,12 @@
 // The real program, headless, playing the board fixture's input script: the trace shows the tap that starts the
 // level, the block painting line 0, the combo and its payout as stickmen, and the same seed and input give the
-// same trace byte for byte. trace-summary reads that trace back.
+// same trace byte for byte; a game recorded in a window (F11 and a resize included) replays headless to the same
+// trace and settings file. trace-summary reads that trace back.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -83,30 +85,75 @@ TEST(InputTrace, APaintedLinePaysOutAsStickmenTheSameWayEveryTime) {
     EXPECT_EQ(second.trace, first.trace);
 }
 
-TEST(InputTrace, AGameRecordedInAWindowReplaysHeadlessToTheSameTrace) {
-    const std::string scratch = ::testing::TempDir() + "input_trace_window";
-    // The window plays the fixture's script on top of its own (idle) input and records both. Its settings file
-    // starts empty each time, like the replay's in-memory store, so both store the first level number.
-    std::remove((scratch + ".settings").c_str());
-    const auto windowed = testing_support::runProgramInWindow(
-        {"--content", fixturePath("board"), "--input", fixturePath("board/paint-a-line.input"), "--record",
-         scratch + ".input", "--trace", scratch + ".jsonl", "--frames", "120", "--seed", "5", "--settings",
-         scratch + ".settings"},
-        scratch);
-    if (windowed.exitCode == -1) GTEST_SKIP() << "no xvfb-run here";
-    ASSERT_EQ(windowed.exitCode, 0) << windowed.err;
-    const std::string recording = testing_support::readWholeFile(scratch + ".input");
-    EXPECT_THAT(recording, ::testing::HasSubstr("1 window 540 960\n"));
-    EXPECT_THAT(recording, ::testing::HasSubstr("10 down 270 800\n11 move 390 800\n"));
+/// The names in `folder`.
+std::set<std::string> filesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+}
 
-    const auto replay =
-        testing_support::runProgram({"--headless", "--content", fixturePath("board"), "--input", scratch + ".input",
-                                     "--trace", scratch + ".replay.jsonl", "--frames", "120", "--seed", "5"},
-                                    scratch + ".replay");
-    ASSERT_EQ(replay.exitCode, 0) << replay.err;
-    const std::string trace = testing_support::readWholeFile(scratch + ".jsonl");
-    EXPECT_THAT(trace, ::testing::HasSubstr("\"event\":\"combo\""));
-    EXPECT_EQ(testing_support::readWholeFile(scratch + ".replay.jsonl"), trace);
+TEST(InputTrace, AGameRecordedInAWindowReplaysHeadlessToTheSameTraceAndSettings) {
+    // The window plays the fixture's script (plus the case's lines) on top of its own (idle) input and records
+    // both; the replay starts from the same settings file. F11 and a resize are the window's: the replay keeps
+    // them as state, so it writes the same settings and traces the same `fullscreen` events.
+    const struct {
+        const char* name;
+        const char* settings;  // the file both runs start from
+        const char* more;      // script lines after the fixture's
+        std::vector<std::string> fullscreen;
+        const char* remembered;  // in the settings both store at the end
+    } cases[] = {
+        {"plain", "", "", {}, "LevelNumber=1\n"},
+        {"f11_and_resize",
+         "",
+         "2 key down f11\n2 key up f11\n5 key down f11\n5 key up f11\n70 resized 600 900\n",
+         {"2:true", "5:false"},
+         "WindowHeight=900\nWindowWidth=600\n"},
+        {"opened_fullscreen",
+         "Fullscreen=1\nWindowWidth=500\nWindowHeight=800\n",
+         "3 key down f11\n3 key up f11\n",
+         {"0:true", "3:false"},
+         "Fullscreen=0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string scratch = ::testing::TempDir() + "input_trace_window_" + c.name;
+        std::filesystem::remove_all(scratch);
+        for (const char* run : {"window", "replay"}) {
+            std::filesystem::create_directories(scratch + "/" + run);
+            std::ofstream(scratch + "/" + run + "/settings") << c.settings;
+        }
+        std::ofstream(scratch + "/script.input")
+            << testing_support::readWholeFile(fixturePath("board/paint-a-line.input")) << c.more;
+        const auto windowed = testing_support::runProgramInWindow(
+            {"--content", fixturePath("board"), "--input", scratch + "/script.input", "--record",
+             scratch + "/recorded.input", "--trace", scratch + "/window.jsonl", "--frames", "120", "--seed", "5",
+             "--settings", scratch + "/window/settings"},
+            scratch + "/window");
+        if (windowed.exitCode == -1) GTEST_SKIP() << "no xvfb-run here";
+        ASSERT_EQ(windowed.exitCode, 0) << windowed.err;
+        const std::string recording = testing_support::readWholeFile(scratch + "/recorded.input");
+        EXPECT_THAT(recording, ::testing::HasSubstr("10 down 270 800\n11 move 390 800\n"));
+
+        const auto replay = testing_support::runProgram(
+            {"--headless", "--content", fixturePath("board"), "--input", scratch + "/recorded.input", "--trace",
+             scratch + "/replay.jsonl", "--frames", "120", "--seed", "5", "--settings", scratch + "/replay/settings"},
+            scratch + "/replay");
+        ASSERT_EQ(replay.exitCode, 0) << replay.err;
+        const std::string trace = testing_support::readWholeFile(scratch + "/window.jsonl");
+        EXPECT_THAT(trace, ::testing::HasSubstr("\"event\":\"combo\""));
+        EXPECT_EQ(testing_support::readWholeFile(scratch + "/replay.jsonl"), trace);
+        std::vector<std::string> fullscreen;
+        for (const TraceEvent& e : eventsOf(testing_support::readTrace(scratch + "/window.jsonl"), "fullscreen"))
+            fullscreen.push_back(e["frame"] + ":" + e["on"]);
+        EXPECT_EQ(fullscreen, c.fullscreen);
+
+        const std::string stored = testing_support::readWholeFile(scratch + "/window/settings");
+        EXPECT_EQ(testing_support::readWholeFile(scratch + "/replay/settings"), stored);
+        EXPECT_THAT(stored, ::testing::HasSubstr(c.remembered));
+        // A save leaves nothing beside the settings file.
+        EXPECT_EQ(filesIn(scratch + "/replay"), (std::set<std::string>{"settings"}));
+    }
 }
 
 TEST(InputTrace, TraceSummaryCountsTheEventsAndNamesTheLevelState) {

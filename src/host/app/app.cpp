@@ -108,11 +108,13 @@ int run(const Options& o, RunHooks hooks, const std::function<bool(World&)>& pre
         input.setSource(hooks.input.get());
         input.feed().allowReload(o.dev);
         world.setFrameDriver(&input);
+        input.window().follow(world);  // the stored choice, at frame 0 as a window opening
         int code = 1;
         if (prepare(world))
             code = runHeadless(world, o, hooks.session,
                                audio ? std::function<void(float)>([&](float dt) { audio->afterFrame(dt); }) : nullptr);
         world.setFrameDriver(nullptr);
+        input.window().finish(world);
         if (audio && !audio->finish()) code = 1;
         if (!world.closeTrace()) code = 1;
         return code;

@@ -14,6 +14,8 @@
 //   FRAME down2 X Y, move2, up2, drag2 ...   the same for a second finger, which only steers an on-screen stick
 //   FRAME button NAME              clicks the UiButton of the active entity named NAME (the rest of the line)
 //   FRAME window W H               the window is W x H pixels from this frame on (default 540 x 960)
+//   FRAME resized W H              the player resized the window to W x H (window units): remembered at the end
+//                                  of the run unless it is fullscreen; a window playing the script takes that size
 //   FRAME pause                    the window pauses (focus lost); Escape toggles the pause, a tap resumes it
 //   FRAME resume                   the pause ends
 // FRAME is 1..1000000000 and N 1..36000; a script expands to at most 1000000 events and its file is at most 32 MiB.
@@ -131,30 +133,34 @@ std::optional<std::string> parseLine(std::string_view line, long frame, const st
         return std::nullopt;
     }
     if (what == "axes" || what == "down" || what == "move" || what == "up" || what == "tap" || what == "window" ||
-        what == "axes2" || what == "down2" || what == "move2" || what == "up2") {
-        const std::string form = "FRAME " + std::string(what) + (what == "window" ? " W H" : " X Y");
+        what == "resized" || what == "axes2" || what == "down2" || what == "move2" || what == "up2") {
+        const bool size = what == "window" || what == "resized";
+        const std::string form = "FRAME " + std::string(what) + (size ? " W H" : " X Y");
         if (auto e = expectCount(4, form.c_str())) return e;
         Vec2 p;
         if (auto e = point(2, p, form.c_str())) return e;
         if ((what == "axes" || what == "axes2") && (std::fabs(p.x) > 1 || std::fabs(p.y) > 1))
             return "axes must each be within -1..1, got " + std::string(w[2]) + " " + std::string(w[3]);
-        if (what == "window" && (p.x < 64 || p.y < 64 || p.x > 16384 || p.y > 16384))
-            return "a window size must be 64..16384 pixels each way, got " + std::string(w[2]) + " " +
+        if (size && (p.x < kMinScriptWindowSize || p.y < kMinScriptWindowSize || p.x > kMaxScriptWindowSize ||
+                     p.y > kMaxScriptWindowSize))
+            return "a window size must be " + std::to_string(kMinScriptWindowSize) + ".." +
+                   std::to_string(kMaxScriptWindowSize) + " pixels each way, got " + std::string(w[2]) + " " +
                    std::string(w[3]);
         if (what == "tap") {
             event(InputKind::PointerDown).value = p;
             event(InputKind::PointerUp).value = p;
             return std::nullopt;
         }
-        InputKind kind = what == "axes"    ? InputKind::Axes
-                         : what == "down"  ? InputKind::PointerDown
-                         : what == "move"  ? InputKind::PointerMove
-                         : what == "up"    ? InputKind::PointerUp
-                         : what == "axes2" ? InputKind::Axes2
-                         : what == "down2" ? InputKind::Touch2Down
-                         : what == "move2" ? InputKind::Touch2Move
-                         : what == "up2"   ? InputKind::Touch2Up
-                                           : InputKind::WindowSize;
+        InputKind kind = what == "axes"     ? InputKind::Axes
+                         : what == "down"   ? InputKind::PointerDown
+                         : what == "move"   ? InputKind::PointerMove
+                         : what == "up"     ? InputKind::PointerUp
+                         : what == "axes2"  ? InputKind::Axes2
+                         : what == "down2"  ? InputKind::Touch2Down
+                         : what == "move2"  ? InputKind::Touch2Move
+                         : what == "up2"    ? InputKind::Touch2Up
+                         : what == "window" ? InputKind::WindowSize
+                                            : InputKind::WindowResized;
         event(kind).value = p;
         return std::nullopt;
     }
@@ -203,8 +209,8 @@ std::optional<std::string> parseLine(std::string_view line, long frame, const st
     }
     if (what.empty()) return "expected an event after the frame number";
     return "unknown event '" + std::string(what) +
-           "' (known: key, axes, axes2, down, move, up, tap, drag, down2, move2, up2, drag2, button, window, pause, "
-           "resume)";
+           "' (known: key, axes, axes2, down, move, up, tap, drag, down2, move2, up2, drag2, button, window, resized, "
+           "pause, resume)";
 }
 
 }  // namespace
@@ -295,6 +301,8 @@ std::string formatInputEvent(const InputEvent& e) {
             return pair("move2");
         case InputKind::Touch2Up:
             return pair("up2");
+        case InputKind::WindowResized:
+            return pair("resized");
     }
     return f;
 }
@@ -460,6 +468,8 @@ void InputFeed::apply(World& world, const std::vector<InputEvent>& events) {
             case InputKind::WindowSize:
                 size_ = e.value;
                 break;
+            case InputKind::WindowResized:  // the window's state takes it (WindowState), the game never sees it
+                break;
             case InputKind::Pause:
                 if (!screenWaiting(world)) setPaused(world, true, true);
                 break;
@@ -557,6 +567,8 @@ void ScriptedInput::pollInput(World& world) {
     frame_.clear();
     player_.take(world.time().frameCount, frame_);
     if (source_) source_->poll(world, feed_, frame_);
+    window_.take(world, frame_);
+    window_.follow(world);
     feed_.apply(world, frame_);
 }
 

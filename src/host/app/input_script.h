@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/app/window_state.h"
 #include "host/core/input.h"
 #include "host/core/world.h"
 #include "host/ui/joystick.h"
@@ -16,6 +17,8 @@
 namespace host::app {
 
 /// Axes2 is the second gamepad; the Touch2 kinds are a second finger, which only ever steers an on-screen stick.
+/// WindowSize is the size the UI is laid out in (drawable pixels); WindowResized is a size the player gave the
+/// window (window units), which the window remembers (see WindowState).
 enum class InputKind {
     KeyDown,
     KeyUp,
@@ -30,7 +33,8 @@ enum class InputKind {
     Axes2,
     Touch2Down,
     Touch2Move,
-    Touch2Up
+    Touch2Up,
+    WindowResized
 };
 
 /// One thing the player did in one frame.
@@ -39,7 +43,8 @@ struct InputEvent {
     long frame = 1;
     InputKind kind = InputKind::KeyDown;
     Key key = Key::Count;
-    /// Pointer position (window pixels, y down), gamepad axes (-1..1) or window size (pixels).
+    /// Pointer position (window pixels, y down), gamepad axes (-1..1), window size (pixels) or the size the window
+    /// was resized to (window units).
     Vec2 value{0, 0};
     /// The button's entity name.
     std::string name;
@@ -53,6 +58,8 @@ std::optional<Key> keyNamed(std::string_view name);
 
 /// The last frame a script may name (its drags included): far past any game, and far from overflowing.
 inline constexpr long kMaxScriptFrame = 1'000'000'000;
+/// The sizes a `window` or `resized` line may give, each way.
+inline constexpr int kMinScriptWindowSize = 64, kMaxScriptWindowSize = 16384;
 /// The longest drag, in frames (ten minutes at 60 frames a second).
 inline constexpr long kMaxDragFrames = 36'000;
 /// The most events one script may expand to; past it the parse fails rather than fill the memory.
@@ -156,7 +163,7 @@ private:
 class InputSource;
 
 /// The input step of a run without a window: plays a script (or nothing), then a live source's events (a bot),
-/// through an InputFeed.
+/// through an InputFeed; a WindowState stands in for the window (F11, the fullscreen choice, a resize).
 class ScriptedInput : public FrameDriver {
 public:
     ScriptedInput(std::vector<InputEvent> events, Vec2 windowSize);
@@ -166,10 +173,14 @@ public:
     InputFeed& feed() { return feed_; }
     /// Asked for its events every frame, after the script's; null for none. Not owned.
     void setSource(InputSource* source) { source_ = source; }
+    /// The window's stand-in: a run follows its stored choice before the first frame and finishes it at the end,
+    /// as the window does when it opens and closes.
+    WindowState& window() { return window_; }
 
 private:
     InputPlayer player_;
     InputFeed feed_;
+    WindowState window_;
     InputSource* source_ = nullptr;
     std::vector<InputEvent> frame_;
 };

@@ -33,11 +33,6 @@
 
 namespace host::app {
 
-namespace {
-constexpr const char* kWidthKey = "WindowWidth";
-constexpr const char* kHeightKey = "WindowHeight";
-}  // namespace
-
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
@@ -56,7 +51,6 @@ struct Window::Impl {
     static bool isPad(SDL_GameController* p, SDL_JoystickID id) {
         return p && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == id;
     }
-    bool fullscreen = false;
     int windowedWidth = 0, windowedHeight = 0;  // the window's size before it went fullscreen
     bool vsyncClaimed = false;
     int width = 0, height = 0;  // drawable pixels
@@ -115,9 +109,9 @@ Window::Window(World& world, const Options& o) : impl_(std::make_unique<Impl>())
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = {0, 0, 1280, 1024};
     const WindowRect area{usable.x, usable.y, usable.w, usable.h};
     int wantW = o.windowWidth, wantH = o.windowHeight;
-    if (!o.windowSizeGiven && world.settings().hasKey(kWidthKey) && world.settings().hasKey(kHeightKey)) {
-        wantW = world.settings().getInt(kWidthKey);
-        wantH = world.settings().getInt(kHeightKey);
+    if (!o.windowSizeGiven && world.settings().hasKey(kWindowWidthKey) && world.settings().hasKey(kWindowHeightKey)) {
+        wantW = world.settings().getInt(kWindowWidthKey);
+        wantH = world.settings().getInt(kWindowHeightKey);
     }
     const WindowRect place = fitToDisplay(wantW, wantH, area, {}, !o.windowSizeGiven);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -185,12 +179,7 @@ Window::Window(World& world, const Options& o) : impl_(std::make_unique<Impl>())
 Window::~Window() {
     Impl& w = *impl_;
     world_.setFrameDriver(nullptr);
-    if (resized_ && !w.fullscreen && w.window) {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(w.window, &ww, &wh);
-        world_.settings().setInt(kWidthKey, ww);
-        world_.settings().setInt(kHeightKey, wh);
-    }
+    state_.finish(world_);  // the size the player gave it, as a replay of the recording stores it too
     w.renderer.reset();
     w.ui.reset();
     if (w.pad) SDL_GameControllerClose(w.pad);
@@ -255,8 +244,12 @@ void Window::pollInput(World& world) {
                      e.window.event == SDL_WINDOWEVENT_MINIMIZED) &&
                     !feed_.paused() && !pauseAdded(frameInput_)) {
                     add(InputKind::Pause);
-                } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    resized_ = true;
+                } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !state_.fullscreen()) {
+                    // Recorded as the script's own event, so a replay remembers the same size.
+                    auto fit = [](int v) {
+                        return static_cast<float>(std::clamp(v, kMinScriptWindowSize, kMaxScriptWindowSize));
+                    };
+                    add(InputKind::WindowResized).value = {fit(e.window.data1), fit(e.window.data2)};
                 }
                 break;
             case SDL_KEYDOWN:
@@ -338,27 +331,27 @@ void Window::pollInput(World& world) {
     if (player_) player_->take(frame, frameInput_);
     if (source_) source_->poll(world, feed_, frameInput_);
     recorder_.write(frameInput_);
-    // F11 flips the stored choice; the window follows the store, which the game's settings screen writes too.
+    // A script's resize is done to the window too (the player's own has been already).
     for (const InputEvent& ev : frameInput_)
-        if (ev.kind == InputKind::KeyDown && ev.key == Key::F11)
-            world.settings().setInt(kFullscreenKey, world.settings().getInt(kFullscreenKey, 0) ? 0 : 1);
+        if (ev.kind == InputKind::WindowResized && !ev.where.empty() && !state_.fullscreen())
+            SDL_SetWindowSize(w.window, static_cast<int>(ev.value.x), static_cast<int>(ev.value.y));
+    // F11 flips the stored choice; the window follows the store, which the game's settings screen writes too.
+    state_.take(world, frameInput_);
     followFullscreenSetting();
     feed_.apply(world, frameInput_);
 }
 
 void Window::followFullscreenSetting() {
     Impl& w = *impl_;
-    const bool wanted = world_.settings().getInt(kFullscreenKey, 0) != 0;
+    const bool wanted = WindowState::wanted(world_);
     if (std::optional<bool> page = platform::pageFullscreen(wanted)) {
         // The stored choice follows the page's real state (the player left it with Escape or the back gesture, or
         // the browser refused it), so the settings screen's label says what is.
         if (*page != wanted) world_.settings().setInt(kFullscreenKey, *page ? 1 : 0);
-        if (*page == w.fullscreen) return;
-        w.fullscreen = *page;
-        if (Trace& t = world_.trace(); t.enabled()) t.event<events::fullscreen>().field("on", *page);
+        state_.set(world_, *page);
         return;
     }
-    if (wanted == w.fullscreen) return;
+    if (wanted == state_.fullscreen()) return;
     if (wanted) SDL_GetWindowSize(w.window, &w.windowedWidth, &w.windowedHeight);
     if (SDL_SetWindowFullscreen(w.window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         // Refused (a browser without a gesture to go on): asked again only when the stored choice changes.
@@ -366,9 +359,8 @@ void Window::followFullscreenSetting() {
     }
     // Without a window manager (Xvfb) nothing gives the old size back, so it is asked for.
     if (!wanted && w.windowedWidth > 0) SDL_SetWindowSize(w.window, w.windowedWidth, w.windowedHeight);
-    w.fullscreen = wanted;
     SDL_GL_GetDrawableSize(w.window, &w.width, &w.height);
-    if (Trace& t = world_.trace(); t.enabled()) t.event<events::fullscreen>().field("on", wanted);
+    state_.set(world_, wanted);
 }
 
 // ---- drawing

@@ -10,6 +10,7 @@
 #include "host/app/input_script.h"
 #include "host/app/options.h"
 #include "host/app/window_setup.h"
+#include "host/app/window_state.h"
 #include "host/core/world.h"
 
 namespace host::app {
@@ -85,7 +86,7 @@ private:
     Vec2 lastPad2_{0, 0};
     Vec2 lastSize_{0, 0};
     bool touchScreen_ = false;  // asked of the platform once: the player's hints name touches or keys
-    bool resized_ = false;      // the player resized the window (its size is then remembered)
+    WindowState state_;         // fullscreen or not, and the size to remember, as a headless replay keeps them
     bool captureThisFrame_ = false;
     bool captured_ = false;
     bool captureFailed_ = false;  // the write was tried and failed (it said why)

@@ -97,7 +97,8 @@ inline constexpr TraceEventType restart{"restart", "index (the build index loade
 inline constexpr TraceEventType quit{"quit", "", "UiPauseScreen, on its QUIT button (where the program can end)"};
 // The main loop's and the window's.
 inline constexpr TraceEventType fullscreen{
-    "fullscreen", "on", "the window, when it goes fullscreen or back (frame 0: the stored choice at start-up)"};
+    "fullscreen", "on",
+    "the window (headless, its stand-in), when it goes fullscreen or back (frame 0: the stored choice at start-up)"};
 inline constexpr TraceEventType first_frame{
     "first_frame", "",
     "the main loop, once, after the run's first frame (in a window, once it is presented); the trace is written out "

@@ -43,6 +43,7 @@ TEST(InputScript, EveryFormParsesIntoItsEventsSortedByFrame) {
         "5 up 3.5 4\n"
         "6 button   Start Screen  \n"
         "7 window 1080 1920\n"
+        "7 resized 600 900\n"
         "8 pause\n"
         "9 resume\n"
         "9 key down f5\n";
@@ -54,7 +55,7 @@ TEST(InputScript, EveryFormParsesIntoItsEventsSortedByFrame) {
         ::testing::ElementsAre("1 axes 0.5 -1", "2 down 270 800", "2 up 270 800", "2 down 10 900", "3 key down space",
                                "3 move 20 800", "4 key up f11", "4 move 30 700", "5 move 40 600", "5 up 40 600",
                                "5 down 1 2", "5 move 3.5 4", "5 up 3.5 4", "6 button Start Screen",
-                               "7 window 1080 1920", "8 pause", "9 resume", "9 key down f5"));
+                               "7 window 1080 1920", "7 resized 600 900", "8 pause", "9 resume", "9 key down f5"));
     EXPECT_EQ(events[4].where, "s.input:2");
 
     // What the recorder writes reads back as the same events.
@@ -78,7 +79,7 @@ TEST(InputScript, ABadLineIsAnErrorWithFileAndLine) {
         {"5", "f:2: expected an event after the frame number"},
         {"5 jump",
          "f:2: unknown event 'jump' (known: key, axes, axes2, down, move, up, tap, drag, down2, move2, up2, drag2, "
-         "button, window, pause, resume)"},
+         "button, window, resized, pause, resume)"},
         {"5 key down q", "f:2: unknown key 'q' (known: space w a s d up down left right escape enter f11 f5 tab)"},
         {"5 key press w", "f:2: expected 'down' or 'up' after 'key', got 'press'"},
         {"5 key down", "f:2: expected 'FRAME key down|up KEY'"},
@@ -95,6 +96,7 @@ TEST(InputScript, ABadLineIsAnErrorWithFileAndLine) {
         {"5 button", "f:2: expected 'FRAME button NAME'"},
         {"5 button Play\r\r", "f:2: a button name is printable text, got a control character in it"},
         {"5 window 10 10", "f:2: a window size must be 64..16384 pixels each way, got 10 10"},
+        {"5 resized 600 20000", "f:2: a window size must be 64..16384 pixels each way, got 600 20000"},
         {"5 pause now", "f:2: expected 'FRAME pause'"},
     };
     for (const Case& c : cases) {
