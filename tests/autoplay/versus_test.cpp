@@ -86,6 +86,8 @@ TEST(Versus, EachPlayersInputSteersOnlyTheirOwnGhost) {
         {"the first gamepad", "10 axes 0.8 -0.5\n40 axes 0 0\n", true, false},
         {"a finger in the lower half", "10 drag 270 800 370 850 30\n", true, false},
         {"one finger in each half", "10 drag 270 800 370 850 30\n12 drag2 270 200 370 150 30\n", true, true},
+        // The pause button sits in red's half (top right); a press on it is the button's, whichever finger.
+        {"a second finger from the pause button", "10 drag2 489 50 539 10 30\n", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -526,7 +526,9 @@ void InputFeed::apply(World& world, const std::vector<InputEvent>& events) {
         in.pointerDown = in.pointerPressed = true;
         if (!ui::buttonAt(scene, pointer, size_) && fingerStick_[0] < 0) fingerStick_[0] = pressStick(world, pointer);
     }
-    if (touch2Down && fingerStick_[1] < 0) fingerStick_[1] = pressStick(world, *touch2Down);
+    // A press on a button is the button's, whichever finger: the pause button lies in the upper player's half.
+    if (touch2Down && fingerStick_[1] < 0 && !ui::buttonAt(scene, *touch2Down, size_))
+        fingerStick_[1] = pressStick(world, *touch2Down);
     if (fingerStick_[0] >= 0) stickNumber(fingerStick_[0]).drag(pointer);
     if (fingerStick_[1] >= 0 && touch2At) stickNumber(fingerStick_[1]).drag(*touch2At);
     if (pointerWentUp) {
