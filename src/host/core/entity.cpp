@@ -39,8 +39,10 @@ void Entity::setActive(bool active) {
 }
 
 void Entity::refreshActiveInHierarchy(bool parentActive) {
-    ++hierarchyEdits_;
-    activeInHierarchy_ = parentActive && activeSelf_;
+    // Counted only when it changes: a spawn's new entities bring new physics records, which are looked at anyway.
+    const bool active = parentActive && activeSelf_;
+    if (active != activeInHierarchy_) ++hierarchyEdits_;
+    activeInHierarchy_ = active;
     for (auto& c : children_) c->refreshActiveInHierarchy(activeInHierarchy_);
 }
 
