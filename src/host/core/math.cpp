@@ -68,9 +68,16 @@ Quat lookRotation(Vec3 direction, Vec3 up) {
 }
 
 Quat eulerDegrees(Vec3 d) {
-    Vec3 r = glm::radians(d);
-    // Yaw about y, then pitch about x, then roll about z (applied to a vector in the order z, x, y).
-    return glm::angleAxis(r.y, axis::up) * glm::angleAxis(r.x, axis::right) * glm::angleAxis(r.z, axis::forward);
+    const Vec3 half = glm::radians(d) * 0.5f;
+    // Yaw about y, then pitch about x, then roll about z (applied to a vector in the order z, x, y): the product
+    // angleAxis(y, up) * angleAxis(x, right) * angleAxis(z, forward) without its terms that are products with an
+    // axis's zeros: the same figures (at most a zero's sign differs) for a third of the work, and every animated
+    // bone comes here each frame.
+    const float cy = std::cos(half.y), sy = std::sin(half.y);
+    const float cx = std::cos(half.x), sx = std::sin(half.x);
+    const float cz = std::cos(half.z), sz = std::sin(half.z);
+    const float w = cy * cx, x = cy * sx, y = sy * cx, z = 0.0f - sy * sx;
+    return Quat(w * cz - z * sz, x * cz + y * sz, y * cz - x * sz, w * sz + z * cz);
 }
 
 Quat eulerDegrees(float x, float y, float z) { return eulerDegrees(Vec3(x, y, z)); }
