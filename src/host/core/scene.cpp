@@ -223,13 +223,13 @@ void Scene::processRemovals() {
         std::vector<Entity*> batch;
         batch.swap(pendingDestroy_);
         // Only the topmost of each destroyed subtree is detached; its descendants go with it.
-        std::unordered_set<Component*> dying;
+        std::vector<Component*> dying;
         std::vector<std::unique_ptr<Entity>> doomed;
         struct Gather {
-            static std::size_t run(Entity& x, std::unordered_set<Component*>& out) {
+            static std::size_t run(Entity& x, std::vector<Component*>& out) {
                 std::size_t n = 1;
                 x.destroyRequested_ = true;  // a destructor that destroys it again must not queue it twice
-                for (auto& c : x.components_) out.insert(c.get());
+                for (auto& c : x.components_) out.push_back(c.get());
                 for (auto& ch : x.children_) n += run(*ch, out);
                 return n;
             }
@@ -248,7 +248,14 @@ void Scene::processRemovals() {
             for (Component* c : dying) ids.insert(c->id());
             reportRepeats(&ids);
         }
-        auto gone = [&](Component* c) { return c && dying.count(c); };
+        // Sorted, so that the pass over every component of the scene below is a range check and a binary search
+        // rather than a hash per component.
+        std::sort(dying.begin(), dying.end(), std::less<Component*>());
+        auto gone = [&](Component* c) {
+            return c && !dying.empty() && !std::less<Component*>()(c, dying.front()) &&
+                   !std::less<Component*>()(dying.back(), c) &&
+                   std::binary_search(dying.begin(), dying.end(), c, std::less<Component*>());
+        };
         for (auto& c : components_)
             if (gone(c)) c = nullptr;
         for (auto& c : pendingFirstFrame_)
