@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "host/core/entity.h"
@@ -65,7 +66,8 @@ struct ColliderState {
     btTransform worldPose;
     std::uint32_t mask = 0;
 
-    std::unique_ptr<btCollisionShape> shape;
+    /// Shared by every collider of the same kind, size and scale (a crowd's bones): Bullet never changes a shape.
+    std::shared_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // triggers and static solids, once in the world
     bool objectInWorld = false;
     ObjectInfo info;
@@ -187,6 +189,19 @@ struct TriggerAwareDispatcher : btCollisionDispatcher {
     btConvexConvexAlgorithm::CreateFunc triggerConvex{&overlapDepth};
 };
 
+/// What a shape is built from, bit for bit: kind, size and the absolute world scale (not the centre).
+struct ShapeKey {
+    std::array<std::uint32_t, 7> bits{};
+    bool operator==(const ShapeKey&) const = default;
+};
+struct ShapeKeyHash {
+    std::size_t operator()(const ShapeKey& k) const {
+        std::size_t h = 14695981039346656037ull;
+        for (std::uint32_t b : k.bits) h = (h ^ b) * 1099511628211ull;
+        return h;
+    }
+};
+
 /// A pair of colliders touching after a step, ordered by collider id.
 struct TouchingPair {
     std::uint64_t idA = 0, idB = 0;
@@ -238,6 +253,13 @@ struct PhysicsWorld::Impl {
     std::vector<physics::detail::ColliderState*> awakeColliders;
     std::vector<physics::detail::BodyState*> awakeBodies;
     std::vector<physics::detail::TouchingPair> previous;
+    /// The shapes in use, by what they were built from; an entry outlives its shape until the next prune.
+    std::unordered_map<physics::detail::ShapeKey, std::weak_ptr<btCollisionShape>, physics::detail::ShapeKeyHash>
+        shapes;
+    std::size_t shapesAtPrune = 0;
+    /// The shape for a collider of `kind` with `geometry`: a live one built from the same values, else a new one.
+    std::shared_ptr<btCollisionShape> shapeFor(physics::detail::ColliderState::Kind kind,
+                                               const std::array<float, 10>& geometry);
     std::size_t steps = 0;
     float lastFixedDelta = 0.02f;
     Vec3 gravity{0, -9.81f, 0};

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <new>
 
@@ -333,6 +334,23 @@ PhysicsWorld::Impl::~Impl() {
     for (BodyState* b : bodies) removeBodyFromWorld(*b);
 }
 
+std::shared_ptr<btCollisionShape> PhysicsWorld::Impl::shapeFor(ColliderState::Kind kind,
+                                                               const std::array<float, 10>& g) {
+    ShapeKey key;
+    const float used[7] = {
+        static_cast<float>(static_cast<int>(kind)), g[0], g[1], g[2], std::abs(g[6]), std::abs(g[7]), std::abs(g[8])};
+    std::memcpy(key.bits.data(), used, sizeof used);
+    std::weak_ptr<btCollisionShape>& slot = shapes[key];
+    if (std::shared_ptr<btCollisionShape> live = slot.lock()) return live;
+    std::shared_ptr<btCollisionShape> shape = buildShape(kind, g);
+    slot = shape;
+    if (shapes.size() > 2 * shapesAtPrune + 64) {
+        std::erase_if(shapes, [](const auto& entry) { return entry.second.expired(); });
+        shapesAtPrune = shapes.size();
+    }
+    return shape;
+}
+
 std::uint32_t PhysicsWorld::Impl::maskFor(int layer) const { return scene.world().physics().layerMask[layer & 31]; }
 
 void PhysicsWorld::Impl::detachCollider(ColliderState& c) {
@@ -485,7 +503,7 @@ bool PhysicsWorld::Impl::syncCollider(ColliderState& c) {
         detachCollider(c);
         if (geometryChanged) {
             c.geometry = g;
-            c.shape = buildShape(c.kind, g);
+            c.shape = shapeFor(c.kind, g);
         }
         c.live = true;
         c.body = body;
