@@ -75,9 +75,10 @@ private:
     friend class Entity;
     friend class Scene;
     friend detail::Anchor* detail::anchorOf(const Component& c);
+    friend detail::Anchor* detail::existingAnchorOf(const Component& c);
 
     Entity* owner_ = nullptr;  // the owning entity outlives its components
-    detail::AnchorOwner anchor_{static_cast<Component*>(this)};
+    detail::AnchorOwner anchor_;
     std::uint64_t id_;
     bool created_ = false;  // onCreate ran
     bool started_ = false;  // onFirstFrame ran
@@ -86,6 +87,9 @@ private:
     bool noPhysicsTickHook_ = false;  // and the empty onPhysicsTick
 };
 
-inline detail::Anchor* detail::anchorOf(const Component& c) { return c.anchor_.get(); }
+inline detail::Anchor* detail::anchorOf(const Component& c) {
+    return c.anchor_.get(static_cast<void*>(const_cast<Component*>(&c)));
+}
+inline detail::Anchor* detail::existingAnchorOf(const Component& c) { return c.anchor_.existing(); }
 
 }  // namespace host

@@ -138,6 +138,7 @@ public:
 private:
     friend class Scene;
     friend detail::Anchor* detail::anchorOf(const Entity& e);
+    friend detail::Anchor* detail::existingAnchorOf(const Entity& e);
 
     template <class T>
     T* findInChildren(bool includeInactive) const {
@@ -174,10 +175,11 @@ private:
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
-    detail::AnchorOwner anchor_{this};
+    detail::AnchorOwner anchor_;
     inline static std::uint64_t hierarchyEdits_ = 0;
 };
 
-inline detail::Anchor* detail::anchorOf(const Entity& e) { return e.anchor_.get(); }
+inline detail::Anchor* detail::anchorOf(const Entity& e) { return e.anchor_.get(const_cast<Entity*>(&e)); }
+inline detail::Anchor* detail::existingAnchorOf(const Entity& e) { return e.anchor_.existing(); }
 
 }  // namespace host

@@ -42,26 +42,37 @@ inline void release(Anchor* a) {
     if (a && --a->refs == 0) delete a;
 }
 
-/// Owned by an Entity or a Component: creates the anchor and clears it when the object goes.
+/// Owned by an Entity or a Component: makes the anchor when the first Ref to the object is made (most of a
+/// crowd's entities and components are never referenced) and clears it when the object goes.
 class AnchorOwner {
 public:
-    explicit AnchorOwner(void* self) : anchor_(new Anchor{self, 1}) {}
+    AnchorOwner() = default;
     ~AnchorOwner() {
+        if (!anchor_) return;
         anchor_->target = nullptr;
         release(anchor_);
     }
     AnchorOwner(const AnchorOwner&) = delete;
     AnchorOwner& operator=(const AnchorOwner&) = delete;
-    Anchor* get() const { return anchor_; }
+    /// The anchor of `self` (the owning object), made now if there is none yet.
+    Anchor* get(void* self) const {
+        if (!anchor_) anchor_ = new Anchor{self, 1};
+        return anchor_;
+    }
+    /// The anchor if a Ref was ever made; null otherwise.
+    Anchor* existing() const { return anchor_; }
 
 private:
-    Anchor* anchor_;
+    mutable Anchor* anchor_ = nullptr;
 };
 
 [[noreturn]] void throwMissing(const std::type_info& target);
 
 Anchor* anchorOf(const Entity& e);
 Anchor* anchorOf(const Component& c);
+/// The anchor only if one was made: no Ref to an object without one exists.
+Anchor* existingAnchorOf(const Entity& e);
+Anchor* existingAnchorOf(const Component& c);
 
 }  // namespace detail
 

@@ -49,14 +49,15 @@ std::unique_ptr<Entity> cloneTree(const Entity& src, AnchorMap& map, std::vector
     e->setLocalRotation(src.localRotation());
     e->setLocalScale(src.localScale());
     if (!src.activeSelf()) e->setActive(false);
-    map[detail::anchorOf(src)] = detail::anchorOf(*e);
+    // Only what something refers to has an anchor, and only those need one in the copy.
+    if (detail::Anchor* a = detail::existingAnchorOf(src)) map[a] = detail::anchorOf(*e);
     for (auto& c : src.components()) {
         const TypeInfo* type = registry().find(c->type());
         if (!type)
             throw std::logic_error("component type '" + c->typeName() + "' is not registered, so '" + src.name() +
                                    "' cannot be copied");
         Component& copy = e->addComponent(type->clone(*c));
-        map[detail::anchorOf(*c)] = detail::anchorOf(copy);
+        if (detail::Anchor* a = detail::existingAnchorOf(*c)) map[a] = detail::anchorOf(copy);
         copies.push_back(&copy);
     }
     for (auto& ch : src.children()) {
