@@ -2,6 +2,8 @@
 #include "host/core/entity.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <mutex>
+#include <unordered_set>
 
 #include "host/core/log.h"
 #include "host/core/scene.h"
@@ -10,9 +12,23 @@ namespace host {
 
 namespace {
 std::uint64_t nextEntityId = 1;
-}
 
-Entity::Entity(std::string name) : name_(std::move(name)), id_(nextEntityId++) {}
+/// One lasting copy of every tag ever set; the set's nodes never move.
+const std::string* internTag(std::string_view tag) {
+    static std::mutex guard;
+    static std::unordered_set<std::string> tags;
+    std::lock_guard<std::mutex> lock(guard);
+    return &*tags.emplace(tag).first;
+}
+const std::string* untagged() {
+    static const std::string* const tag = internTag("Untagged");
+    return tag;
+}
+}  // namespace
+
+Entity::Entity(std::string name) : name_(std::move(name)), tag_(untagged()), id_(nextEntityId++) {}
+
+void Entity::setTag(std::string_view tag) { tag_ = *tag_ == tag ? tag_ : internTag(tag); }
 
 Entity::~Entity() {
     // Bottom-up: children first, then own components, newest first, so nothing outlives what it hangs on.

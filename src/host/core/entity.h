@@ -28,9 +28,9 @@ public:
     // Identity.
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
-    const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
-    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+    const std::string& tag() const { return *tag_; }
+    void setTag(std::string_view tag);
+    bool compareTag(std::string_view tag) const { return *tag_ == tag; }
     /// Physics layer, 0..31.
     int layer() const { return layer_; }
     void setLayer(int layer);
@@ -161,7 +161,7 @@ private:
     std::size_t attachTo(Scene* scene);
 
     std::string name_;
-    std::string tag_ = "Untagged";
+    const std::string* tag_;  // interned: a level has a few tags and a crowd thousands of entities
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
