@@ -130,7 +130,13 @@ struct BodyState {
     struct Pushes {
         Vec3 force{0}, acceleration{0}, torque{0}, angularAcceleration{0}, torqueImpulse{0};
         bool any = false;
-    } pushes;
+    };
+    /// Made by the first push (most bodies never get one); `pushes = {}` drops them.
+    std::unique_ptr<Pushes> pushes;
+    Pushes& pushesToApply() {
+        if (!pushes) pushes = std::make_unique<Pushes>();
+        return *pushes;
+    }
     void applyPushes();
 
     /// The body just became dynamic: it takes the motion its owner kept meanwhile.

@@ -236,14 +236,14 @@ void BodyState::writeEntityPose() {
 
 void BodyState::applyPushes() {
     btRigidBody& r = *body;
-    if (pushes.force != Vec3(0) || pushes.acceleration != Vec3(0))
-        r.applyCentralForce(toBt(pushes.force) + toBt(pushes.acceleration) / r.getInvMass());
-    if (pushes.torque != Vec3(0)) r.applyTorque(toBt(pushes.torque));
-    if (pushes.angularAcceleration != Vec3(0))
-        r.applyTorque(r.getInvInertiaTensorWorld().inverse() *
-                      (toBt(pushes.angularAcceleration) * r.getAngularFactor()));
-    if (pushes.torqueImpulse != Vec3(0)) r.applyTorqueImpulse(toBt(pushes.torqueImpulse));
-    pushes = {};
+    const Pushes& p = *pushes;
+    if (p.force != Vec3(0) || p.acceleration != Vec3(0))
+        r.applyCentralForce(toBt(p.force) + toBt(p.acceleration) / r.getInvMass());
+    if (p.torque != Vec3(0)) r.applyTorque(toBt(p.torque));
+    if (p.angularAcceleration != Vec3(0))
+        r.applyTorque(r.getInvInertiaTensorWorld().inverse() * (toBt(p.angularAcceleration) * r.getAngularFactor()));
+    if (p.torqueImpulse != Vec3(0)) r.applyTorqueImpulse(toBt(p.torqueImpulse));
+    *pushes = {};  // kept: a body pushed once is often pushed every step
 }
 
 JointState::JointState(PhysicsWorld::Impl& w, Joint& o) : world(w), owner(o) {
@@ -702,7 +702,7 @@ bool PhysicsWorld::Impl::syncBody(BodyState& b) {
     if (switchPending && !b.kinematic) b.takePendingMotion();
     if (b.kinematic)
         b.pushes = {};  // only its transform moves it
-    else if (b.pushes.any)
+    else if (b.pushes && b.pushes->any)
         b.applyPushes();
     if (b.kinematic) {
         // Bullet derives the kinematic velocity from the move since the last step. Out of the world (no solid

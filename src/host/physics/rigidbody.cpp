@@ -127,7 +127,7 @@ void Rigidbody::addForce(Vec3 force, ForceMode mode) {
         if (mode == ForceMode::VelocityChange) velocity_.value += force;
     }
     if (!state_) return;
-    auto& p = state_->pushes;
+    auto& p = state_->pushesToApply();
     btRigidBody* b = bulletOf(state_);  // none only while the switch to dynamic waits
     switch (mode) {
         case ForceMode::Force:
@@ -148,7 +148,7 @@ void Rigidbody::addForce(Vec3 force, ForceMode mode) {
 
 void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
     if (isKinematic_ || !state_) return;
-    auto& p = state_->pushes;
+    auto& p = state_->pushesToApply();
     btRigidBody* b = bulletOf(state_);  // none only while the switch to dynamic waits
     bool pending = switchToDynamicPending();
     switch (mode) {
