@@ -846,15 +846,29 @@ void PhysicsWorld::Impl::gather(std::vector<TouchingPair>& out) const {
                 p.idA = cb->id, p.idB = ca->id, p.a = cb, p.b = ca, p.normalOnA = -normal;
             }
             if (d > 0 && !std::binary_search(previous.begin(), previous.end(), p)) continue;
+            // The same pair again (another point of the manifold): only the first of a key is kept below anyway.
+            if (!out.empty() && out.back().sameKey(p)) continue;
             p.trigger = ca->trigger || cb->trigger;
             p.point = toGlm(pt.getPositionWorldOnB());
             out.push_back(p);
         }
     }
-    std::stable_sort(out.begin(), out.end());
-    out.erase(
-        std::unique(out.begin(), out.end(), [](const TouchingPair& x, const TouchingPair& y) { return x.sameKey(y); }),
-        out.end());
+    // In key order, the first found of each key kept: the keys are sorted, not the pairs (which are large).
+    struct Key {
+        std::uint64_t a, b;
+        std::size_t at;
+        bool operator<(const Key& o) const { return a != o.a ? a < o.a : b != o.b ? b < o.b : at < o.at; }
+    };
+    std::vector<Key> keys;
+    keys.reserve(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i) keys.push_back({out[i].idA, out[i].idB, i});
+    std::sort(keys.begin(), keys.end());
+    std::vector<TouchingPair> sorted;
+    sorted.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (i == 0 || keys[i].a != keys[i - 1].a || keys[i].b != keys[i - 1].b)
+            sorted.push_back(std::move(out[keys[i].at]));
+    out.swap(sorted);
 }
 
 namespace {
