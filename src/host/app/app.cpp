@@ -134,6 +134,7 @@ int run(const Options& o, RunHooks hooks, const std::function<bool(World&)>& pre
         std::unique_ptr<AudioOutput> audio = AudioOutput::start(world, o);
         if (!audio) return 1;
         window->afterFrame([out = audio.get()](float realDelta) { out->afterFrame(realDelta); });
+        window->keepAwakeWhile([out = audio.get()] { return out->playing(); });
         if (!prepare(world)) return 1;
         int code = window->run();
         // In the browser run() only hands the frames to the page, so the game outlives this call.

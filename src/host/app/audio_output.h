@@ -34,6 +34,8 @@ public:
     /// After each frame: the WAV file gets the frame's `delta` seconds of samples; the device's queue is
     /// topped up to a little more than a frame ahead.
     void afterFrame(float delta);
+    /// Whether a sound is playing into the device (its queue must then be topped up every frame).
+    bool playing() const { return device_ && player_.mixer().playing() > 0; }
     /// Completes the WAV file; false, with a line logged, when writing it failed.
     bool finish();
 

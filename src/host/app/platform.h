@@ -18,6 +18,11 @@ bool inBrowser();
 /// finish()'s code (it then shows that the game stopped).
 int runLoop(std::function<bool()> frame, std::function<int()> finish);
 
+/// Desktop: sleeps until an event is queued (the player's input, the window shown or uncovered) or `seconds`
+/// have passed, leaving the event queued. Browser: returns at once (the page's frames set the pace and must not
+/// block).
+void waitForEvents(double seconds);
+
 /// Browser: fullscreen is the page's. `wanted` is the player's stored choice: asked for at once when the player's
 /// gesture allows it, else at their next tap or key. Returns whether the page is fullscreen now (or waiting for
 /// that gesture); false once the player left it or the browser refused. Desktop: nothing (SDL's window does it).

@@ -1,6 +1,8 @@
-// The desktop side of the platform seam (see platform.h): a plain loop, SDL's preferences folder and the
-// allocator's thresholds.
+// The desktop side of the platform seam (see platform.h): a plain loop that may sleep until the next event, SDL's
+// preferences folder and the allocator's thresholds.
 #include <SDL2/SDL.h>
+
+#include <algorithm>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -16,6 +18,12 @@ int runLoop(std::function<bool()> frame, std::function<int()> finish) {
     while (frame()) {
     }
     return finish();
+}
+
+void waitForEvents(double seconds) {
+    // SDL sleeps on the display connection here (no polling while no gamepad is open); null leaves the event
+    // queued for the input step.
+    SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000)));
 }
 
 std::optional<bool> pageFullscreen(bool) { return std::nullopt; }

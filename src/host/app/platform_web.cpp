@@ -54,6 +54,8 @@ int runLoop(std::function<bool()> frame, std::function<int()> finish) {
     return 0;
 }
 
+void waitForEvents(double) {}  // the page's animation frames come when they come; a frame never blocks
+
 std::optional<bool> pageFullscreen(bool wanted) { return pageFullscreenState(wanted ? 1 : 0) != 0; }
 
 bool touchInput() { return pageTouchInput() != 0; }

@@ -251,6 +251,11 @@ void Window::pollInput(World& world) {
                     };
                     add(InputKind::WindowResized).value = {fit(e.window.data1), fit(e.window.data2)};
                 }
+                // Shown again, uncovered or resized: what the window showed may be gone, so the next frames draw.
+                if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    redrawFrames_ = kRedrawFrames;
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
@@ -314,6 +319,8 @@ void Window::pollInput(World& world) {
         }
     }
     SDL_GL_GetDrawableSize(w.window, &w.width, &w.height);
+    hidden_ =
+        !platform::inBrowser() && (SDL_GetWindowFlags(w.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
     if (w.size() != lastSize_) add(InputKind::WindowSize).value = lastSize_ = w.size();
     world.input().touchScreen = touchScreen_;
     Vec2 pad{0, 0};
@@ -367,15 +374,31 @@ void Window::followFullscreenSetting() {
 
 void Window::render(World& world) {
     Impl& w = *impl_;
-    w.renderer->render(world.scene(), w.width, w.height);
-    w.ui->draw(world.scene(), w.size(), world.time().unscaledDelta, {&feed_.stick(), &feed_.stick2()}, feed_.paused(),
-               world.reloadErrors());
+    // Minimised or hidden: nobody sees a picture.
+    if (hidden_) return;
+    shownNow_.clear();
+    w.renderer->prepare(world.scene(), w.width, w.height, shownNow_);
+    w.ui->prepare(world.scene(), w.size(), world.time().unscaledDelta, {&feed_.stick(), &feed_.stick2()},
+                  feed_.paused(), world.reloadErrors(), shownNow_);
+    // The picture on screen stays when this frame's would be the same. Screenshot runs draw every frame as they
+    // always did; so does the browser, whose page was not tested with kept frames.
+    const bool must = redrawFrames_ > 0 || captureThisFrame_ || loop_.shooting || platform::inBrowser();
+    if (!must && shownNow_ == shown_) {
+        ++unchangedFrames_;
+        return;
+    }
+    if (redrawFrames_ > 0) --redrawFrames_;
+    unchangedFrames_ = 0;
+    w.renderer->draw();
+    w.ui->draw();
     if (captureThisFrame_) {
         captured_ = writePng(options_.screenshot, w.width, w.height, render::readBackPixels(w.width, w.height));
         captureFailed_ = !captured_;
         captureThisFrame_ = false;
     }
     SDL_GL_SwapWindow(w.window);
+    std::swap(shown_, shownNow_);
+    ++presentedFrames_;
 }
 
 // ---- main loop
@@ -396,6 +419,18 @@ int Window::run() {
     return platform::runLoop([this] { return step(); }, [this] { return finish(); });
 }
 
+double Window::idleWait() const {
+    // Recordings and replays keep their pace: each of their frames is a fixed step of game time.
+    if (loop_.fixedDelta > 0 || (busy_ && busy_())) return 0;
+    if (hidden_) return kHiddenWait;
+    if (unchangedFrames_ < kIdleAfterFrames) return 0;
+    const Time& t = world_.time();
+    if (t.timeScale <= 0) return kHeldWait;
+    // Game time runs: a timed task may change the picture when its wait ends, and frame ticks at any moment.
+    const double untilTask = (world_.scene().tasks().nextWake() - t.time) / t.timeScale;
+    return std::clamp(untilTask, 0.0, kRunningWait);
+}
+
 int Window::finish() {
     const bool recorded = recorder_.close();
     if (world_.loadFailed() || !recorded || captureFailed_) return 1;
@@ -413,9 +448,12 @@ double Window::now() const {
 bool Window::step() {
     Loop& l = loop_;
     if (world_.quitRequested || (l.frames != 0 && l.ran >= l.frames)) return false;
-    if (!l.shooting && !platform::inBrowser())
+    if (!l.shooting && !platform::inBrowser()) {
         if (double wait = l.pacer.wait(now()); wait > 0)
             std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        // Nothing to draw anew: the next frame waits for the player, or for the moment something may change.
+        if (double idle = idleWait(); idle > 0) platform::waitForEvents(idle);
+    }
     double t = now();
     float real = static_cast<float>(t - l.last);
     l.last = t;

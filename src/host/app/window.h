@@ -1,8 +1,11 @@
 // Window: the SDL2 window with its GL context; drives a World's input (frame step 1: SDL's events become input events
 // for the InputFeed, as a script's do) and drawing (step 6): the 3D scene with the GL renderer, then the UI layer with
-// its pause overlay. Frames are held to the display's refresh rate when the driver gives no vsync.
+// its pause overlay. Frames are held to the display's refresh rate when the driver gives no vsync. A frame whose
+// picture would be the one on screen is not drawn, a minimised window draws nothing, and while nothing moves the
+// loop waits for the player's next event (or the moment something may change) instead of spinning.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +14,7 @@
 #include "host/app/options.h"
 #include "host/app/window_setup.h"
 #include "host/app/window_state.h"
+#include "host/core/frame_key.h"
 #include "host/core/world.h"
 
 namespace host::app {
@@ -50,6 +54,11 @@ public:
 
     /// Called after every frame with the real seconds it took (the sound output tops up its queue).
     void afterFrame(std::function<void(float)> then) { afterFrame_ = std::move(then); }
+    /// While `busy` says so, frames keep the display's pace even when the picture stands still (a sound
+    /// playing out needs its queue topped up).
+    void keepAwakeWhile(std::function<bool()> busy) { busy_ = std::move(busy); }
+    /// Frames drawn and shown so far; a frame whose picture would be the last one's again is not.
+    long presentedFrames() const { return presentedFrames_; }
 
 private:
     /// Frames per second the display shows (60 when it does not say).
@@ -62,6 +71,17 @@ private:
     int finish();
     /// Seconds on a steady clock.
     double now() const;
+    /// Seconds the next frame may wait for an event before it starts: 0 while the picture moves.
+    double idleWait() const;
+
+    /// Frames drawn whatever they show after the window was shown, uncovered or resized, and at the start.
+    static constexpr int kRedrawFrames = 2;
+    /// Frames in a row that showed nothing new before the loop starts waiting for events: a running game has
+    /// frames without a physics step, and those show what the frame before showed.
+    static constexpr int kIdleAfterFrames = 10;
+    /// Longest wait for an event, seconds: while hidden; while game time stands still (paused, settings); while
+    /// it runs and the picture stands (a start screen), when a frame tick might change something.
+    static constexpr double kHiddenWait = 0.25, kHeldWait = 0.5, kRunningWait = 0.1;
 
     /// The main loop's state between frames (the browser calls step() once per animation frame).
     struct Loop {
@@ -91,6 +111,12 @@ private:
     bool captured_ = false;
     bool captureFailed_ = false;  // the write was tried and failed (it said why)
     std::function<void(float)> afterFrame_;
+    std::function<bool()> busy_;
+    bool hidden_ = false;        // minimised or hidden at the last input step
+    FrameKey shown_, shownNow_;  // the picture on screen, and the one this frame would draw
+    int redrawFrames_ = kRedrawFrames;
+    int unchangedFrames_ = 0;  // frames in a row not drawn, their picture being the one on screen
+    long presentedFrames_ = 0;
 };
 
 /// Writes RGBA pixels (rows top down) as a PNG; false with a log line on failure.

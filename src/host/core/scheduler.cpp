@@ -2,6 +2,7 @@
 #include "host/core/scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "host/core/component.h"
 #include "host/core/scene.h"
@@ -55,6 +56,13 @@ void TaskScheduler::resume(TaskRecord& r) {
         if (auto error = r.handle.promise().error)
             if (Component* c = r.owner.get()) Scene::reportHookFailure(*c, "task", error);
     }
+}
+
+double TaskScheduler::nextWake() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& r : tasks_)
+        if (r->state == TaskRecord::State::WaitingTime) next = std::min(next, r->wakeTime);
+    return next;
 }
 
 void TaskScheduler::resumeDue(double t) {

@@ -42,6 +42,8 @@ public:
     void clear();
 
     std::size_t size() const { return tasks_.size(); }
+    /// Game time at which the earliest timed wait ends; infinity when no task waits for time.
+    double nextWake() const;
     /// Game time that `wait` measures from.
     double now = 0;
 

@@ -57,6 +57,37 @@ std::size_t DrawList::Scratch::PairHash::operator()(const PairKey& k) const {
     return std::hash<std::uint64_t>()((k.mesh * 0x9E3779B97F4A7C15ull ^ k.material) * 2 + k.mirrored);
 }
 
+namespace {
+void addMaterial(FrameKey& key, const Material* m) {
+    // Its content, not its version: a colour set again to what it was draws the same picture.
+    key.add(m != nullptr);
+    if (!m) return;
+    key.add(m->color()).add(m->transparent()).add(m->unlit()).add(m->textures().size());
+    for (const auto& [property, slot] : m->textures())
+        key.addText(property).addText(slot.texture).add(slot.scale).add(slot.offset);
+}
+
+void addBatches(FrameKey& key, const std::vector<Batch>& batches) {
+    key.add(batches.size());
+    for (const Batch& b : batches) {
+        key.add(b.mesh ? b.mesh->id() : 0).add(b.mirrored);
+        if (b.mesh) key.add(b.mesh->vertices.size()).add(b.mesh->indices.size());
+        addMaterial(key, b.material);
+        key.addRange(b.models.data(), b.models.size());
+    }
+}
+}  // namespace
+
+void addToKey(const DrawList& list, FrameKey& key) {
+    addBatches(key, list.opaque);
+    addBatches(key, list.transparent);
+    key.add(list.dynamic.size());
+    for (const DynamicDraw& d : list.dynamic) {
+        addMaterial(key, d.material);
+        key.addRange(d.vertices.data(), d.vertices.size());
+    }
+}
+
 int DrawList::drawCalls() const { return static_cast<int>(opaque.size() + transparent.size() + dynamic.size()); }
 
 int DrawList::instanceCount() const {

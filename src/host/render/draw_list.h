@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/core/frame_key.h"
 #include "host/core/scene.h"
 #include "host/render/camera.h"
 #include "host/render/material.h"
@@ -76,6 +77,10 @@ struct DrawList {
 
 /// Gathers every visible renderer of the scene as seen from camera with the given aspect (width / height).
 void buildDrawList(Scene& scene, const Camera& camera, float aspect, DrawList& out);
+
+/// Appends to `key` everything the list draws: meshes, materials (their content, with their identity), models
+/// and vertices, in draw order. Two lists with equal keys draw the same pixels from the same camera and light.
+void addToKey(const DrawList& list, FrameKey& key);
 
 /// Whether faces whose corners run clockwise on screen (y up, as glFrontFace counts) are the front ones, for
 /// meshes wound counter-clockwise seen from outside, drawn with viewProj and a mirrored or plain model.

@@ -320,6 +320,15 @@ struct GlRenderer::Impl {
     DrawList list;
     /// Where each batch's models start in this frame's instance buffer (opaque, then transparent), in bytes.
     std::vector<GLintptr> batchOffsets;
+    /// What prepare() gathered for draw(), besides the list.
+    struct Prepared {
+        int width = 0, height = 0;
+        Color background{0, 0, 0, 1};
+        Color sky{0, 0, 0, 0};  ///< the camera's zenith colour; alpha 0: no sky gradient
+        bool drawn = false;     ///< a camera and a drawable size: more than the clear
+        FrameLighting lighting;
+    } prepared;
+    FrameKey key;  // render()'s, which nobody compares
 
     void setupVertexAttribs() {
         glEnableVertexAttribArray(0);
@@ -492,7 +501,7 @@ struct GlRenderer::Impl {
     }
 
     /// The sky gradient wherever nothing opaque was drawn (depth still at the far plane).
-    void drawSky(const Camera& camera, const FrameLighting& f, FrameStats& stats) {
+    void drawSky(Color horizon, Color zenith, const FrameLighting& f, FrameStats& stats) {
         if (!skyVao) glGenVertexArrays(1, &skyVao);
         glBindVertexArray(skyVao);
         glUseProgram(sky.id);
@@ -500,7 +509,7 @@ struct GlRenderer::Impl {
         const glm::mat4 inverse = glm::inverse(f.viewProj);
         glUniformMatrix4fv(sky.uInverseViewProj, 1, GL_FALSE, &inverse[0][0]);
         glUniform3f(sky.uEye, f.eye.x, f.eye.y, f.eye.z);
-        const Color h = camera.backgroundColor, z = camera.skyColor;
+        const Color h = horizon, z = zenith;
         glUniform3f(sky.uHorizon, h.r, h.g, h.b);
         glUniform3f(sky.uZenith, z.r, z.g, z.b);
         glUniform3f(sky.uLightDir, f.direction.x, f.direction.y, f.direction.z);
@@ -643,20 +652,21 @@ GlRenderer::~GlRenderer() {
     for (GLuint id : {g.textured.id, g.plain.id, g.depth.id, g.sky.id}) glDeleteProgram(id);
 }
 
-void GlRenderer::render(Scene& scene, int width, int height) {
+void GlRenderer::prepare(Scene& scene, int width, int height, FrameKey& key) {
     Impl& g = *impl_;
-    stats_ = {};
-    glViewport(0, 0, width, height);
-    Camera* camera = findCamera(scene);
-    Color bg = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
-    glClearColor(bg.r, bg.g, bg.b, 1);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!camera || width <= 0 || height <= 0) return;
-    float aspect = static_cast<float>(width) / static_cast<float>(height);
+    Impl::Prepared& p = g.prepared;
+    p = {};
+    p.width = width;
+    p.height = height;
+    const Camera* camera = findCamera(scene);
+    p.background = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
+    p.drawn = camera && width > 0 && height > 0;
+    key.add(width).add(height).add(p.background).add(p.drawn);
+    if (!p.drawn) return;
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
     buildDrawList(scene, *camera, aspect, g.list);
 
-    FrameLighting f;
+    FrameLighting& f = p.lighting;
     f.viewProj = camera->projectionMatrix(aspect) * camera->viewMatrix();
     f.eye = camera->entity().position();
     Vec3 dir{0.3f, -0.8f, 0.5f};
@@ -671,15 +681,35 @@ void GlRenderer::render(Scene& scene, int width, int height) {
             break;
         }
     f.direction = glm::normalize(dir);
-    g.uploadFrame();
     if (sun && sun->shadows &&
         shadowViewProj(g.list, *camera, aspect, f.direction, sun->shadowDistance, kShadowMapSize, f.shadowViewProj)) {
         f.shadows = true;
         f.shadowTexelWorld =
             2.0f / (glm::length(glm::vec3(f.shadowViewProj[0][0], f.shadowViewProj[1][0], f.shadowViewProj[2][0])) *
                     kShadowMapSize);
+    }
+    p.sky = camera->skyColor;
+    key.add(f.viewProj).add(f.eye).add(f.direction).add(f.light).add(f.sky).add(f.ground).add(f.shadows);
+    if (f.shadows) key.add(f.shadowViewProj).add(f.shadowTexelWorld);
+    key.add(p.sky.a > 0);
+    if (p.sky.a > 0) key.add(p.sky);
+    addToKey(g.list, key);
+}
+
+void GlRenderer::draw() {
+    Impl& g = *impl_;
+    const Impl::Prepared& p = g.prepared;
+    stats_ = {};
+    glViewport(0, 0, p.width, p.height);
+    glClearColor(p.background.r, p.background.g, p.background.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!p.drawn) return;
+    const FrameLighting& f = p.lighting;
+    g.uploadFrame();
+    if (f.shadows) {
         g.drawShadowMap(f.shadowViewProj, stats_);
-        glViewport(0, 0, width, height);
+        glViewport(0, 0, p.width, p.height);
     }
     g.setFrameUniforms(f);
     const glm::mat4& vp = f.viewProj;
@@ -693,8 +723,8 @@ void GlRenderer::render(Scene& scene, int width, int height) {
     glDisable(GL_BLEND);
     std::size_t next = 0;
     for (const Batch& b : g.list.opaque) g.drawBatch(b, g.batchOffsets[next++], vp, stats_);
-    if (camera->skyColor.a > 0) {
-        g.drawSky(*camera, f, stats_);
+    if (p.sky.a > 0) {
+        g.drawSky(p.background, p.sky, f, stats_);
         glEnable(GL_CULL_FACE);
     }
 
@@ -709,6 +739,12 @@ void GlRenderer::render(Scene& scene, int width, int height) {
     glFrontFace(GL_CCW);
     glBindVertexArray(0);
     glUseProgram(0);
+}
+
+void GlRenderer::render(Scene& scene, int width, int height) {
+    impl_->key.clear();
+    prepare(scene, width, height, impl_->key);
+    draw();
 }
 
 // ---- read-back

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/core/frame_key.h"
 #include "host/core/scene.h"
 #include "host/render/draw_list.h"
 
@@ -25,7 +26,13 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    /// Clears and draws the scene into the current framebuffer of the given pixel size.
+    /// Gathers what the scene shows through its camera at the given pixel size (no GL calls) and appends to `key`
+    /// everything the picture depends on; draw() then draws it, unless the caller keeps the last picture.
+    void prepare(Scene& scene, int width, int height, FrameKey& key);
+    /// Clears and draws what prepare() gathered into the current framebuffer. The scene must not have changed
+    /// in between.
+    void draw();
+    /// prepare() and draw() in one.
     void render(Scene& scene, int width, int height);
     const FrameStats& lastFrame() const { return stats_; }
 

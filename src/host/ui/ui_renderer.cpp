@@ -16,6 +16,8 @@ struct UiRenderer::Impl {
     ImGuiContext* context = nullptr;
     bool backend = false;
     std::unique_ptr<FontCache> fonts;
+    int atlasVersion = 0;  // counts the atlas's rebuilds: its texture may keep its name with new glyphs in it
+    FrameKey key;          // the one-call draw's, which nobody compares
 };
 
 UiRenderer::UiRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
@@ -92,12 +94,13 @@ void drawErrorOverlay(ImDrawList& dl, FontCache& fonts, Vec2 size, const std::ve
 
 }  // namespace
 
-void UiRenderer::draw(Scene& scene, Vec2 size, float unscaledDelta, std::array<const VirtualJoystick*, 2> sticks,
-                      bool paused, const std::vector<std::string>& errors) {
+void UiRenderer::prepare(Scene& scene, Vec2 size, float unscaledDelta, std::array<const VirtualJoystick*, 2> sticks,
+                         bool paused, const std::vector<std::string>& errors, FrameKey& key) {
     // New font sizes asked for last frame are rasterised between frames, then uploaded again.
     if (impl_->fonts->rebuildIfNeeded()) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
         ImGui_ImplOpenGL3_CreateFontsTexture();
+        ++impl_->atlasVersion;
     }
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(size.x, size.y);
@@ -112,7 +115,30 @@ void UiRenderer::draw(Scene& scene, Vec2 size, float unscaledDelta, std::array<c
     if (paused && !hasPauseScreen(scene)) drawPauseOverlay(dl, *impl_->fonts, size);
     if (!errors.empty()) drawErrorOverlay(dl, *impl_->fonts, size, errors);
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+    // What the backend draws from: the atlas, the display and every command with its vertices and indices.
+    const ImDrawData& d = *ImGui::GetDrawData();
+    key.add(impl_->atlasVersion).add(d.DisplayPos.x).add(d.DisplayPos.y).add(d.DisplaySize.x).add(d.DisplaySize.y);
+    key.add(d.FramebufferScale.x).add(d.FramebufferScale.y).add(d.CmdListsCount);
+    for (int i = 0; i < d.CmdListsCount; ++i) {
+        const ImDrawList& list = *d.CmdLists[i];
+        key.addRange(list.VtxBuffer.Data, static_cast<std::size_t>(list.VtxBuffer.Size));
+        key.addRange(list.IdxBuffer.Data, static_cast<std::size_t>(list.IdxBuffer.Size));
+        key.add(list.CmdBuffer.Size);
+        for (const ImDrawCmd& c : list.CmdBuffer) {
+            key.add(c.ClipRect.x).add(c.ClipRect.y).add(c.ClipRect.z).add(c.ClipRect.w).add(c.TextureId);
+            key.add(c.VtxOffset).add(c.IdxOffset).add(c.ElemCount).add(c.UserCallback != nullptr);
+        }
+    }
+}
+
+void UiRenderer::draw() { ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData()); }
+
+void UiRenderer::draw(Scene& scene, Vec2 size, float unscaledDelta, std::array<const VirtualJoystick*, 2> sticks,
+                      bool paused, const std::vector<std::string>& errors) {
+    impl_->key.clear();
+    prepare(scene, size, unscaledDelta, sticks, paused, errors, impl_->key);
+    draw();
 }
 
 }  // namespace host::ui

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/frame_key.h"
 #include "host/core/math.h"
 #include "host/core/scene.h"
 #include "host/ui/joystick.h"
@@ -29,6 +30,12 @@ public:
     /// are listed over everything while there are any.
     void draw(Scene& scene, Vec2 size, float unscaledDelta, std::array<const VirtualJoystick*, 2> sticks, bool paused,
               const std::vector<std::string>& errors = {});
+    /// The same in two halves: builds the frame's UI (no drawing yet) and appends to `key` everything its picture
+    /// depends on; draw() then draws it.
+    void prepare(Scene& scene, Vec2 size, float unscaledDelta, std::array<const VirtualJoystick*, 2> sticks,
+                 bool paused, const std::vector<std::string>& errors, FrameKey& key);
+    /// Draws the UI the last prepare() built.
+    void draw();
 
 private:
     struct Impl;
