@@ -24,8 +24,7 @@ Material& Renderer::material() {
 void Renderer::setMaterial(MaterialRef material) {
     if (materials_.empty()) materials_.push_back(nullptr);
     materials_[0] = std::move(material);
-    owned_->resize(materials_.size(), false);
-    (*owned_)[0] = false;
+    if (!owned_->empty()) (*owned_)[0] = false;  // slots past its end are not owned: most renderers own none
 }
 
 std::vector<MaterialRef> Renderer::materials() {
@@ -41,7 +40,7 @@ std::vector<MaterialRef> Renderer::materials() {
 
 void Renderer::setMaterials(std::vector<MaterialRef> materials) {
     materials_ = std::move(materials);
-    owned_->assign(materials_.size(), false);
+    owned_->clear();
 }
 
 bool Renderer::visible() const { return enabled_ && entity().activeInHierarchy() && !entity().destroyed(); }

@@ -46,7 +46,8 @@ protected:
 
     bool enabled_ = true;
     std::vector<MaterialRef> materials_;
-    /// Slot i holds this renderer's own copy; a copy (a spawned template) owns none and copies again on demand.
+    /// Slot i holds this renderer's own copy (none past its end); a copy (a spawned template) owns none and copies
+    /// again on demand.
     Transient<std::vector<bool>> owned_;
 };
 
