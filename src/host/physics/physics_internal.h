@@ -53,28 +53,29 @@ struct ColliderState {
     Entity& entity;   // the owner's, which a component never changes
     std::uint64_t id;
 
-    // What was last applied to Bullet.
+    // What was last applied to Bullet. The flags and small fields sit together: a crowd has thousands of these.
     bool live = false;
     bool trigger = false;
+    bool objectInWorld = false;
+    bool chainEndsAtBody = false;  // (of the cache below)
     int layer = 0;
-    BodyState* body = nullptr;
+    std::uint32_t mask = 0;
     /// Box, sphere, capsule or floor plane, found once.
     enum class Kind { Box, Sphere, Capsule, Plane } kind = Kind::Box;
+    BodyState* body = nullptr;
     /// Shape parameters, centre and world scale the current shape was built from.
     std::array<float, 10> geometry{};
     LocalPose local;  // in the body's frame, when solid on a body
     btTransform worldPose;
-    std::uint32_t mask = 0;
 
     /// Shared by every collider of the same kind, size and scale (a crowd's bones): Bullet never changes a shape.
     std::shared_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // triggers and static solids, once in the world
-    bool objectInWorld = false;
     ObjectInfo info;
 
-    // Cache for finding the attached body cheaply: the entities from the collider's up to the body's (or root).
+    // Cache for finding the attached body cheaply: the entities from the collider's up to the body's (or root);
+    // empty when the body is on the collider's own entity.
     std::vector<const Entity*> chain;
-    bool chainEndsAtBody = false;
     std::uint64_t bodyGeneration = ~0ull;
     BodyState* resolvedBody = nullptr;
 

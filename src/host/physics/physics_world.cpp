@@ -407,8 +407,10 @@ BodyState* resolveBody(ColliderState& c, std::uint64_t generation) {
     c.chainEndsAtBody = false;
     c.resolvedBody = nullptr;
     for (const Entity* x = e; x; x = x->parentPtr()) {
-        c.chain.push_back(x);
-        if (Rigidbody* r = x->find<Rigidbody>()) {
+        Rigidbody* r = x->find<Rigidbody>();
+        // A body on the collider's own entity (a bone) leaves the chain empty: nothing to compare, no allocation.
+        if (!(r && x == e)) c.chain.push_back(x);
+        if (r) {
             c.resolvedBody = r->state();
             c.chainEndsAtBody = true;
             break;
