@@ -1,12 +1,14 @@
 // Idle cost: CPU seconds per wall second (user + system, every thread, from /proc/PID/stat) of the game left on
 // its start screen, then with its window unmapped (what a minimised window is to the program: under Xvfb there is
-// no window manager to iconify it, so this process unmaps it over Xlib as one would), beside a minimal SDL + GL
-// program that draws once and waits for events, measured the same way in the same run. Goals: at most 0.3 on the
-// start screen and 0.05 minimised. Run under Xvfb (software GL, Mesa's llvmpipe):
+// no window manager to iconify it, so this process unmaps it over Xlib as one would), then mapped again with a
+// level in play (Return, sent as the X server sends a key) and paused (Escape); beside a minimal SDL + GL program
+// that draws once and waits for events, measured the same way in the same run. Goals: at most 0.3 on the start
+// screen and 0.05 minimised. Run under Xvfb (software GL, Mesa's llvmpipe):
 //   xvfb-run -a build/bench/idle/idle_bench [--seconds S] [--program PATH]
 // (--program: another build of the game in the game's place, to compare with an older one.)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -89,27 +91,51 @@ struct Row {
     Row(std::string name, std::vector<std::string> argv) : name(std::move(name)), argv(std::move(argv)) {}
     std::string name;
     std::vector<std::string> argv;
-    double shown = -1, hidden = -1;  // CPU seconds per wall second
+    double shown = -1, hidden = -1;    // CPU seconds per wall second
+    double playing = -1, paused = -1;  // the game only: a level under way, then paused
     std::string failure;
-    /// The game's trace: it must show the start screen and no other, or the figures are not the start screen's.
+    /// The game's trace: it must show the start screen, then the pause screen, and no other, or the figures are
+    /// not theirs. Empty for the minimal program.
     std::string trace;
 };
 
-/// Whether the trace file shows the start screen and no screen after it.
-bool startScreenOnly(const std::string& path) {
+/// The screens the trace file shows, in order ("StartScreen", "PauseScreen").
+std::vector<std::string> screensShown(const std::string& path) {
     std::ifstream in(path);
-    std::string line;
-    bool start = false, other = false;
-    while (std::getline(in, line)) {
-        if (line.find("\"event\":\"screen\"") == std::string::npos || line.find("\"shown\":true") == std::string::npos)
+    std::vector<std::string> shown;
+    const std::string name = "\"name\":\"";
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t at = line.find(name);
+        if (line.find("\"event\":\"screen\"") == std::string::npos ||
+            line.find("\"shown\":true") == std::string::npos || at == std::string::npos)
             continue;
-        (line.find("\"name\":\"StartScreen\"") != std::string::npos ? start : other) = true;
+        const std::size_t from = at + name.size();
+        shown.push_back(line.substr(from, line.find('"', from) - from));
     }
-    return start && !other;
+    return shown;
+}
+
+/// Sends a key's press and release to the window, as the X server would for a player's key.
+void pressKey(Display* x, Window w, KeySym key) {
+    for (const int type : {KeyPress, KeyRelease}) {
+        XKeyEvent e{};
+        e.type = type;
+        e.display = x;
+        e.window = w;
+        e.root = DefaultRootWindow(x);
+        e.time = CurrentTime;
+        e.x = e.y = 10;
+        e.same_screen = True;
+        e.keycode = XKeysymToKeycode(x, key);
+        XSendEvent(x, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, reinterpret_cast<XEvent*>(&e));
+        XSync(x, False);
+        sleepFor(0.1);
+    }
 }
 
 /// Spawns the program, waits for its window, lets it settle, measures it shown, unmaps the window, measures
-/// it hidden, then asks it to quit (SIGTERM, which SDL turns into a quit event).
+/// it hidden; the game's window is then mapped again, Return starts the level (measured in play) and Escape
+/// pauses it (measured paused). Then the program is asked to quit (SIGTERM, which SDL turns into a quit event).
 void measure(Display* x, Row& row, double settle, double seconds) {
     std::vector<char*> args;
     for (const std::string& a : row.argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -138,7 +164,19 @@ void measure(Display* x, Row& row, double settle, double seconds) {
             sleepFor(1.0);
             row.hidden = cpuRate(pid, seconds);
         }
-        if (row.shown < 0 || row.hidden < 0) row.failure = "the program ended while measured";
+        if (row.hidden >= 0 && !row.trace.empty()) {
+            XMapWindow(x, w);
+            XSync(x, False);
+            sleepFor(1.0);
+            pressKey(x, w, XK_Return);  // PLAY
+            sleepFor(2.0);
+            row.playing = cpuRate(pid, seconds);
+            pressKey(x, w, XK_Escape);
+            sleepFor(1.0);
+            row.paused = cpuRate(pid, seconds);
+        }
+        if (row.shown < 0 || row.hidden < 0 || (!row.trace.empty() && (row.playing < 0 || row.paused < 0)))
+            row.failure = "the program ended while measured";
     }
     kill(pid, SIGTERM);
     int status = 0;
@@ -149,8 +187,14 @@ void measure(Display* x, Row& row, double settle, double seconds) {
             row.failure = "did not quit within 10 s of SIGTERM";
             break;
         }
-    if (row.failure.empty() && !row.trace.empty() && !startScreenOnly(row.trace))
-        row.failure = "its trace does not show the start screen alone: " + row.trace;
+    if (row.failure.empty() && !row.trace.empty()) {
+        const std::vector<std::string> screens = screensShown(row.trace);
+        if (screens != std::vector<std::string>{"StartScreen", "PauseScreen"}) {
+            row.failure = "its trace shows the screens";
+            for (const std::string& name : screens) row.failure += " " + name;
+            row.failure += ", not StartScreen then PauseScreen: " + row.trace;
+        }
+    }
 }
 
 }  // namespace
@@ -183,7 +227,7 @@ int main(int argc, char** argv) {
     const std::string trace = (scratch / "trace.jsonl").string();
     std::vector<Row> rows = {
         {"SDL + GL, waits for events", {IDLE_MINIMAL}},
-        {"wallclash, start screen",
+        {"wallclash",
          {game, "--window", "540x960", "--settings", (scratch / "settings.txt").string(), "--trace", trace}},
     };
     rows[1].trace = trace;
@@ -192,13 +236,20 @@ int main(int argc, char** argv) {
     if (rows[1].failure.empty()) fs::remove_all(scratch);
 
     std::printf("\nidle cost over %.0f s each: CPU seconds per wall second (user + system, all threads)\n", seconds);
-    std::printf("%-30s %8s %8s %10s %8s\n", "program", "shown", "goal", "minimised", "goal");
+    std::printf("%-28s %7s %7s %10s %8s %8s %8s\n", "program", "start", "goal", "minimised", "goal", "in play",
+                "paused");
     int failed = 0;
+    auto figure = [](double v) {
+        char text[16] = "";
+        if (v >= 0) std::snprintf(text, sizeof text, "%.3f", v);
+        return std::string(text);
+    };
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
         const bool game = i > 0;
-        std::printf("%-30s %8.3f %8s %10.3f %8s", r.name.c_str(), r.shown, game ? "<= 0.3" : "", r.hidden,
-                    game ? "<= 0.05" : "");
+        std::printf("%-28s %7s %7s %10s %8s %8s %8s", r.name.c_str(), figure(r.shown).c_str(), game ? "<= 0.3" : "",
+                    figure(r.hidden).c_str(), game ? "<= 0.05" : "", figure(r.playing).c_str(),
+                    figure(r.paused).c_str());
         if (!r.failure.empty()) {
             std::printf("   failed: %s", r.failure.c_str());
             ++failed;
@@ -206,7 +257,8 @@ int main(int argc, char** argv) {
         std::printf("\n");
     }
     std::printf(
-        "shown: the start screen of level 1 (the minimal program's one cleared picture); minimised: the\n"
-        "window unmapped, as a minimised window is. Under Xvfb the drawing is Mesa's software GL.\n");
+        "start: the start screen of level 1 (the minimal program's one cleared picture); minimised: the window\n"
+        "unmapped, as a minimised window is; then mapped again, Return (PLAY): in play, and Escape: paused.\n"
+        "Under Xvfb the drawing is Mesa's software GL.\n");
     return failed ? 1 : 0;
 }
