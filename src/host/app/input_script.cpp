@@ -141,8 +141,7 @@ std::optional<std::string> parseLine(std::string_view line, long frame, const st
         if (auto e = point(2, p, form.c_str())) return e;
         if ((what == "axes" || what == "axes2") && (std::fabs(p.x) > 1 || std::fabs(p.y) > 1))
             return "axes must each be within -1..1, got " + std::string(w[2]) + " " + std::string(w[3]);
-        if (size && (p.x < kMinScriptWindowSize || p.y < kMinScriptWindowSize || p.x > kMaxScriptWindowSize ||
-                     p.y > kMaxScriptWindowSize))
+        if (size && !isScriptWindowSize(p))
             return "a window size must be " + std::to_string(kMinScriptWindowSize) + ".." +
                    std::to_string(kMaxScriptWindowSize) + " pixels each way, got " + std::string(w[2]) + " " +
                    std::string(w[3]);
@@ -257,6 +256,17 @@ bool readInputScript(const std::string& path, std::vector<InputEvent>& out, std:
         return false;
     }
     return parseInputScript(text, path, out, error);
+}
+
+bool isScriptWindowSize(Vec2 size) {
+    auto within = [](float v) { return v >= kMinScriptWindowSize && v <= kMaxScriptWindowSize; };
+    return within(size.x) && within(size.y);
+}
+
+std::optional<Vec2> recordableWindowSize(int width, int height, bool minimised) {
+    const Vec2 size{static_cast<float>(width), static_cast<float>(height)};
+    if (minimised || !isScriptWindowSize(size)) return std::nullopt;
+    return size;
 }
 
 // ---- formatting

@@ -60,6 +60,12 @@ std::optional<Key> keyNamed(std::string_view name);
 inline constexpr long kMaxScriptFrame = 1'000'000'000;
 /// The sizes a `window` or `resized` line may give, each way.
 inline constexpr int kMinScriptWindowSize = 64, kMaxScriptWindowSize = 16384;
+/// Whether both sides of `size` are within kMinScriptWindowSize..kMaxScriptWindowSize.
+bool isScriptWindowSize(Vec2 size);
+/// The size a window reports (window units or drawable pixels) as it goes into the frame's input and so into a
+/// recording: none while the window is minimised or when a script line could not say it. A minimised window
+/// reports 0 x 0 or a few pixels on some systems; that is not a size the player chose, and the game keeps the last.
+std::optional<Vec2> recordableWindowSize(int width, int height, bool minimised);
 /// The longest drag, in frames (ten minutes at 60 frames a second).
 inline constexpr long kMaxDragFrames = 36'000;
 /// The most events one script may expand to; past it the parse fails rather than fill the memory.

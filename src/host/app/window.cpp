@@ -232,6 +232,7 @@ void Window::pollInput(World& world) {
             frameInput_.pop_back();
         add(kind).value = p;
     };
+    auto minimised = [&] { return (SDL_GetWindowFlags(w.window) & SDL_WINDOW_MINIMIZED) != 0; };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -246,10 +247,8 @@ void Window::pollInput(World& world) {
                     add(InputKind::Pause);
                 } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !state_.fullscreen()) {
                     // Recorded as the script's own event, so a replay remembers the same size.
-                    auto fit = [](int v) {
-                        return static_cast<float>(std::clamp(v, kMinScriptWindowSize, kMaxScriptWindowSize));
-                    };
-                    add(InputKind::WindowResized).value = {fit(e.window.data1), fit(e.window.data2)};
+                    if (auto size = recordableWindowSize(e.window.data1, e.window.data2, minimised()))
+                        add(InputKind::WindowResized).value = *size;
                 }
                 // Shown again, uncovered or resized: what the window showed may be gone, so the next frames draw.
                 if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -321,7 +320,8 @@ void Window::pollInput(World& world) {
     SDL_GL_GetDrawableSize(w.window, &w.width, &w.height);
     hidden_ =
         !platform::inBrowser() && (SDL_GetWindowFlags(w.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
-    if (w.size() != lastSize_) add(InputKind::WindowSize).value = lastSize_ = w.size();
+    if (auto size = recordableWindowSize(w.width, w.height, minimised()); size && *size != lastSize_)
+        add(InputKind::WindowSize).value = lastSize_ = *size;
     world.input().touchScreen = touchScreen_;
     Vec2 pad{0, 0};
     if (w.pad) {

@@ -287,4 +287,39 @@ TEST(InputRecorder, WritesAHeaderAndEveryEventAsAScriptLine) {
     EXPECT_THAT(error, ::testing::HasSubstr("cannot write the input recording"));
 }
 
+TEST(InputRecorder, AWindowSizeGoesIntoTheRecordingOnlyWhenItsReplayTakesItAndNeverWhileMinimised) {
+    // What SDL may report: a minimised window as 0 x 0, a few pixels or its icon's size on some systems.
+    struct Case {
+        int width, height;
+        bool minimised, kept;
+    };
+    const Case cases[] = {
+        {540, 960, false, true}, {64, 16384, false, true}, {0, 0, false, false},       {0, 0, true, false},
+        {1, 1, false, false},    {63, 900, false, false},  {540, 16385, false, false}, {160, 160, true, false},
+    };
+    const std::string path = ::testing::TempDir() + "recorded-sizes.input";
+    std::vector<InputEvent> recorded;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + (c.minimised ? " minimised" : ""));
+        const std::optional<Vec2> size = recordableWindowSize(c.width, c.height, c.minimised);
+        EXPECT_EQ(size.has_value(), c.kept);
+        if (!size) continue;
+        for (InputKind kind : {InputKind::WindowSize, InputKind::WindowResized}) {
+            InputEvent& e = recorded.emplace_back();
+            e.frame = static_cast<long>(recorded.size());
+            e.kind = kind;
+            e.value = *size;
+        }
+    }
+    std::string error;
+    {
+        InputRecorder recorder;
+        ASSERT_TRUE(recorder.open(path, "recorded by a test", error)) << error;
+        recorder.write(recorded);
+    }
+    std::vector<InputEvent> back;
+    ASSERT_TRUE(readInputScript(path, back, error)) << error;
+    EXPECT_EQ(lines(back), lines(recorded));
+}
+
 }  // namespace
