@@ -1,6 +1,6 @@
 // Rendering cost of two scenes at 540 x 960: a level at its fullest (a floor, a 5 x 5 wall of cells, two turrets'
 // blocks and 100 swinging 12-box figures at the shipped stickman's 0.35 scale: about what the busiest shipped
-// levels draw, by their draw lists) and a crowd (2,000 cubes and 200 figures of 12 capsules).
+// level draws at its peak, by its draw list) and a crowd (2,000 cubes and 200 figures of 12 capsules).
 // BM_DrawList measures batching alone (no GL). The GL comparison (run under xvfb-run -a) draws each scene two
 // ways in one run, in alternating rounds: through our components (World frame + GlRenderer) and with a minimal
 // instanced OpenGL 3.3 program written below (plain arrays, one lit untextured shader, culled, one instanced draw
@@ -68,8 +68,8 @@ struct SceneSpec {
     Quat sun() const { return eulerDegrees(sunDegrees); }
 };
 
-/// The busiest shipped levels' frames, by their draw lists: 1,000 to 1,300 boxes of stickmen (both sides' living
-/// and dead), the board's cells, two turrets' blocks and a floor, all in one view.
+/// The busiest shipped level's peak frame, by its draw list: about 1,200 boxes of stickmen (both sides' living and
+/// dead), the board's cells, two turrets' blocks and a floor, all in one view.
 SceneSpec levelScene() {
     SceneSpec s;
     s.name = "level: floor, 5 x 5 cells, 2 turrets, 100 figures of 12 boxes";
