@@ -203,9 +203,10 @@ struct ShapeKey {
 };
 struct ShapeKeyHash {
     std::size_t operator()(const ShapeKey& k) const {
-        std::size_t h = 14695981039346656037ull;
+        // 64-bit FNV-1a on every build: std::size_t is 32 bits in the browser's.
+        std::uint64_t h = 14695981039346656037ull;
         for (std::uint32_t b : k.bits) h = (h ^ b) * 1099511628211ull;
-        return h;
+        return static_cast<std::size_t>(h);
     }
 };
 
