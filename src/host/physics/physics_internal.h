@@ -65,7 +65,8 @@ struct ColliderState {
     BodyState* body = nullptr;
     /// Shape parameters, centre and world scale the current shape was built from.
     std::array<float, 10> geometry{};
-    LocalPose local;  // in the body's frame, when solid on a body
+    LocalPose local;          // in the body's frame, when solid on a body
+    std::uint32_t index = 0;  // position in the world's list (here it fills the gap before worldPose)
     btTransform worldPose;
 
     /// Shared by every collider of the same kind, size and scale (a crowd's bones): Bullet never changes a shape.
@@ -78,8 +79,6 @@ struct ColliderState {
     std::vector<const Entity*> chain;
     std::uint64_t bodyGeneration = ~0ull;
     BodyState* resolvedBody = nullptr;
-
-    std::size_t index = 0;  // position in the world's list
 };
 
 struct BodyState {
@@ -112,19 +111,18 @@ struct BodyState {
     bool inWorld = false;
     bool shapeDirty = true;
     bool propsDirty = true;
+    bool gravity = true;
+    bool written = false;  // (of the pose below)
     int layer = 0;
     std::uint32_t mask = 0;
     float mass = 1;
-    bool gravity = true;
     float drag = 0, angularDrag = 0;
     Constraints constraints = Constraints::None;
     float dampingStep = 0;
     // The entity pose written after the last step, to notice a teleport by game code.
     Vec3 writtenPosition{0};
     Quat writtenRotation{1, 0, 0, 0};
-    bool written = false;
-
-    std::size_t index = 0;
+    std::uint32_t index = 0;  // position in the world's list
     /// Pushes given since the last step, applied after any rebuild just before the next step (a rebuild clears
     /// Bullet's forces): forces and torques act over that step; a torque impulse given while a switch to
     /// dynamic waits needs the inertia the rebuild finds. Accelerations are scaled by the mass of that step.
