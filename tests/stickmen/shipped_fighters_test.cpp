@@ -1,8 +1,9 @@
 // The shipped fighting stickmen (content/templates/stickman-friendly and -enemy, animations/stickman) dropped into
 // the arena fixture: each meets the fighter contract, lands, registers, reaches its attacking box and kicks
-// through the attack clip's event, with every bone of the animation found.
+// through the attack clip's event, with every bone of the animation found; each kick's spark removes itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "arena.h"
@@ -30,12 +31,20 @@ TEST(ShippedFighters, LandRunToTheirBoxAndKick) {
         for (int i = 0; i < 300 && !s->attackingCastle(); ++i) a.world.step();
         EXPECT_TRUE(s->addedToList());
         ASSERT_TRUE(s->attackingCastle());
-        a.world.step(120);
+        // Every punch flashes a spark at the fist, and each spark leaves again: a long fight keeps only the
+        // latest few, not one per punch.
+        int framesWithSpark = 0, mostAtOnce = 0;
+        for (int i = 0; i < 360; ++i) {
+            a.world.step();
+            int sparks = 0;
+            for (auto& root : a.world.scene().roots())
+                if (root->name() == "KickSpark") ++sparks;
+            framesWithSpark += sparks > 0;
+            mostAtOnce = std::max(mostAtOnce, sparks);
+        }
         EXPECT_EQ(Arena::animator(s).currentState(), "Attack");
-        int sparks = 0;
-        for (auto& root : a.world.scene().roots())
-            if (root->name() == "KickSpark") ++sparks;
-        EXPECT_GE(sparks, 2);
+        EXPECT_GE(framesWithSpark, 3);
+        EXPECT_LE(mostAtOnce, 2);
         EXPECT_TRUE(a.world.errors().empty()) << a.world.errors().front();
     }
 }
