@@ -54,17 +54,23 @@ int play(int argc, char** argv) {
         }
         if (count > 0 && !autoplay.plan(count)) return 2;
     }
-    return host::app::run(options, autoplay.hooks(), [&](host::World& world) {
+    // Without --scene the player comes back to the level after the last one won (--level: the first asked for).
+    auto firstScene = [&](const host::World& world) {
+        return autoplay.firstLevel().value_or(
+            options.sceneGiven ? options.scene : game::resumeSceneIndex(world.settings(), build->sceneCount()));
+    };
+    host::app::RunHooks hooks = autoplay.hooks();
+    // In a window the first scene's files are parsed while the window opens.
+    if (build && build->sceneCount() > 0)
+        hooks.prefetch = [&](const host::World& world) { build->prefetch(firstScene(world)); };
+    return host::app::run(options, std::move(hooks), [&](host::World& world) {
         // A scene that fails to load logs every error and never starts; the program then exits with 1.
         if (!build) {
             world.setSceneSource(host::content::makeFileSource(options.sceneFile, contentDir));
             return world.loadScene(0);
         }
-        const int count = build->sceneCount();
-        if (count == 0) return false;
-        // Without --scene the player comes back to the level after the last one won (--level: the first asked for).
-        const int scene = autoplay.firstLevel().value_or(
-            options.sceneGiven ? options.scene : game::resumeSceneIndex(world.settings(), count));
+        if (build->sceneCount() == 0) return false;
+        const int scene = firstScene(world);
         world.setSceneSource(std::move(build));
         return world.loadScene(scene);
     });

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "host/app/audio_output.h"
@@ -119,9 +120,19 @@ int run(const Options& o, RunHooks hooks, const std::function<bool(World&)>& pre
         if (!world.closeTrace()) code = 1;
         return code;
     }
+    // Declared before the job, which waits, when a throw cuts the start-up short, before they go.
+    AudioOutput::Sounds sounds;
+    std::optional<platform::Job> ahead;
     try {
         platform::keepFrameHeap();
+        // What needs no window is read beside the window's start-up: the sounds, and the files of the first scene.
+        // Neither touches the world, which the window only reads its settings of meanwhile.
+        ahead.emplace([&] {
+            sounds = AudioOutput::readSounds(o);
+            if (hooks.prefetch) hooks.prefetch(world);
+        });
         auto window = std::make_unique<Window>(world, o);
+        ahead->wait();
         if (!o.inputPath.empty()) window->playInput(std::move(script));
         window->setInputSource(hooks.input);
         if (!o.recordPath.empty()) {
@@ -131,7 +142,7 @@ int run(const Options& o, RunHooks hooks, const std::function<bool(World&)>& pre
                 return 1;
             }
         }
-        std::unique_ptr<AudioOutput> audio = AudioOutput::start(world, o);
+        std::unique_ptr<AudioOutput> audio = AudioOutput::start(world, o, std::move(sounds));
         if (!audio) return 1;
         window->afterFrame([out = audio.get()](float realDelta) { out->afterFrame(realDelta); });
         window->keepAwakeWhile([out = audio.get()] { return out->playing(); });

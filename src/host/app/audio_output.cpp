@@ -68,15 +68,27 @@ AudioDeviceOpener& audioDeviceOpener() {
     return opener;
 }
 
-std::unique_ptr<AudioOutput> AudioOutput::start(World& world, const Options& o) {
+AudioOutput::Sounds AudioOutput::readSounds(const Options& o) {
     const std::string contentDir = o.contentDir.empty() ? content::defaultContentDir() : o.contentDir;
-    audio::SoundBook book;
+    Sounds sounds;
     content::Errors errors;
-    if (!content::loadSoundBook(contentDir, book, errors)) {
-        for (const std::string& line : content::errorLines(errors)) logError(line);
+    sounds.ok = content::loadSoundBook(contentDir, sounds.book, errors);
+    sounds.errors = content::errorLines(errors);
+    if (sounds.ok) sounds.samples = audio::SoundPlayer::makeSamples(sounds.book);
+    return sounds;
+}
+
+std::unique_ptr<AudioOutput> AudioOutput::start(World& world, const Options& o) {
+    return start(world, o, readSounds(o));
+}
+
+std::unique_ptr<AudioOutput> AudioOutput::start(World& world, const Options& o, Sounds sounds) {
+    if (!sounds.ok) {
+        for (const std::string& line : sounds.errors) logError(line);
         return nullptr;
     }
-    std::unique_ptr<AudioOutput> out(new AudioOutput(world, book));
+    const bool silent = sounds.book.effects.empty();
+    std::unique_ptr<AudioOutput> out(new AudioOutput(world, std::move(sounds)));
     if (!o.audioOutPath.empty()) {
         std::string error;
         if (!out->wav_.open(o.audioOutPath, out->player_.sampleRate(), error)) {
@@ -86,7 +98,7 @@ std::unique_ptr<AudioOutput> AudioOutput::start(World& world, const Options& o) 
         out->wavPath_ = o.audioOutPath;
         return out;
     }
-    if (book.effects.empty()) return out;  // a content folder without sounds (a fixture) needs no device
+    if (silent) return out;  // a content folder without sounds (a fixture) needs no device
     std::string error;
     if (AudioDeviceOpener& open = audioDeviceOpener(); open) out->device_ = open(out->player_.sampleRate(), error);
     if (!out->device_) logInfo("audio: no sound device (" + error + "); playing silently");

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/app/options.h"
 #include "host/audio/audio_device.h"
@@ -29,6 +30,18 @@ public:
     /// silently; a content folder without sounds opens none. Null, with the errors logged, when the sound files
     /// have errors or the WAV file cannot be made.
     static std::unique_ptr<AudioOutput> start(World& world, const Options& options);
+
+    /// The content folder's sounds, read and made into samples: touches no world, so the window's start-up runs
+    /// it beside its own. A sound file's errors make `ok` false and are kept as lines, logged by `start`.
+    struct Sounds {
+        bool ok = false;
+        std::vector<std::string> errors;
+        audio::SoundBook book;
+        std::vector<std::vector<float>> samples;
+    };
+    static Sounds readSounds(const Options& options);
+    /// `start` with the sounds read already.
+    static std::unique_ptr<AudioOutput> start(World& world, const Options& options, Sounds sounds);
     ~AudioOutput();
 
     /// After each frame: the WAV file gets the frame's `delta` seconds of samples; the device's queue is
@@ -42,7 +55,7 @@ public:
     const audio::SoundPlayer& player() const { return player_; }
 
 private:
-    AudioOutput(World& world, const audio::SoundBook& book) : player_(world, book) {}
+    AudioOutput(World& world, Sounds&& sounds) : player_(world, sounds.book, std::move(sounds.samples)) {}
     audio::SoundPlayer player_;
     std::unique_ptr<audio::AudioDevice> device_;
     audio::WavFile wav_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,23 @@ bool touchInput();
 /// The per-user settings file (desktop: SDL's preferences folder; browser: a folder kept in the browser's
 /// storage); empty, with one logged line, when there is none.
 std::string settingsPath();
+
+/// Work started beside the caller, so that it overlaps what the caller does meanwhile: on the desktop a thread
+/// of its own, in the browser (whose page has one thread) at once, inside the constructor. The work must touch
+/// nothing the caller uses until `wait()` (or the destructor) has returned.
+class Job {
+public:
+    explicit Job(std::function<void()> work);
+    ~Job();  ///< waits; what the work threw is dropped
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+    /// Returns once the work has run; rethrows what it threw.
+    void wait();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 /// Called before the window opens: keeps the heap that the GL driver frees and takes again every frame inside
 /// the process, rather than handing it back to the system and asking for it anew (desktop with glibc: the trim

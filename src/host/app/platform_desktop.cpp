@@ -1,11 +1,15 @@
-// The desktop side of the platform seam (see platform.h): a plain loop that may sleep until the next event, SDL's
-// preferences folder and the allocator's thresholds.
+// The desktop side of the platform seam (see platform.h): a plain loop that may sleep until the next event, jobs
+// on threads of their own, SDL's preferences folder and the allocator's thresholds.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+
+#include <exception>
+#include <thread>
+#include <utility>
 
 #include "host/app/platform.h"
 #include "host/core/log.h"
@@ -24,6 +28,30 @@ void waitForEvents(double seconds) {
     // SDL sleeps on the display connection here (no polling while no gamepad is open); null leaves the event
     // queued for the input step.
     SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000)));
+}
+
+struct Job::State {
+    std::exception_ptr failure;
+    std::thread thread;
+};
+
+Job::Job(std::function<void()> work) : state_(std::make_unique<State>()) {
+    state_->thread = std::thread([state = state_.get(), work = std::move(work)] {
+        try {
+            work();
+        } catch (...) {
+            state->failure = std::current_exception();
+        }
+    });
+}
+
+Job::~Job() {
+    if (state_->thread.joinable()) state_->thread.join();
+}
+
+void Job::wait() {
+    if (state_->thread.joinable()) state_->thread.join();
+    if (std::exception_ptr failure = std::exchange(state_->failure, nullptr)) std::rethrow_exception(failure);
 }
 
 std::optional<bool> pageFullscreen(bool) { return std::nullopt; }

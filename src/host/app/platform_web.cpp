@@ -1,8 +1,9 @@
 // The browser side of the platform seam (see platform.h): the page's animation frames run the loop and the page
-// hears when it starts and ends, fullscreen is the page's, and the settings live in a folder that web/storage.js
-// keeps in the browser's storage.
+// hears when it starts and ends, jobs run at once (the page has one thread), fullscreen is the page's, and the
+// settings live in a folder that web/storage.js keeps in the browser's storage.
 #include <emscripten.h>
 
+#include <exception>
 #include <utility>
 
 #include "host/app/platform.h"
@@ -55,6 +56,24 @@ int runLoop(std::function<bool()> frame, std::function<int()> finish) {
 }
 
 void waitForEvents(double) {}  // the page's animation frames come when they come; a frame never blocks
+
+struct Job::State {
+    std::exception_ptr failure;
+};
+
+Job::Job(std::function<void()> work) : state_(std::make_unique<State>()) {
+    try {
+        work();
+    } catch (...) {
+        state_->failure = std::current_exception();
+    }
+}
+
+Job::~Job() = default;
+
+void Job::wait() {
+    if (std::exception_ptr failure = std::exchange(state_->failure, nullptr)) std::rethrow_exception(failure);
+}
 
 std::optional<bool> pageFullscreen(bool wanted) { return pageFullscreenState(wanted ? 1 : 0) != 0; }
 

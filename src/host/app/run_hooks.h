@@ -3,6 +3,7 @@
 // gives the exit code. The host knows neither's game: both only see the World and input events.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,10 @@ struct RunHooks {
     /// Shared with the loop, which keeps it while it runs: in the browser that is long after main() returned.
     std::shared_ptr<InputSource> input;
     HeadlessSession* session = nullptr;  ///< Not owned; used only headless, where run() returns at the end.
+    /// In a window: reads ahead what `prepare` will load (the first scene's files), beside the window's start-up
+    /// where the platform has threads (platform::Job), and is waited for before `prepare`. It may read the
+    /// world's settings and must touch nothing else of it.
+    std::function<void(const World&)> prefetch;
 };
 
 }  // namespace host::app

@@ -9,9 +9,19 @@
 namespace host::audio {
 
 SoundPlayer::SoundPlayer(World& world, const SoundBook& book, int sampleRate)
+    : SoundPlayer(world, book, makeSamples(book, sampleRate), sampleRate) {}
+
+std::vector<std::vector<float>> SoundPlayer::makeSamples(const SoundBook& book, int sampleRate) {
+    std::vector<std::vector<float>> samples;
+    for (const SoundEffect& e : book.effects) samples.push_back(synthesize(e, sampleRate));
+    return samples;
+}
+
+SoundPlayer::SoundPlayer(World& world, const SoundBook& book, std::vector<std::vector<float>> samples, int sampleRate)
     : world_(world), sampleRate_(sampleRate), mixer_(sampleRate), rules_(book.rules) {
-    for (const SoundEffect& e : book.effects) {
-        mixer_.add(synthesize(e, sampleRate), e.voices);
+    for (std::size_t i = 0; i < book.effects.size(); ++i) {
+        const SoundEffect& e = book.effects[i];
+        mixer_.add(i < samples.size() ? std::move(samples[i]) : synthesize(e, sampleRate), e.voices);
         vary_.push_back(e.vary);
         starts_.push_back(0);
     }

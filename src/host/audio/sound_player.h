@@ -23,6 +23,11 @@ public:
 
     /// Makes every effect's samples and starts listening to `world`'s trace (the world outlives the player).
     SoundPlayer(World& world, const SoundBook& book, int sampleRate = kSampleRate);
+    /// The same with the samples made already (`makeSamples` of the same book and rate).
+    SoundPlayer(World& world, const SoundBook& book, std::vector<std::vector<float>> samples,
+                int sampleRate = kSampleRate);
+    /// Every effect's samples, in the book's order: pure work, which the window does beside its start-up.
+    static std::vector<std::vector<float>> makeSamples(const SoundBook& book, int sampleRate = kSampleRate);
     ~SoundPlayer() override;
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;

@@ -32,9 +32,16 @@ bool BuildSource::build(int index, Scene& scene) {
     const std::string& file = files_[static_cast<std::size_t>(index)];
     scene.setName(std::filesystem::path(file).stem().string());
     ok = loadSceneFile(file, scene, lines, *library_) && ok;
+    library_->dropParsedAhead();
     for (const std::string& line : lines) logError(line);
     if (ok) scene.world().physics() = physics_;
     return ok;
+}
+
+void BuildSource::prefetch(int index) {
+    if (index < 0 || index >= sceneCount()) return;
+    const std::string& file = files_[static_cast<std::size_t>(index)];
+    library_->parseAhead(file, library_->displayName(file));
 }
 
 bool BuildSource::rebuild(int index, Scene& scene, std::vector<std::string>& lines) {

@@ -21,6 +21,8 @@ public:
     int sceneCount() const override { return static_cast<int>(files_.size()); }
     /// Builds scene `index` (not started); every error is logged, one line each, and the result is false.
     bool build(int index, Scene& scene) override;
+    /// Parses scene `index`'s file and the files it names (Library::parseAhead).
+    void prefetch(int index) override;
     /// Builds scene `index` with a fresh library of the same folder (the build list and physics.yaml read again
     /// too), kept aside until finishRebuild; the error lines go to `errors`, not the log.
     bool rebuild(int index, Scene& scene, std::vector<std::string>& errors) override;

@@ -228,7 +228,7 @@ TemplateRef Library::loadTemplate(const std::string& rawPath, const Site& site, 
 void Library::buildTemplate(const std::string& path, TemplateEntry& entry) {
     const fs::path file = fileFor(path);
     const std::string display = displayName(file);
-    YAML::Node doc = parseYamlFile(file, display, entry.errors);
+    YAML::Node doc = parse(file, display, entry.errors).node;
     Loader loader(*this, display, Loader::Mode::Template);
     std::unique_ptr<Entity> root = loader.buildTemplate(doc);
     entry.errors.insert(entry.errors.end(), loader.errors.begin(), loader.errors.end());
@@ -295,6 +295,53 @@ const Library::ParsedFile& Library::sceneFile(const fs::path& file, const std::s
     return *slot;
 }
 
+Library::ParsedFile Library::parse(const fs::path& file, const std::string& display, Errors& errors) {
+    ParsedFile out;
+    if (auto it = parsedAhead_.find(file.lexically_normal().string()); it != parsedAhead_.end()) {
+        out = std::move(*it->second);
+        parsedAhead_.erase(it);
+    } else {
+        out.node = parseYamlFile(file, display, out.errors);
+    }
+    errors.insert(errors.end(), out.errors.begin(), out.errors.end());
+    return out;
+}
+
+void Library::parseAhead(const fs::path& file, const std::string& display) {
+    std::vector<YAML::Node> todo{sceneFile(file, display).node};
+    std::unordered_set<std::string> seen;
+    // Nodes visited: YAML aliases can repeat a subtree exponentially, and reading ahead only saves time.
+    std::size_t budget = kMaxEntities;
+    while (!todo.empty() && budget-- > 0) {
+        const YAML::Node node = std::move(todo.back());
+        todo.pop_back();
+        if (node.IsMap()) {
+            for (const auto& kv : node) todo.push_back(kv.second);
+        } else if (node.IsSequence()) {
+            for (const YAML::Node& item : node) todo.push_back(item);
+        } else if (node.IsScalar()) {
+            // A value naming content: "templates/cell" (a file of its own) or "materials/red" (an entry).
+            const std::string& value = node.Scalar();
+            const std::size_t slash = value.find('/');
+            if (slash == std::string::npos || !checkPath(value).empty()) continue;
+            const fs::path named = fileFor(value).lexically_normal();
+            if (!seen.insert(named.string()).second) continue;
+            std::error_code ec;
+            if (fs::is_regular_file(named, ec)) {
+                auto parsed = std::make_unique<ParsedFile>();
+                parsed->node = parseYamlFile(named, displayName(named), parsed->errors);
+                todo.push_back(parsed->node);
+                parsedAhead_[named.string()] = std::move(parsed);
+            } else if (const std::string table = value.substr(0, slash);
+                       seen.insert(table + ".yaml").second && fs::is_regular_file(dir_ / (table + ".yaml"), ec)) {
+                definitionFile(table);
+            }
+        }
+    }
+}
+
+void Library::dropParsedAhead() { parsedAhead_.clear(); }
+
 const Library::DefinitionFile& Library::definitionFile(const std::string& name) {
     auto it = definitionFiles_.find(name);
     if (it != definitionFiles_.end()) return *it->second;
@@ -339,7 +386,7 @@ std::shared_ptr<Asset> Library::loadAsset(const std::string& kind, const std::st
         std::string definedIn = displayName(file);  // where it is, or would be
         std::error_code ec;
         if (fs::is_regular_file(file, ec)) {
-            definition.reset(parseYamlFile(file, definedIn, fileErrors));
+            definition.reset(parse(file, definedIn, fileErrors).node);
         } else if (std::size_t slash = path.find('/'); slash != std::string::npos) {
             const DefinitionFile& df = definitionFile(path.substr(0, slash));
             if (df.node.IsDefined()) definedIn = displayName(dir_ / (path.substr(0, slash) + ".yaml"));

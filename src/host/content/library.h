@@ -80,6 +80,13 @@ public:
     /// restart parses nothing again (the next level finds the templates and assets cached). A file that does not
     /// parse is kept too, with its errors.
     const ParsedFile& sceneFile(const std::filesystem::path& file, const std::string& display);
+    /// Reads and parses, ahead of a build, the scene file `file` (as sceneFile does) and every YAML file of the
+    /// folder its values name, and those that these name (templates, animations, definition files such as
+    /// materials.yaml). The build that follows parses none of them again and reports their errors where it uses
+    /// them, as it would have. Touches this library only, so it may run on another thread while nothing else
+    /// uses the library; what the next build did not use goes with `dropParsedAhead`.
+    void parseAhead(const std::filesystem::path& file, const std::string& display);
+    void dropParsedAhead();
 
 private:
     struct TemplateEntry {
@@ -97,6 +104,8 @@ private:
     void buildTemplate(const std::string& path, TemplateEntry& entry);
     struct DefinitionFile;  // a parsed materials.yaml (yaml-cpp stays out of this header)
     const DefinitionFile& definitionFile(const std::string& name);
+    /// Reads and parses `file`, or takes what parseAhead made of it; its errors are appended to `errors`.
+    ParsedFile parse(const std::filesystem::path& file, const std::string& display, Errors& errors);
 
     std::filesystem::path dir_;
     std::unordered_map<std::string, std::unique_ptr<TemplateEntry>> templates_;
@@ -105,6 +114,7 @@ private:
     std::unordered_map<std::string, AssetEntry> assets_;
     std::unordered_map<std::string, std::unique_ptr<DefinitionFile>> definitionFiles_;  // "materials" -> its file
     std::unordered_map<std::string, std::unique_ptr<ParsedFile>> sceneFiles_;           // by file path
+    std::unordered_map<std::string, std::unique_ptr<ParsedFile>> parsedAhead_;          // by file path, until used
 };
 
 }  // namespace host::content

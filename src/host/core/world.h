@@ -26,6 +26,9 @@ public:
     virtual int sceneCount() const = 0;
     /// Builds scene `index` into the empty scene; false (with the errors logged) when it cannot be loaded.
     virtual bool build(int index, Scene& scene) = 0;
+    /// Reads ahead what building scene `index` will read (its files, parsed), touching no world: it may run on
+    /// another thread while nothing else uses the source. Errors wait for the build. By default nothing.
+    virtual void prefetch(int /*index*/) {}
     /// Builds scene `index` afresh from the files as they are now into `scene` (empty, not started), without
     /// dropping what earlier builds read, so the running scene stays whole; false with every error line appended
     /// to `errors`. A source that cannot read its files again says so in one line.
@@ -77,6 +80,7 @@ public:
     InputState& input() { return input_; }
     const InputState& input() const { return input_; }
     Settings& settings() { return settings_; }
+    const Settings& settings() const { return settings_; }
     void setSettings(Settings settings);
     /// The run's event trace (`--trace`); closed unless opened. Error lines go into it while it is open.
     Trace& trace() { return trace_; }

@@ -1,8 +1,14 @@
 // Scenes of the build: build order and its wrap-around, a load asked for during a frame, the old scene ending
-// completely before the new one's creation hooks, and the scene- and world-wide settings the content carries.
+// completely before the new one's creation hooks, the scene- and world-wide settings the content carries, and a
+// scene whose files were read ahead (as a window's start-up does) building the same, with the same errors.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "host/content/build_source.h"
 #include "host/content/content.h"
+#include "host/core/log.h"
 #include "support/content_probe.h"
 
 using namespace content_test;
@@ -90,6 +96,58 @@ TEST_F(Scenes, SceneAndPhysicsSettingsReachTheWorld) {
 
     world.step(2);  // the fixed step from physics.yaml drives the frame loop: no step is due in 2/60 s
     EXPECT_FLOAT_EQ(world.time().fixedDelta, 0.05f);
+}
+
+/// What building scene `index` of `dir` gives: whether it loaded, the error lines and the entities built.
+struct Built {
+    bool ok;
+    std::vector<std::string> errors;
+    std::size_t entities;
+};
+Built buildScene(const std::string& dir, int index, bool readAhead) {
+    auto source = std::make_unique<host::content::BuildSource>(dir);
+    if (readAhead) source->prefetch(index);
+    host::TestWorld world;
+    world.setSceneSource(std::move(source));
+    std::vector<std::string> errors;
+    host::LogSink old = host::setErrorSink([&](std::string_view line) { errors.emplace_back(line); });
+    const bool ok = world.loadScene(index);
+    host::setErrorSink(old);
+    return {ok, errors, world.scene().entityCount()};
+}
+
+TEST(ReadAhead, AScenesFilesReadAheadBuildTheSameSceneWithTheSameErrors) {
+    registerTestContent();
+    // A scene naming a template that does not parse (as a field and as an instance), a swatch with no entry and
+    // a template file that is missing, beside the project's scene of nested templates.
+    namespace fs = std::filesystem;
+    const fs::path broken = fs::path(::testing::TempDir()) / "read_ahead_broken";
+    fs::create_directories(broken / "scenes");
+    fs::create_directories(broken / "templates");
+    std::ofstream(broken / "build.yaml") << "scenes: [scenes/torn]\n";
+    std::ofstream(broken / "swatches.yaml") << "red: { value: 3 }\n";
+    std::ofstream(broken / "templates" / "torn.yaml") << "name: Torn\ncomponents: { Probe: { Label: x\n";
+    std::ofstream(broken / "scenes" / "torn.yaml")
+        << "entities:\n"
+           "  - name: A\n"
+           "    components:\n"
+           "      Probe: { Label: a, Target: A, Spawn: templates/torn, Color: swatches/none }\n"
+           "  - template: templates/torn\n"
+           "  - template: templates/gone\n";
+    const struct {
+        std::string dir;
+        int index;
+        bool ok;
+    } cases[] = {{fixtures("project"), 1, true}, {broken.string(), 0, false}};
+    for (const auto& c : cases) {
+        const Built plain = buildScene(c.dir, c.index, false);
+        EXPECT_EQ(plain.ok, c.ok) << c.dir;
+        EXPECT_GE(plain.errors.size(), c.ok ? 0u : 3u) << c.dir;
+        const Built ahead = buildScene(c.dir, c.index, true);
+        EXPECT_EQ(ahead.ok, plain.ok) << c.dir;
+        EXPECT_EQ(ahead.errors, plain.errors) << c.dir;
+        EXPECT_EQ(ahead.entities, plain.entities) << c.dir;
+    }
 }
 
 }  // namespace
