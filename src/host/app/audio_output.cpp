@@ -98,16 +98,23 @@ std::unique_ptr<AudioOutput> AudioOutput::start(World& world, const Options& o, 
         out->wavPath_ = o.audioOutPath;
         return out;
     }
-    if (silent) return out;  // a content folder without sounds (a fixture) needs no device
-    std::string error;
-    if (AudioDeviceOpener& open = audioDeviceOpener(); open) out->device_ = open(out->player_.sampleRate(), error);
-    if (!out->device_) logInfo("audio: no sound device (" + error + "); playing silently");
+    // A content folder without sounds (a fixture) needs no device. Opening one (the sound server, the driver's
+    // configuration) waits until the first frame is on screen, which needs no sound.
+    out->deviceDue_ = !silent;
     return out;
+}
+
+void AudioOutput::openDevice() {
+    deviceDue_ = false;
+    std::string error;
+    if (AudioDeviceOpener& open = audioDeviceOpener(); open) device_ = open(player_.sampleRate(), error);
+    if (!device_) logInfo("audio: no sound device (" + error + "); playing silently");
 }
 
 AudioOutput::~AudioOutput() { finish(); }
 
 void AudioOutput::afterFrame(float delta) {
+    if (deviceDue_) openDevice();
     int count = 0;
     if (wav_.isOpen()) {
         count = player_.samplesFor(delta);

@@ -26,9 +26,9 @@ std::unique_ptr<audio::AudioDevice> openSdlAudioDevice(int sampleRate, std::stri
 class AudioOutput {
 public:
     /// Loads the sounds of the content folder and starts the player: into `--audio-out` when it is given,
-    /// else (in a window) into the device. A device that cannot be opened logs one line and the game plays
-    /// silently; a content folder without sounds opens none. Null, with the errors logged, when the sound files
-    /// have errors or the WAV file cannot be made.
+    /// else (in a window) into the device, opened after the first frame. A device that cannot be opened logs one
+    /// line and the game plays silently; a content folder without sounds opens none. Null, with the errors logged, when
+    /// the sound files have errors or the WAV file cannot be made.
     static std::unique_ptr<AudioOutput> start(World& world, const Options& options);
 
     /// The content folder's sounds, read and made into samples: touches no world, so the window's start-up runs
@@ -56,8 +56,11 @@ public:
 
 private:
     AudioOutput(World& world, Sounds&& sounds) : player_(world, sounds.book, std::move(sounds.samples)) {}
+    /// Opens the device, once, after the first frame (a machine without one plays silently with one line).
+    void openDevice();
     audio::SoundPlayer player_;
     std::unique_ptr<audio::AudioDevice> device_;
+    bool deviceDue_ = false;
     audio::WavFile wav_;
     std::string wavPath_;
     std::vector<std::int16_t> block_;
