@@ -2,6 +2,7 @@
 // query finds them all. Holds the material array and the enable switch.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -48,7 +49,7 @@ protected:
     std::vector<MaterialRef> materials_;
     /// Slot i holds this renderer's own copy (none past its end); a copy (a spawned template) owns none and copies
     /// again on demand.
-    Transient<std::vector<bool>> owned_;
+    Transient<std::vector<std::uint8_t>> owned_;  // bytes: a std::vector<bool> is 16 bytes bigger per renderer
 };
 
 }  // namespace host
