@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # Writes the build's level scenes (content/scenes/level-*.yaml) and shape templates (content/templates/shape-*.yaml)
-# from the table below, so the six levels share one layout that grows with the board. Run it from anywhere after
+# from the table below, so the levels share one layout that grows with the board. Run it from anywhere after
 # changing the table; the written files are the content (the program never runs this).
 #   python3 content/make-levels.py
 import os
@@ -391,43 +391,16 @@ def scene(index, L, versus=False):
     hit = "{ center: [0, 0, -2], size: [0.5, 0.5, 4], isTrigger: true }" if ttt else \
         f"{{ center: [0, 0, {f(MARKER_TRIGGER)}], size: [0.1, 0.1, 0.1], isTrigger: true }}"
     depth = 0.3 if ttt else MARKER_DEPTH
-    a("  # The player's ghost: five parts (hidden cubes, each with a see-through outline that shows the coming shape),")
-    a("  # then the trigger that shapes touch.")
-    a("  - name: Ghost")
-    # It starts over the top left cell: from a corner no shape reaches across a line, so a player who never
-    # steers never fills one.
-    a(f"    position: {vec(0, 0, -depth)}")
-    a("    components:")
-    a("      Rigidbody: { useGravity: false, constraints: [positionZ, rotationX, rotationY, rotationZ] }")
-    a(f"      Ghost: {{ Speed: 5, Wall: Wall, FreeMovement: {'true' if L['free'] else 'false'}, "
-      "RestrictedMovementStickiness: 1.3, TargetPickUpdateRate: 0.1, GhostTargetHolder: "
-      f"{'Wall/Cells' if ttt else 'GhostTargets'}{', TicTacToeMode: true' if ttt else ''} }}")
-    a("    children:")
-    for p in range(GHOST_PARTS):
-        a(f"      - name: Part {p}")
-        a(f"        position: [0, 0, {f(depth - 0.3)}]")
-        a("        components:")
-        a("          MeshFilter: { mesh: mesh/cube }")
-        a("          MeshRenderer: { material: materials/ghost-hidden }")
-        a("        children:")
-        a("          - name: Outline")
-        a("            position: [0, 0, 0.1]")
-        a("            scale: [0.92, 0.92, 0.1]")
-        a("            components:")
-        a("              MeshFilter: { mesh: mesh/cube }")
-        a("              MeshRenderer: { material: materials/ghost-outline }")
-    a("      - name: Hitbox")
-    a("        components:")
-    a(f"          BoxCollider: {hit}")
-    a("")
-    if versus:
-        a("  # The red player's ghost, made like the blue one: red outlines show the coming red shape. It starts over")
-        a("  # the top right cell, the blue ghost's corner mirrored.")
-        a("  - name: EnemyGhost")
-        a(f"    position: {vec(n - 1, 0, -depth)}")
+
+    def ghost(name, x, friendly, outline_z, outline_scale, material):
+        """A ghost over the top row at x: the player's, or in an arena the red player's too (its outlines a little
+        smaller and a little nearer the camera, so both show where the two ghosts meet)."""
+        a(f"  - name: {name}")
+        a(f"    position: {vec(x, 0, -depth)}")
         a("    components:")
         a("      Rigidbody: { useGravity: false, constraints: [positionZ, rotationX, rotationY, rotationZ] }")
-        a(f"      Ghost: {{ Friendly: false, Speed: 5, Wall: Wall, FreeMovement: {'true' if L['free'] else 'false'}, "
+        a(f"      Ghost: {{ {'' if friendly else 'Friendly: false, '}Speed: 5, Wall: Wall, "
+          f"FreeMovement: {'true' if L['free'] else 'false'}, "
           "RestrictedMovementStickiness: 1.3, TargetPickUpdateRate: 0.1, GhostTargetHolder: "
           f"{'Wall/Cells' if ttt else 'GhostTargets'}{', TicTacToeMode: true' if ttt else ''} }}")
         a("    children:")
@@ -439,15 +412,25 @@ def scene(index, L, versus=False):
             a("          MeshRenderer: { material: materials/ghost-hidden }")
             a("        children:")
             a("          - name: Outline")
-            a("            position: [0, 0, 0.08]")
-            a("            scale: [0.8, 0.8, 0.1]")
+            a(f"            position: [0, 0, {f(outline_z)}]")
+            a(f"            scale: [{f(outline_scale)}, {f(outline_scale)}, 0.1]")
             a("            components:")
             a("              MeshFilter: { mesh: mesh/cube }")
-            a("              MeshRenderer: { material: materials/enemy-mark }")
+            a(f"              MeshRenderer: {{ material: materials/{material} }}")
         a("      - name: Hitbox")
         a("        components:")
         a(f"          BoxCollider: {hit}")
         a("")
+
+    a("  # The player's ghost: five parts (hidden cubes, each with a see-through outline that shows the coming shape),")
+    a("  # then the trigger that shapes touch.")
+    # It starts over the top left cell: from a corner no shape reaches across a line, so a player who never
+    # steers never fills one.
+    ghost("Ghost", 0, True, 0.1, 0.92, "ghost-outline")
+    if versus:
+        a("  # The red player's ghost, made like the blue one: red outlines show the coming red shape. It starts over")
+        a("  # the top right cell, the blue ghost's corner mirrored.")
+        ghost("EnemyGhost", n - 1, False, 0.08, 0.8, "enemy-mark")
     else:
         a("  # The enemy's marker: a red disc that glides to the cell it picked, with the trigger enemy shapes touch.")
         a("  - name: EnemyGhost")
