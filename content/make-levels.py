@@ -114,9 +114,10 @@ LEVELS = [
           tiles=True, trigger=True),
     level("Straight shots", "The turrets fire straight shots overhead too", n=5, method=4, shapes=FIVE,
           multipliers=2, d=0.64, friendly_spawn_z=-12, spawn_delay=2, tiles=True, trigger=True, flak=["Single"]),
+    # Its red bite is in red's marker and flights, which the versus arena written from this row does not use.
     level("Free hand", "The ghost now moves freely: aim between the cells", n=5, method=4, free=True,
-          shapes=FIVE, multipliers=2, d=0.65, enemy_speed=3.3, enemy_spawn_z=-4.8, spawn_delay=2, tiles=True, trigger=True,
-          flak=["Single"]),
+          shapes=FIVE, multipliers=2, d=0.65, enemy_speed=3.3, enemy_spawn_z=-4.8, spawn_delay=2, tiles=True,
+          trigger=True, flak=["Single"]),
     level("Homing", "Homing shots join the straight ones", n=5, method=5, free=True, shapes=FIVE,
           multipliers=3, d=0.72, spawn_delay=2, tiles=True, trigger=True, flak=["Single", "Dual"]),
     level("Mixed aims", "Red picks its way of aiming afresh at every paint", n=5, method=5, shapes=FIVE,
