@@ -124,7 +124,7 @@ LEVELS = [
           multipliers=3, d=0.8, spawn_delay=2, tiles=True, trigger=True, flak=["Dual"]),
     level("Showdown", "Shots and numbers: take the numbers first", n=3, ttt=True, method=5, shapes=TTT,
           multipliers=2, delay=2, d=0.6, hp=600, friendly_hp=480, friendly_tick=1.0, tick=1.4,
-          enemy_delay=1.5, spawn_delay=1.8, friendly_rate=1.3, enemy_rate=1.25, tiles=True, trigger=True),
+          enemy_delay=1.5, spawn_delay=2, friendly_rate=1.3, enemy_rate=1.25, tiles=True, trigger=True),
     level("Lobbed", "Lobbed shots arc over the arena", n=5, method=5, shapes=FIVE, multipliers=3, d=0.9,
           spawn_delay=1.9, tiles=True, trigger=True, flak=["Catapult"]),
     level("Six by six", "Six by six: longer lines drop more stickmen", n=6, method=5, shapes=SIX,
