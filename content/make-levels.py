@@ -457,8 +457,10 @@ def scene(index, L, versus=False):
         a(f"  - {{ name: EnemyShapeSpawnPoint, position: {vec(ex, floor_y + 1.3, tz + 1.5)} }}")
     else:
         a("  # Shapes appear at each side of the screen, well in front of the wall, and come at it nearly head on.")
-        # The player's shapes start farther out as the campaign climbs: longer flights, fewer blue shapes.
-        a(f"  - {{ name: FriendlyShapeSpawnPoint, position: {vec(cx - 1.5, 1, L.get('friendly_spawn_z', -8))} }}")
+        # The player's shapes start farther out as the campaign climbs: longer flights, fewer blue shapes (not in
+        # an arena, where both sides' flights are the same length).
+        blue_z = -8 if versus else L.get("friendly_spawn_z", -8)
+        a(f"  - {{ name: FriendlyShapeSpawnPoint, position: {vec(cx - 1.5, 1, blue_z)} }}")
         # The enemy's shapes start nearer its marker as the campaign climbs: shorter flights, more red shapes.
         spawn_z = -8 if versus else L.get("enemy_spawn_z", -8)  # an arena's flights are the same length
         a(f"  - {{ name: EnemyShapeSpawnPoint, position: {vec(cx + 1.5 * min(1, (-spawn_z - 2) / 6), 1 if spawn_z <= -6 else bottom / 2, spawn_z)} }}")
