@@ -4,25 +4,12 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
-#include <cstdio>
+#include "support/minimal_window.h"
 
 int main(int, char**) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "idle_minimal: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_Window* window = SDL_CreateWindow("idle_minimal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context) {
-        std::fprintf(stderr, "idle_minimal: %s\n", SDL_GetError());
-        return 1;
-    }
+    bench_support::MinimalWindow minimal = bench_support::openMinimalWindow("idle_minimal");
+    if (!minimal.context) return 1;
+    SDL_Window* window = minimal.window;
     SDL_GL_SetSwapInterval(1);
     auto draw = [&] {
         int w = 0, h = 0;
@@ -38,8 +25,6 @@ int main(int, char**) {
             (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
              e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
             draw();
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    bench_support::closeMinimalWindow(minimal);
     return 0;
 }
