@@ -6,17 +6,23 @@
 
 namespace host {
 
+// The world lists the collider from onCreate; its state is made by the world's sync when first needed.
 void Collider::onCreate() {
-    if (!state_) state_.reset(new physics::detail::ColliderState(PhysicsWorld::of(scene()).impl(), *this));
+    if (!listing_->world) PhysicsWorld::of(scene()).impl().addCollider(*this);
+}
+
+Collider::~Collider() {
+    state_.reset(nullptr);
+    if (listing_->world) listing_->world->removeCollider(*this);
 }
 
 void Collider::setTrigger(bool trigger) {
-    if (trigger != isTrigger_ && state_) state_->world.sweepNeeded = true;
+    if (trigger != isTrigger_ && listing_->world) listing_->world->sweepNeeded = true;
     isTrigger_ = trigger;
 }
 
 void Collider::setEnabled(bool enabled) {
-    if (enabled != enabled_ && state_) state_->world.sweepNeeded = true;
+    if (enabled != enabled_ && listing_->world) listing_->world->sweepNeeded = true;
     enabled_ = enabled;
 }
 

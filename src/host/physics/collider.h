@@ -4,6 +4,7 @@
 
 #include "host/core/component.h"
 #include "host/core/fields.h"
+#include "host/physics/physics_world.h"
 #include "host/physics/state_handle.h"
 
 namespace host {
@@ -12,6 +13,7 @@ class Rigidbody;
 
 class Collider : public Component {
 public:
+    ~Collider() override;
     void onCreate() override;
 
     /// Offset of the shape's centre from the entity's origin, in the entity's local (scaled) space.
@@ -27,7 +29,8 @@ public:
     /// The nearest Rigidbody on this entity or an ancestor; absent for a static collider.
     Ref<Rigidbody> attachedRigidbody() const;
 
-    /// Internal: the world's state for this collider (null before it joins a scene).
+    /// Internal: the world's state for this collider; null before it joins a scene, and while it is a trigger
+    /// whose layer touches nothing (a living stickman's bones: most colliders of a crowd), until that changes.
     physics::detail::ColliderState* state() const { return state_.get(); }
 
 protected:
@@ -41,8 +44,15 @@ protected:
 
 private:
     friend struct physics::detail::ColliderState;
+    friend struct PhysicsWorld::Impl;
     bool isTrigger_ = false;
     bool enabled_ = true;
+    /// The world whose list holds this collider from onCreate on, and its place there.
+    struct Listing {
+        PhysicsWorld::Impl* world = nullptr;
+        std::uint32_t index = 0;
+    };
+    Transient<Listing> listing_;
     physics::detail::StateHandle<physics::detail::ColliderState> state_;
 };
 

@@ -65,8 +65,7 @@ struct ColliderState {
     BodyState* body = nullptr;
     /// Shape parameters, centre and world scale the current shape was built from.
     std::array<float, 10> geometry{};
-    LocalPose local;          // in the body's frame, when solid on a body
-    std::uint32_t index = 0;  // position in the world's list (here it fills the gap before worldPose)
+    LocalPose local;  // in the body's frame, when solid on a body
     btTransform worldPose;
 
     /// Shared by every collider of the same kind, size and scale (a crowd's bones): Bullet never changes a shape.
@@ -245,7 +244,10 @@ struct PhysicsWorld::Impl {
     btEmptyShape emptyShape;
 
     std::vector<physics::detail::BodyState*> bodies;
-    std::vector<physics::detail::ColliderState*> colliders;
+    /// Every collider of the scene in a listing order, with or without a state.
+    std::vector<Collider*> colliders;
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
     std::vector<physics::detail::JointState*> joints;
     /// Bumped whenever a body joins or leaves, so colliders re-resolve their attached body.
     std::uint64_t bodyGeneration = 0;
@@ -273,6 +275,8 @@ struct PhysicsWorld::Impl {
     void sync(float fixedDelta);
     /// Each returns true when the record is parked: nothing to do until one of its inputs changes.
     bool syncCollider(physics::detail::ColliderState& c);
+    /// The sweep's step for one collider: false when it is awake, with its state (made now if needed) in `awake`.
+    bool sweepCollider(Collider& c, physics::detail::ColliderState*& awake);
     bool syncBody(physics::detail::BodyState& b);
     void syncJoint(physics::detail::JointState& j);
     /// Copies the owner's settings that the body was last built with (kinematic, mass, drag, layer...).

@@ -169,17 +169,13 @@ ColliderState::ColliderState(PhysicsWorld::Impl& w, Collider& o) : world(w), own
         kind = Kind::Sphere;
     else if (dynamic_cast<CapsuleCollider*>(&o))
         kind = Kind::Capsule;
-    index = world.colliders.size();
-    world.colliders.push_back(this);
-    world.sweepNeeded = true;
     info.collider = this;
 }
 
 ColliderState::~ColliderState() {
     world.detachCollider(*this);
     object.reset();
-    eraseIndexed(world.colliders, this);
-    world.sweepNeeded = true;
+    world.sweepNeeded = true;  // the awake list may hold it
 }
 
 BodyState::BodyState(PhysicsWorld::Impl& w, Rigidbody& o) : world(w), owner(o), entity(o.entity()) {
@@ -329,8 +325,9 @@ PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
 PhysicsWorld::Impl::~Impl() {
     // Components end before scene systems, so normally nothing is left; drop whatever is, Bullet side first.
     while (!joints.empty()) joints.back()->remove(), joints.pop_back();
-    for (ColliderState* c : colliders)
-        if (c->objectInWorld) world.removeCollisionObject(c->object.get()), c->objectInWorld = false;
+    for (Collider* o : colliders)
+        if (ColliderState* c = o->state(); c && c->objectInWorld)
+            world.removeCollisionObject(c->object.get()), c->objectInWorld = false;
     for (BodyState* b : bodies) removeBodyFromWorld(*b);
 }
 
@@ -349,6 +346,24 @@ std::shared_ptr<btCollisionShape> PhysicsWorld::Impl::shapeFor(ColliderState::Ki
         shapesAtPrune = shapes.size();
     }
     return shape;
+}
+
+void PhysicsWorld::Impl::addCollider(Collider& c) {
+    c.listing_->world = this;
+    c.listing_->index = static_cast<std::uint32_t>(colliders.size());
+    colliders.push_back(&c);
+    sweepNeeded = true;
+}
+
+void PhysicsWorld::Impl::removeCollider(Collider& c) {
+    std::size_t i = c.listing_->index;
+    if (i < colliders.size() && colliders[i] == &c) {
+        colliders[i] = colliders.back();
+        colliders[i]->listing_->index = static_cast<std::uint32_t>(i);
+        colliders.pop_back();
+    }
+    c.listing_->world = nullptr;
+    sweepNeeded = true;
 }
 
 std::uint32_t PhysicsWorld::Impl::maskFor(int layer) const { return scene.world().physics().layerMask[layer & 31]; }
@@ -567,6 +582,18 @@ bool PhysicsWorld::Impl::syncCollider(ColliderState& c) {
         }
     }
     return false;
+}
+
+bool PhysicsWorld::Impl::sweepCollider(Collider& o, ColliderState*& awake) {
+    if (!o.state()) {
+        // A collider that is off, or a trigger whose layer touches nothing, would have no object and no pairs:
+        // it gets its state when that changes (which sweeps), as if it had just been made.
+        const Entity& e = o.entity();
+        if (!o.enabled() || !e.activeInHierarchy() || (o.isTrigger() && maskFor(e.layer()) == 0)) return true;
+        o.state_.reset(new ColliderState(*this, o));
+    }
+    awake = o.state();
+    return syncCollider(*awake);
 }
 
 void PhysicsWorld::Impl::takeProperties(BodyState& b) {
@@ -792,8 +819,9 @@ void PhysicsWorld::Impl::sync(float fixedDelta) {
         sweptEdits = Entity::hierarchyEdits();
         sweptMasks = masks;
         awakeColliders.clear();
+        ColliderState* awake = nullptr;
         for (std::size_t i = 0; i < colliders.size(); ++i)
-            if (!syncCollider(*colliders[i])) awakeColliders.push_back(colliders[i]);
+            if (!sweepCollider(*colliders[i], awake)) awakeColliders.push_back(awake);
     } else {
         for (std::size_t i = 0; i < awakeColliders.size(); ++i) syncCollider(*awakeColliders[i]);
     }
