@@ -121,7 +121,6 @@ struct BodyState {
     // The entity pose written after the last step, to notice a teleport by game code.
     Vec3 writtenPosition{0};
     Quat writtenRotation{1, 0, 0, 0};
-    std::uint32_t index = 0;  // position in the world's list
     /// Pushes given since the last step, applied after any rebuild just before the next step (a rebuild clears
     /// Bullet's forces): forces and torques act over that step; a torque impulse given while a switch to
     /// dynamic waits needs the inertia the rebuild finds. Accelerations are scaled by the mass of that step.
@@ -243,7 +242,13 @@ struct PhysicsWorld::Impl {
     physics::detail::PairFilter filter;
     btEmptyShape emptyShape;
 
-    std::vector<physics::detail::BodyState*> bodies;
+    /// Every body of the scene in a listing order, with or without a state.
+    std::vector<Rigidbody*> bodies;
+    void addBody(Rigidbody& r);
+    void removeBody(Rigidbody& r);
+    /// The body's state, made now (as the parked state it would have had) when it has none; null for a body in
+    /// no world.
+    physics::detail::BodyState* stateOf(Rigidbody& r);
     /// Every collider of the scene in a listing order, with or without a state.
     std::vector<Collider*> colliders;
     void addCollider(Collider& c);

@@ -181,10 +181,6 @@ ColliderState::~ColliderState() {
 BodyState::BodyState(PhysicsWorld::Impl& w, Rigidbody& o) : world(w), owner(o), entity(o.entity()) {
     info.body = this;
     if (!o.isKinematic()) bt();
-    index = world.bodies.size();
-    world.bodies.push_back(this);
-    world.sweepNeeded = true;
-    ++world.bodyGeneration;  // a new body may now sit between a collider and its old body
 }
 
 BodyState::~BodyState() {
@@ -194,8 +190,7 @@ BodyState::~BodyState() {
     world.removeBodyFromWorld(*this);
     body.reset();
     compound.reset();
-    eraseIndexed(world.bodies, this);
-    world.sweepNeeded = true;
+    world.sweepNeeded = true;  // the awake list may hold it
 }
 
 btRigidBody& BodyState::bt() {
@@ -328,7 +323,8 @@ PhysicsWorld::Impl::~Impl() {
     for (Collider* o : colliders)
         if (ColliderState* c = o->state(); c && c->objectInWorld)
             world.removeCollisionObject(c->object.get()), c->objectInWorld = false;
-    for (BodyState* b : bodies) removeBodyFromWorld(*b);
+    for (Rigidbody* r : bodies)
+        if (BodyState* b = r->state()) removeBodyFromWorld(*b);
 }
 
 std::shared_ptr<btCollisionShape> PhysicsWorld::Impl::shapeFor(ColliderState::Kind kind,
@@ -353,6 +349,39 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
     c.listing_->index = static_cast<std::uint32_t>(colliders.size());
     colliders.push_back(&c);
     sweepNeeded = true;
+}
+
+void PhysicsWorld::Impl::addBody(Rigidbody& r) {
+    r.listing_->world = this;
+    r.listing_->index = static_cast<std::uint32_t>(bodies.size());
+    bodies.push_back(&r);
+    sweepNeeded = true;
+    ++bodyGeneration;  // a new body may now sit between a collider and its old body
+}
+
+void PhysicsWorld::Impl::removeBody(Rigidbody& r) {
+    std::size_t i = r.listing_->index;
+    if (i < bodies.size() && bodies[i] == &r) {
+        bodies[i] = bodies.back();
+        bodies[i]->listing_->index = static_cast<std::uint32_t>(i);
+        bodies.pop_back();
+    }
+    r.listing_->world = nullptr;
+    sweepNeeded = true;
+    ++bodyGeneration;  // colliders that resolved to this body look again
+}
+
+BodyState* PhysicsWorld::Impl::stateOf(Rigidbody& r) {
+    if (!r.state_ && r.listing_->world == this) {
+        // A kinematic body that had nothing to do until now: set up as the parked state it would have been, so
+        // its next sync sees what changed since.
+        auto* b = new BodyState(*this, r);
+        r.state_.reset(b);
+        takeProperties(*b);
+        b->active = true;
+        b->propsDirty = false;
+    }
+    return r.state();
 }
 
 void PhysicsWorld::Impl::removeCollider(Collider& c) {
@@ -426,7 +455,7 @@ BodyState* resolveBody(ColliderState& c, std::uint64_t generation) {
         // A body on the collider's own entity (a bone) leaves the chain empty: nothing to compare, no allocation.
         if (!(r && x == e)) c.chain.push_back(x);
         if (r) {
-            c.resolvedBody = r->state();
+            c.resolvedBody = c.world.stateOf(*r);
             c.chainEndsAtBody = true;
             break;
         }
@@ -828,8 +857,8 @@ void PhysicsWorld::Impl::sync(float fixedDelta) {
     // A collider pass may have changed a body's shape.
     if (sweep || sweepNeeded) {
         awakeBodies.clear();
-        for (std::size_t i = 0; i < bodies.size(); ++i)
-            if (!syncBody(*bodies[i])) awakeBodies.push_back(bodies[i]);
+        for (std::size_t i = 0; i < bodies.size(); ++i)  // one with no state is kinematic and parked
+            if (BodyState* b = bodies[i]->state(); b && !syncBody(*b)) awakeBodies.push_back(b);
     } else {
         for (std::size_t i = 0; i < awakeBodies.size(); ++i) syncBody(*awakeBodies[i]);
     }

@@ -41,8 +41,18 @@ bool keepsTo(const FieldOptions& range, float value, const char* setter, const R
 }
 }  // namespace
 
+// The world lists the body from onCreate. A kinematic body's state waits until it goes dynamic or a collider
+// attaches to it (PhysicsWorld::Impl::stateOf); a dynamic body's is made now.
 void Rigidbody::onCreate() {
-    if (!state_) state_.reset(new physics::detail::BodyState(PhysicsWorld::of(scene()).impl(), *this));
+    if (listing_->world) return;
+    PhysicsWorld::Impl& world = PhysicsWorld::of(scene()).impl();
+    world.addBody(*this);
+    if (!isKinematic_) state_.reset(new physics::detail::BodyState(world, *this));
+}
+
+Rigidbody::~Rigidbody() {
+    state_.reset(nullptr);
+    if (listing_->world) listing_->world->removeBody(*this);
 }
 
 // While a switch to dynamic waits for the next step, velocities live in velocity_ / angularVelocity_ (so they
@@ -86,7 +96,10 @@ void Rigidbody::setKinematic(bool kinematic) {
         velocity_.value = toGlm(state_->body->getLinearVelocity());
         angularVelocity_.value = toGlm(state_->body->getAngularVelocity());
     }
-    if (state_ && kinematic != isKinematic_) state_->world.sweepNeeded = true;
+    if (listing_->world && kinematic != isKinematic_) {
+        listing_->world->stateOf(*this);  // a switch to dynamic needs the state, made while still kinematic
+        listing_->world->sweepNeeded = true;
+    }
     isKinematic_ = kinematic;
 }
 

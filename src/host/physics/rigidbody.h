@@ -7,6 +7,7 @@
 
 #include "host/core/component.h"
 #include "host/core/fields.h"
+#include "host/physics/physics_world.h"
 #include "host/physics/state_handle.h"
 
 namespace host {
@@ -46,6 +47,7 @@ public:
     static inline const FieldOptions massRange = above(0);
     static inline const FieldOptions dragRange = atLeast(0);
 
+    ~Rigidbody() override;
     void onCreate() override;
 
     // Velocity, world axes. On a kinematic body the transform rules and these are ignored by the simulation.
@@ -87,11 +89,13 @@ public:
     void addExplosionForce(float force, Vec3 centre, float radius, float upwards = 0,
                            ForceMode mode = ForceMode::Force);
 
-    /// Internal: the world's state for this body (null before it joins a scene).
+    /// Internal: the world's state for this body; null before it joins a scene, and while it is kinematic with
+    /// nothing that needs it (a living stickman's bones), until it goes dynamic or a collider attaches to it.
     physics::detail::BodyState* state() const { return state_.get(); }
 
 private:
     friend struct physics::detail::BodyState;
+    friend struct PhysicsWorld::Impl;
     /// Game code made the body dynamic this frame; the world applies it at the next step.
     bool switchToDynamicPending() const;
     /// Hands the velocities kept while the switch was pending to the now dynamic body.
@@ -105,6 +109,12 @@ private:
     // Velocities set before the body joined a world or while a switch to dynamic waits, handed over then.
     Transient<Vec3> velocity_;
     Transient<Vec3> angularVelocity_;
+    /// The world whose list holds this body from onCreate on, and its place there.
+    struct Listing {
+        PhysicsWorld::Impl* world = nullptr;
+        std::uint32_t index = 0;
+    };
+    Transient<Listing> listing_;
     physics::detail::StateHandle<physics::detail::BodyState> state_;
 };
 
