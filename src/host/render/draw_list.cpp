@@ -183,7 +183,8 @@ void buildDrawList(Scene& scene, const Camera& camera, float aspect, DrawList& o
         if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
             const MeshFilter* mf = mr->entity().find<MeshFilter>();
             if (!mf || !mf->mesh || mf->mesh->indices.empty()) continue;
-            const glm::mat4 model = mr->entity().worldMatrix();
+            const glm::mat4 model =
+                mf->placed() ? mr->entity().worldMatrix() * mf->placement() : mr->entity().worldMatrix();
             const bool mirrored = mirrors(model);
             if (mat->transparent()) {
                 Vec3 pos{model[3]};

@@ -61,6 +61,39 @@ TEST(DrawList, GroupsByMeshAndMaterialAndSortsTransparentBackToFront) {
     EXPECT_EQ(list.opaque[0].models.size(), 140u);
 }
 
+TEST(DrawList, AMeshFiltersCentreAndSizePlaceTheMeshAsAChildEntityWould) {
+    TestWorld world;
+    Scene& scene = world.resetScene();
+    Entity& cam = scene.createEntity("Main Camera");
+    cam.addComponent<Camera>();
+    scene.setMainCamera(cam);
+    auto red = std::make_shared<Material>(), blue = std::make_shared<Material>();
+    const Quat turn = glm::angleAxis(0.7f, glm::normalize(Vec3(1, 2, 0)));
+    // A turned, scaled bone drawing its box itself, and the same box as a child entity of the box's scale.
+    MeshRenderer& bone = addMesh(scene, "mesh/cube", red, {1, 2, 10});
+    bone.entity().setRotation(turn);
+    bone.entity().setLocalScale(Vec3(0.35f));
+    MeshFilter& placed = *bone.entity().find<MeshFilter>();
+    placed.center = {0, -0.15f, 0.05f};
+    placed.size = {0.08f, 0.3f, 0.1f};
+    Entity& other = scene.createEntity("Other");
+    other.setPosition({1, 2, 10});
+    other.setRotation(turn);
+    other.setLocalScale(Vec3(0.35f));
+    MeshRenderer& look = addMesh(scene, "mesh/cube", blue, {0, 0, 0}, &other);
+    look.entity().setLocalPosition(placed.center);
+    look.entity().setLocalScale(placed.size);
+    scene.start();
+    world.step();
+
+    render::DrawList list;
+    render::buildDrawList(scene, *render::findCamera(scene), 1, list);
+    ASSERT_EQ(list.opaque.size(), 2u);
+    const glm::mat4 a = list.opaque[0].models.at(0), b = list.opaque[1].models.at(0);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) EXPECT_NEAR(a[c][r], b[c][r], 1e-5f) << c << "," << r;
+}
+
 TEST(DrawList, LinesDrawThroughTheirPointsAndWholeEffectsCountOnce) {
     TestWorld world;
     Scene& scene = world.resetScene();
