@@ -49,15 +49,16 @@ std::unique_ptr<Entity> cloneTree(const Entity& src, AnchorMap& map, std::vector
     e->setLocalRotation(src.localRotation());
     e->setLocalScale(src.localScale());
     if (!src.activeSelf()) e->setActive(false);
-    // Only what something refers to has an anchor, and only those need one in the copy.
-    if (detail::Anchor* a = detail::existingAnchorOf(src)) map[a] = detail::anchorOf(*e);
+    // Only what a Ref holds needs an anchor in the copy: the template keeps the anchors of objects that Refs
+    // (a content check's, a loader's) once held, with no Ref left to remap.
+    if (detail::Anchor* a = detail::existingAnchorOf(src); a && a->refs > 1) map[a] = detail::anchorOf(*e);
     for (auto& c : src.components()) {
         const TypeInfo* type = registry().find(c->type());
         if (!type)
             throw std::logic_error("component type '" + c->typeName() + "' is not registered, so '" + src.name() +
                                    "' cannot be copied");
         Component& copy = e->addComponent(type->clone(*c));
-        if (detail::Anchor* a = detail::existingAnchorOf(*c)) map[a] = detail::anchorOf(copy);
+        if (detail::Anchor* a = detail::existingAnchorOf(*c); a && a->refs > 1) map[a] = detail::anchorOf(copy);
         copies.push_back(&copy);
     }
     for (auto& ch : src.children()) {
