@@ -18,7 +18,8 @@ Scene::~Scene() {
     tasks_.clear();
     while (!roots_.empty()) roots_.pop_back();
     components_.clear();
-    droppedHooks_.clear();
+    frameHooks_.clear();
+    physicsHooks_.clear();
     systemOrder_.clear();
     systems_.clear();
 }
@@ -124,7 +125,8 @@ Ref<Entity> Scene::spawn(const Entity& prototype, Vec3 position, Quat rotation, 
 
 void Scene::registerComponent(Component& c) {
     components_.push_back(&c);
-    droppedHooks_.push_back(0);
+    frameHooks_.push_back(&c);
+    physicsHooks_.push_back(&c);
 }
 
 void Scene::createComponent(Component& c) {
@@ -176,29 +178,36 @@ void Scene::runFirstFrameHooks() {
 }
 
 void Scene::runPhysicsStep(float fixedDelta) {
-    std::size_t n = components_.size();
+    // Components made by a hook join the list's end and tick from the next step on.
+    std::size_t n = physicsHooks_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (droppedHooks_[i] & kNoPhysicsTick) continue;
-        Component* c = components_[i];
+        Component* c = physicsHooks_[i];
         if (c && c->started_ && c->owner_->activeInHierarchy_) {
             invoke(*c, "onPhysicsTick", [&] { c->onPhysicsTick(); });
-            if (c->noPhysicsTickHook_) droppedHooks_[i] |= kNoPhysicsTick;
+            if (c->noPhysicsTickHook_) physicsHooks_[i] = nullptr, compactHooks_ = true;
         }
     }
     for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->physicsStep(fixedDelta);
+    if (compactHooks_) compactHookLists();
 }
 
 void Scene::runFrameTicks() {
     runFirstFrameHooks();
-    std::size_t n = components_.size();
+    std::size_t n = frameHooks_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (droppedHooks_[i] & kNoFrame) continue;
-        Component* c = components_[i];
+        Component* c = frameHooks_[i];
         if (c && c->started_ && c->owner_->activeInHierarchy_) {
             invoke(*c, "onFrame", [&] { c->onFrame(); });
-            if (c->noFrameHook_) droppedHooks_[i] |= kNoFrame;
+            if (c->noFrameHook_) frameHooks_[i] = nullptr, compactHooks_ = true;
         }
     }
+    if (compactHooks_) compactHookLists();
+}
+
+void Scene::compactHookLists() {
+    std::erase(frameHooks_, nullptr);
+    std::erase(physicsHooks_, nullptr);
+    compactHooks_ = false;
 }
 
 void Scene::destroy(Entity& entity) {
@@ -258,8 +267,9 @@ void Scene::processRemovals() {
                    !std::less<Component*>()(dying.back(), c) &&
                    std::binary_search(dying.begin(), dying.end(), c, std::less<Component*>());
         };
-        for (auto& c : components_)
-            if (gone(c)) c = nullptr;
+        for (auto* list : {&components_, &frameHooks_, &physicsHooks_})
+            for (auto& c : *list)
+                if (gone(c)) c = nullptr;
         for (auto& c : pendingFirstFrame_)
             if (gone(c)) c = nullptr;
         std::erase(pendingFirstFrame_, nullptr);
@@ -267,14 +277,8 @@ void Scene::processRemovals() {
         doomed.clear();  // destructors may destroy more entities; the loop takes them too
     }
     if (compactPending_) {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < components_.size(); ++i)
-            if (components_[i]) {
-                components_[kept] = components_[i];
-                droppedHooks_[kept++] = droppedHooks_[i];
-            }
-        components_.resize(kept);
-        droppedHooks_.resize(kept);
+        std::erase(components_, nullptr);
+        compactHookLists();
         compactPending_ = false;
         tasks_.dropOrphans();
     }

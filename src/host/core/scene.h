@@ -142,10 +142,12 @@ private:
     std::string name_;
     std::vector<std::unique_ptr<Entity>> roots_;
     std::vector<Component*> components_;  // creation order; null where removed until compacted
-    /// Per entry of components_: the empty hooks it has shown (kNoFrame, kNoPhysicsTick), read without touching
-    /// the component, so a crowd's colliders and bodies cost the ticks nothing.
-    std::vector<std::uint8_t> droppedHooks_;
-    static constexpr std::uint8_t kNoFrame = 1, kNoPhysicsTick = 2;
+    /// The components of components_ that have not shown an empty onFrame / onPhysicsTick, in creation order
+    /// (null where removed or dropped until compacted): a crowd's colliders and bodies leave them after their
+    /// first tick, so the passes walk only what has a hook.
+    std::vector<Component*> frameHooks_, physicsHooks_;
+    bool compactHooks_ = false;
+    void compactHookLists();
     std::vector<Component*> pendingFirstFrame_;  // created, not yet started
     std::vector<Entity*> pendingDestroy_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
