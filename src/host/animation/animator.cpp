@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "host/core/entity.h"
 #include "host/core/log.h"
@@ -204,7 +205,7 @@ void Animator::writePose(double previousTime, bool continuous) {
     const AnimationClip& clip = state.clip;
     const float t = clipTime(clip, run_->stateTime);
     for (const AnimationTrack& track : clip.tracks) {
-        const Binding& b = run_->bindings[track.target];
+        Binding& b = run_->bindings[track.target];
         Entity* e = b.target.get();
         if (!e) continue;
         const bool additive = track.additive;
@@ -218,7 +219,13 @@ void Animator::writePose(double previousTime, bool continuous) {
                 e->setLocalPosition(additive ? b.restPosition + p : p);
             }
             if (!track.rotation.empty()) {
-                Quat q = eulerDegrees(sample(track.rotation, t));
+                const Vec3 euler = sample(track.rotation, t);
+                // Compared bit for bit: the cached turn is exactly what the conversion would give.
+                if (std::memcmp(&euler, &b.lastEuler, sizeof euler) != 0) {
+                    b.lastEuler = euler;
+                    b.lastTurn = eulerDegrees(euler);
+                }
+                const Quat q = b.lastTurn;
                 e->setLocalRotation(additive ? b.restRotation * q : q);
             }
             continue;

@@ -4,6 +4,7 @@
 // of the animator's entity or its ancestors as playback passes their times.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,9 @@ private:
         Ref<Entity> target;  ///< Absent when the path names no entity.
         Vec3 restPosition{0}, restScale{1};
         Quat restRotation{1, 0, 0, 0};
+        /// The last sampled Euler angles and their quaternion: a held or still pose converts once.
+        Vec3 lastEuler{std::numeric_limits<float>::quiet_NaN()};
+        Quat lastTurn{1, 0, 0, 0};
     };
 
     void resetParameters();
