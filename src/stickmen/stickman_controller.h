@@ -28,7 +28,7 @@ namespace game {
 class LevelManager;
 class TargetManager;
 
-class StickmanController : public host::Component {
+class StickmanController final : public host::Component {
 public:
     /// Layer of a dead stickman and its active descendants.
     static constexpr int kDeadLayer = 11;

@@ -1,8 +1,6 @@
 // TurretDamageManager: the damage zone's count; see turret_damage_manager.h.
 #include "turrets/turret_damage_manager.h"
 
-#include <algorithm>
-
 #include "host/core/entity.h"
 #include "host/physics/collider.h"
 #include "stickmen/stickman_controller.h"
@@ -23,13 +21,14 @@ void TurretDamageManager::onFrame() { turret->currentDPT = static_cast<std::int3
 void TurretDamageManager::Admit(host::Collider& other) {
     const bool friendlyTurret = turret->Friendly;
     const host::Entity& stickman = other.entity();
-    // A stickman counts once however many of its colliders overlap: by the first collider of its own entity.
-    const host::Ref<host::Collider> first = stickman.getComponent<host::Collider>();
-    if (std::find(stikmanColliders.begin(), stikmanColliders.end(), first) != stikmanColliders.end()) return;
     if (!stickman.compareTag(friendlyTurret ? "Enemy" : "Friendly")) return;
+    // A stickman counts once however many of its colliders overlap: by the first collider of its own entity.
+    // Within one step no entity loses or gains a collider in front, so the listed one of the same entity is it.
+    for (const host::Ref<host::Collider>& listed : stikmanColliders)
+        if (const host::Collider* c = listed.get(); c && &c->entity() == &stickman) return;
     const StickmanController* controller = stickman.find<StickmanController>();
     if (!controller || controller->dead) return;
-    stikmanColliders.push_back(first);
+    stikmanColliders.push_back(stickman.getComponent<host::Collider>());
 }
 
 }  // namespace game

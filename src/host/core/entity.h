@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "host/core/component.h"
@@ -126,8 +128,15 @@ public:
     /// Raw lookup for use within one hook; never store the result.
     template <class T>
     T* find() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        for (auto& c : components_) {
+            // A final class has no subclass, so its exact type is the whole test (a failed dynamic_cast walks
+            // the class tree, and a bone's lookups mostly fail).
+            if constexpr (std::is_final_v<T>) {
+                if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+            } else if (auto* t = dynamic_cast<T*>(c.get())) {
+                return t;
+            }
+        }
         return nullptr;
     }
 

@@ -40,7 +40,7 @@ constexpr bool hasAny(Constraints set, Constraints flags) {
     return (static_cast<unsigned>(set) & static_cast<unsigned>(flags)) != 0;
 }
 
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
 public:
     static void declare(Fields<Rigidbody>& f);
     /// The ranges content and setters keep to.
