@@ -13,22 +13,23 @@ namespace host {
 namespace {
 std::uint64_t nextEntityId = 1;
 
-/// One lasting copy of every tag ever set; the set's nodes never move.
-const std::string* internTag(std::string_view tag) {
+/// One lasting copy of every name and tag ever set (bounded by the content's); the set's nodes never move.
+const std::string* intern(std::string_view text) {
     static std::mutex guard;
-    static std::unordered_set<std::string> tags;
+    static std::unordered_set<std::string> texts;
     std::lock_guard<std::mutex> lock(guard);
-    return &*tags.emplace(tag).first;
+    return &*texts.emplace(text).first;
 }
 const std::string* untagged() {
-    static const std::string* const tag = internTag("Untagged");
+    static const std::string* const tag = intern("Untagged");
     return tag;
 }
 }  // namespace
 
-Entity::Entity(std::string name) : name_(std::move(name)), tag_(untagged()), id_(nextEntityId++) {}
+Entity::Entity(std::string name) : name_(intern(name)), tag_(untagged()), id_(nextEntityId++) {}
 
-void Entity::setTag(std::string_view tag) { tag_ = *tag_ == tag ? tag_ : internTag(tag); }
+void Entity::setName(std::string_view name) { name_ = *name_ == name ? name_ : intern(name); }
+void Entity::setTag(std::string_view tag) { tag_ = *tag_ == tag ? tag_ : intern(tag); }
 
 Entity::~Entity() {
     // Bottom-up: children first, then own components, newest first, so nothing outlives what it hangs on.
@@ -38,7 +39,7 @@ Entity::~Entity() {
 
 void Entity::setLayer(int layer) {
     if (layer < 0 || layer > 31) {
-        logError("entity '" + name_ + "': layer " + std::to_string(layer) + " is outside 0..31; kept " +
+        logError("entity '" + *name_ + "': layer " + std::to_string(layer) + " is outside 0..31; kept " +
                  std::to_string(layer_));
         return;
     }
@@ -91,7 +92,7 @@ Entity* Entity::findPath(std::string_view path) const {
         std::string_view part = path.substr(0, slash);
         const Entity* next = nullptr;
         for (auto& c : e->children_)
-            if (c->name_ == part) {
+            if (*c->name_ == part) {
                 next = c.get();
                 break;
             }
@@ -107,11 +108,11 @@ void Entity::setParent(Ref<Entity> newParentRef, bool keepWorldPose) {
     if (newParent == parent_) return;
     for (Entity* p = newParent; p; p = p->parent_)
         if (p == this) {
-            logError("entity '" + name_ + "': cannot become a child of its own descendant '" + newParent->name_ + "'");
+            logError("entity '" + *name_ + "': cannot become a child of its own descendant '" + *newParent->name_ + "'");
             return;
         }
     if (!scene_) {
-        logError("entity '" + name_ + "': only entities in a scene can change parent");
+        logError("entity '" + *name_ + "': only entities in a scene can change parent");
         return;
     }
     Vec3 p = position();

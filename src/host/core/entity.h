@@ -28,8 +28,8 @@ public:
     Entity& operator=(const Entity&) = delete;
 
     // Identity.
-    const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& name() const { return *name_; }
+    void setName(std::string_view name);
     const std::string& tag() const { return *tag_; }
     void setTag(std::string_view tag);
     bool compareTag(std::string_view tag) const { return *tag_ == tag; }
@@ -169,8 +169,9 @@ private:
     /// Joins scene with the whole subtree; returns the number of entities that joined.
     std::size_t attachTo(Scene* scene);
 
-    std::string name_;
-    const std::string* tag_;  // interned: a level has a few tags and a crowd thousands of entities
+    // Interned, names and tags alike: a crowd has thousands of entities and its template a few dozen names.
+    const std::string* name_;
+    const std::string* tag_;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
