@@ -60,9 +60,13 @@ int play(int argc, char** argv) {
             options.sceneGiven ? options.scene : game::resumeSceneIndex(world.settings(), build->sceneCount()));
     };
     host::app::RunHooks hooks = autoplay.hooks();
-    // In a window the first scene's files are parsed while the window opens.
-    if (build && build->sceneCount() > 0)
-        hooks.prefetch = [&](const host::World& world) { build->prefetch(firstScene(world)); };
+    // In a window the first scene is built while the window opens.
+    if (build && build->sceneCount() > 0) {
+        hooks.prefetch = [&](host::World& world) { build->buildAhead(world, firstScene(world)); };
+        hooks.dropPrefetched = [&] {
+            if (build) build->dropBuiltAhead();
+        };
+    }
     return host::app::run(options, std::move(hooks), [&](host::World& world) {
         // A scene that fails to load logs every error and never starts; the program then exits with 1.
         if (!build) {

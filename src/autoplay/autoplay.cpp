@@ -59,6 +59,6 @@ std::optional<int> Autoplay::firstLevel() const {
     return session_->firstLevel();
 }
 
-host::app::RunHooks Autoplay::hooks() { return {input_, session_.get(), {}}; }
+host::app::RunHooks Autoplay::hooks() { return {input_, session_.get(), {}, {}}; }
 
 }  // namespace game::autoplay

@@ -120,13 +120,21 @@ int run(const Options& o, RunHooks hooks, const std::function<bool(World&)>& pre
         if (!world.closeTrace()) code = 1;
         return code;
     }
+    // A scene built ahead for the world goes before the world does, if nothing took it.
+    struct DropPrefetched {
+        const std::function<void()>& drop;
+        ~DropPrefetched() {
+            if (drop) drop();
+        }
+    } dropPrefetched{hooks.dropPrefetched};
     // Declared before the job, which waits, when a throw cuts the start-up short, before they go.
     AudioOutput::Sounds sounds;
     std::optional<platform::Job> ahead;
     try {
         platform::keepFrameHeap();
-        // What needs no window is read beside the window's start-up: the sounds, and the files of the first scene.
-        // Neither touches the world, which the window only reads its settings of meanwhile.
+        // What needs no window is made beside the window's start-up: the sounds, and the first scene, built into
+        // a scene that is not yet the world's. Neither touches the world otherwise, which the window only reads
+        // the settings of meanwhile.
         ahead.emplace([&] {
             sounds = AudioOutput::readSounds(o);
             if (hooks.prefetch) hooks.prefetch(world);

@@ -36,10 +36,14 @@ struct RunHooks {
     /// Shared with the loop, which keeps it while it runs: in the browser that is long after main() returned.
     std::shared_ptr<InputSource> input;
     HeadlessSession* session = nullptr;  ///< Not owned; used only headless, where run() returns at the end.
-    /// In a window: reads ahead what `prepare` will load (the first scene's files), beside the window's start-up
-    /// where the platform has threads (platform::Job), and is waited for before `prepare`. It may read the
-    /// world's settings and must touch nothing else of it.
-    std::function<void(const World&)> prefetch;
+    /// In a window: builds ahead what `prepare` will load (the first scene, SceneSource::buildAhead), beside the
+    /// window's start-up where the platform has threads (platform::Job), and is waited for before `prepare`. It
+    /// may read the world's settings and make a scene of the world's that is not yet its own, and must touch
+    /// nothing else of it.
+    std::function<void(World&)> prefetch;
+    /// Drops what prefetch made when `prepare` never took it (the window failed to open): called before the
+    /// world goes.
+    std::function<void()> dropPrefetched;
 };
 
 }  // namespace host::app

@@ -20,6 +20,23 @@ BuildSource::BuildSource(const std::string& sceneFile, const std::string& conten
 }
 
 bool BuildSource::build(int index, Scene& scene) {
+    std::vector<std::string> lines;
+    bool ok = false;
+    if (ahead_ && !ahead_->scene && ahead_->index == index) {
+        // The scene is the one built ahead, which takeBuiltAhead has just handed over.
+        ok = ahead_->ok;
+        lines = std::move(ahead_->lines);
+        ahead_.reset();
+    } else {
+        ahead_.reset();
+        ok = buildInto(index, scene, lines);
+    }
+    for (const std::string& line : lines) logError(line);
+    if (ok) scene.world().physics() = physics_;
+    return ok;
+}
+
+bool BuildSource::buildInto(int index, Scene& scene, std::vector<std::string>& lines) {
     errors_.clear();
     if (index < 0 || index >= sceneCount()) return false;
     // The physics file is read once; its errors and the scene's are all reported in one pass.
@@ -28,14 +45,30 @@ bool BuildSource::build(int index, Scene& scene) {
         ok = library_->loadPhysics(physics_, errors_);
         physicsRead_ = ok;
     }
-    std::vector<std::string> lines = errorLines(errors_);
+    lines = errorLines(errors_);
     const std::string& file = files_[static_cast<std::size_t>(index)];
     scene.setName(std::filesystem::path(file).stem().string());
     ok = loadSceneFile(file, scene, lines, *library_) && ok;
     library_->dropParsedAhead();
-    for (const std::string& line : lines) logError(line);
-    if (ok) scene.world().physics() = physics_;
     return ok;
+}
+
+void BuildSource::buildAhead(World& world, int index) {
+    if (index < 0 || index >= sceneCount()) return;
+    Ahead a;
+    a.index = index;
+    a.scene = std::make_unique<Scene>(world, "Scene " + std::to_string(index));
+    a.ok = buildInto(index, *a.scene, a.lines);
+    ahead_ = std::move(a);
+}
+
+std::unique_ptr<Scene> BuildSource::takeBuiltAhead(int index) {
+    if (!ahead_ || !ahead_->scene) return nullptr;
+    if (ahead_->index != index) {
+        ahead_.reset();
+        return nullptr;
+    }
+    return std::move(ahead_->scene);
 }
 
 void BuildSource::prefetch(int index) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ public:
     bool build(int index, Scene& scene) override;
     /// Parses scene `index`'s file and the files it names (Library::parseAhead).
     void prefetch(int index) override;
+    /// Builds scene `index` as build() does into a scene of its own, keeping its error lines for the build
+    /// that takes it.
+    void buildAhead(World& world, int index) override;
+    std::unique_ptr<Scene> takeBuiltAhead(int index) override;
+    void dropBuiltAhead() override { ahead_.reset(); }
     /// Builds scene `index` with a fresh library of the same folder (the build list and physics.yaml read again
     /// too), kept aside until finishRebuild; the error lines go to `errors`, not the log.
     bool rebuild(int index, Scene& scene, std::vector<std::string>& errors) override;
@@ -40,6 +46,16 @@ private:
         PhysicsConfig physics;
     };
 
+    /// A scene built ahead: until taken, then until the build that finishes it.
+    struct Ahead {
+        int index = -1;
+        std::unique_ptr<Scene> scene;  // null once taken
+        bool ok = false;
+        std::vector<std::string> lines;
+    };
+    /// Builds scene `index` into `scene`: its error lines into `lines` (none logged), true when it loaded.
+    bool buildInto(int index, Scene& scene, std::vector<std::string>& lines);
+
     std::unique_ptr<Library> library_;
     std::vector<std::string> files_;  // scene files, as paths on disk
     bool singleFile_ = false;         // one scene outside the build: there is no build list to read again
@@ -47,6 +63,7 @@ private:
     bool physicsRead_ = false;
     PhysicsConfig physics_;
     std::unique_ptr<Rebuilt> rebuilt_;
+    std::optional<Ahead> ahead_;
 };
 
 }  // namespace host::content

@@ -65,7 +65,11 @@ Scene& World::resetScene(std::string name) {
     // The frame is still walking the old scene's components; game code asks for a load instead.
     if (inFrame_) throw std::logic_error("resetScene inside a frame: call loadScene, which runs at the frame's end");
     scene_.reset();  // the old scene ends completely before the new one exists
-    scene_ = std::make_unique<Scene>(*this, std::move(name));
+    return adoptScene(std::make_unique<Scene>(*this, std::move(name)));
+}
+
+Scene& World::adoptScene(std::unique_ptr<Scene> next) {
+    scene_ = std::move(next);
     physicsAccumulator_ = 0;
     time_.time = 0;  // a scene's game time counts from its start
     releaseTimeHolds();
@@ -87,7 +91,9 @@ bool World::loadScene(int index) {
 }
 
 bool World::loadNow(int index) {
-    Scene& next = resetScene("Scene " + std::to_string(index));
+    // A scene built ahead (beside the window's start-up) exists already: the old one ends as it is taken.
+    std::unique_ptr<Scene> ahead = source_->takeBuiltAhead(index);
+    Scene& next = ahead ? adoptScene(std::move(ahead)) : resetScene("Scene " + std::to_string(index));
     activeIndex_ = index;
     if (!source_->build(index, next)) {
         if (trace_.enabled()) trace_.event<events::scene_failed>().field("index", index);

@@ -29,6 +29,17 @@ public:
     /// Reads ahead what building scene `index` will read (its files, parsed), touching no world: it may run on
     /// another thread while nothing else uses the source. Errors wait for the build. By default nothing.
     virtual void prefetch(int /*index*/) {}
+    /// Builds scene `index` ahead into a scene of `world`'s own that is not yet the world's (nothing started),
+    /// reading nothing of the world and touching nothing else of it: it may run on another thread while nothing
+    /// else uses the source or makes scenes. The next load of `index` takes that scene; its errors are logged and
+    /// its settings applied then, as a build's are. By default only prefetch.
+    virtual void buildAhead(World& /*world*/, int index) { prefetch(index); }
+    /// The scene buildAhead made of `index`, handed over once; the next build() of `index` then finishes it
+    /// (logs its errors, applies its settings) and says whether it loaded. Null when there is none (one built
+    /// for another index is dropped).
+    virtual std::unique_ptr<Scene> takeBuiltAhead(int /*index*/) { return nullptr; }
+    /// Drops a scene built ahead that no load took (before its world goes).
+    virtual void dropBuiltAhead() {}
     /// Builds scene `index` afresh from the files as they are now into `scene` (empty, not started), without
     /// dropping what earlier builds read, so the running scene stays whole; false with every error line appended
     /// to `errors`. A source that cannot read its files again says so in one line.
@@ -129,6 +140,8 @@ public:
 
 private:
     bool loadNow(int index);
+    /// Makes `next` the active scene, ending the old one, and starts its game time at 0.
+    Scene& adoptScene(std::unique_ptr<Scene> next);
     bool reloadNow();
     void observeSettings();
     void releaseTimeHolds();

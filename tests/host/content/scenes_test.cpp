@@ -1,6 +1,7 @@
 // Scenes of the build: build order and its wrap-around, a load asked for during a frame, the old scene ending
 // completely before the new one's creation hooks, the scene- and world-wide settings the content carries, and a
-// scene whose files were read ahead (as a window's start-up does) building the same, with the same errors.
+// scene whose files were read or whose entities were built ahead (as a window's start-up does) building the same,
+// with the same errors, and a scene built ahead created only by the load of its own index.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -98,21 +99,46 @@ TEST_F(Scenes, SceneAndPhysicsSettingsReachTheWorld) {
     EXPECT_FLOAT_EQ(world.time().fixedDelta, 0.05f);
 }
 
+TEST_F(Scenes, ASceneBuiltAheadIsCreatedByTheLoadOfItsIndexOnly) {
+    auto source = std::make_unique<host::content::BuildSource>(fixtures("project"));
+    host::content::BuildSource& build = *source;
+    world.setSceneSource(std::move(source));
+    build.buildAhead(world, 2);
+    EXPECT_TRUE(journal.empty());     // built, not created
+    ASSERT_TRUE(world.loadScene(0));  // another index: built afresh, the one ahead dropped
+    EXPECT_EQ(label(), "first");
+    EXPECT_EQ(world.scene().name(), "first");
+
+    build.buildAhead(world, 1);
+    EXPECT_EQ(world.scene().findPath("Rig") != nullptr, true);  // the running scene is untouched
+    journal.clear();
+    ASSERT_TRUE(world.loadScene(1));
+    EXPECT_EQ(journal, (std::vector<std::string>{"end:first", "create:second"}));
+    EXPECT_EQ(label(), "second");
+    EXPECT_EQ(world.activeSceneIndex(), 1);
+    EXPECT_FLOAT_EQ(world.physics().fixedStep, 0.05f);
+    EXPECT_FLOAT_EQ(world.time().time, 0.0f);
+}
+
 /// What building scene `index` of `dir` gives: whether it loaded, the error lines and the entities built.
 struct Built {
     bool ok;
     std::vector<std::string> errors;
     std::size_t entities;
 };
-Built buildScene(const std::string& dir, int index, bool readAhead) {
+enum class Ahead { None, Read, Built };
+Built buildScene(const std::string& dir, int index, Ahead ahead) {
     auto source = std::make_unique<host::content::BuildSource>(dir);
-    if (readAhead) source->prefetch(index);
     host::TestWorld world;
-    world.setSceneSource(std::move(source));
     std::vector<std::string> errors;
     host::LogSink old = host::setErrorSink([&](std::string_view line) { errors.emplace_back(line); });
+    if (ahead == Ahead::Read) source->prefetch(index);
+    if (ahead == Ahead::Built) source->buildAhead(world, index);
+    const bool quiet = errors.empty();  // a scene built ahead logs its errors when it is loaded
+    world.setSceneSource(std::move(source));
     const bool ok = world.loadScene(index);
     host::setErrorSink(old);
+    EXPECT_TRUE(quiet);
     return {ok, errors, world.scene().entityCount()};
 }
 
@@ -140,13 +166,15 @@ TEST(ReadAhead, AScenesFilesReadAheadBuildTheSameSceneWithTheSameErrors) {
         bool ok;
     } cases[] = {{fixtures("project"), 1, true}, {broken.string(), 0, false}};
     for (const auto& c : cases) {
-        const Built plain = buildScene(c.dir, c.index, false);
+        const Built plain = buildScene(c.dir, c.index, Ahead::None);
         EXPECT_EQ(plain.ok, c.ok) << c.dir;
         EXPECT_GE(plain.errors.size(), c.ok ? 0u : 3u) << c.dir;
-        const Built ahead = buildScene(c.dir, c.index, true);
-        EXPECT_EQ(ahead.ok, plain.ok) << c.dir;
-        EXPECT_EQ(ahead.errors, plain.errors) << c.dir;
-        EXPECT_EQ(ahead.entities, plain.entities) << c.dir;
+        for (Ahead mode : {Ahead::Read, Ahead::Built}) {
+            const Built ahead = buildScene(c.dir, c.index, mode);
+            EXPECT_EQ(ahead.ok, plain.ok) << c.dir;
+            EXPECT_EQ(ahead.errors, plain.errors) << c.dir;
+            EXPECT_EQ(ahead.entities, plain.entities) << c.dir;
+        }
     }
 }
 
