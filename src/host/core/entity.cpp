@@ -108,7 +108,8 @@ void Entity::setParent(Ref<Entity> newParentRef, bool keepWorldPose) {
     if (newParent == parent_) return;
     for (Entity* p = newParent; p; p = p->parent_)
         if (p == this) {
-            logError("entity '" + *name_ + "': cannot become a child of its own descendant '" + *newParent->name_ + "'");
+            logError("entity '" + *name_ + "': cannot become a child of its own descendant '" + *newParent->name_ +
+                     "'");
             return;
         }
     if (!scene_) {
