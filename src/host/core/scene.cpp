@@ -205,8 +205,12 @@ void Scene::runFrameTicks() {
 }
 
 void Scene::compactHookLists() {
-    std::erase(frameHooks_, nullptr);
-    std::erase(physicsHooks_, nullptr);
+    // Every component joins both lists and most leave after their first tick: a list down to a quarter of its
+    // room gives the rest back (a crowd's lists would otherwise keep 16 bytes a component).
+    for (auto* list : {&frameHooks_, &physicsHooks_}) {
+        std::erase(*list, nullptr);
+        if (list->capacity() > 64 && list->size() < list->capacity() / 4) list->shrink_to_fit();
+    }
     compactHooks_ = false;
 }
 
