@@ -85,6 +85,7 @@ private:
     bool queuedFirstFrame_ = false;
     bool noFrameHook_ = false;        // its class keeps the empty onFrame
     bool noPhysicsTickHook_ = false;  // and the empty onPhysicsTick
+    bool removing_ = false;           // its entity goes in the removal batch under way
 };
 
 inline detail::Anchor* detail::anchorOf(const Component& c) {

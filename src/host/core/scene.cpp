@@ -244,7 +244,10 @@ void Scene::processRemovals() {
             static std::size_t run(Entity& x, std::vector<Component*>& out) {
                 std::size_t n = 1;
                 x.destroyRequested_ = true;  // a destructor that destroys it again must not queue it twice
-                for (auto& c : x.components_) out.push_back(c.get());
+                for (auto& c : x.components_) {
+                    c->removing_ = true;
+                    out.push_back(c.get());
+                }
                 for (auto& ch : x.children_) n += run(*ch, out);
                 return n;
             }
@@ -263,26 +266,17 @@ void Scene::processRemovals() {
             for (Component* c : dying) ids.insert(c->id());
             reportRepeats(&ids);
         }
-        // Sorted, so that the pass over every component of the scene below is a range check and a binary search
-        // rather than a hash per component.
-        std::sort(dying.begin(), dying.end(), std::less<Component*>());
-        auto gone = [&](Component* c) {
-            return c && !dying.empty() && !std::less<Component*>()(c, dying.front()) &&
-                   !std::less<Component*>()(dying.back(), c) &&
-                   std::binary_search(dying.begin(), dying.end(), c, std::less<Component*>());
+        // The lists drop the batch's components before any destructor runs. The address range is checked first,
+        // so most of the scene's components are passed over without being read.
+        const auto [lowest, highest] = std::minmax_element(dying.begin(), dying.end(), std::less<Component*>());
+        auto gone = [&, lo = dying.empty() ? nullptr : *lowest, hi = dying.empty() ? nullptr : *highest](Component* c) {
+            return !c || (lo && !std::less<Component*>()(c, lo) && !std::less<Component*>()(hi, c) && c->removing_);
         };
-        for (auto* list : {&components_, &frameHooks_, &physicsHooks_})
-            for (auto& c : *list)
-                if (gone(c)) c = nullptr;
-        for (auto& c : pendingFirstFrame_)
-            if (gone(c)) c = nullptr;
-        std::erase(pendingFirstFrame_, nullptr);
+        for (auto* list : {&components_, &frameHooks_, &physicsHooks_, &pendingFirstFrame_}) std::erase_if(*list, gone);
         compactPending_ = true;
         doomed.clear();  // destructors may destroy more entities; the loop takes them too
     }
     if (compactPending_) {
-        std::erase(components_, nullptr);
-        compactHookLists();
         compactPending_ = false;
         tasks_.dropOrphans();
     }

@@ -141,9 +141,9 @@ private:
     World& world_;
     std::string name_;
     std::vector<std::unique_ptr<Entity>> roots_;
-    std::vector<Component*> components_;  // creation order; null where removed until compacted
+    std::vector<Component*> components_;  // creation order
     /// The components of components_ that have not shown an empty onFrame / onPhysicsTick, in creation order
-    /// (null where removed or dropped until compacted): a crowd's colliders and bodies leave them after their
+    /// (null where dropped until the pass ends): a crowd's colliders and bodies leave them after their
     /// first tick, so the passes walk only what has a hook.
     std::vector<Component*> frameHooks_, physicsHooks_;
     bool compactHooks_ = false;
