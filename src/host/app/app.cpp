@@ -2,6 +2,7 @@
 #include "host/app/app.h"
 
 #include <cstdio>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "host/app/platform.h"
 #include "host/app/window.h"
 #include "host/core/log.h"
+#include "host/ui/ui_layer.h"
 
 namespace host::app {
 
@@ -129,17 +131,30 @@ int run(const Options& o, RunHooks hooks, const std::function<bool(World&)>& pre
     } dropPrefetched{hooks.dropPrefetched};
     // Declared before the job, which waits, when a throw cuts the start-up short, before they go.
     AudioOutput::Sounds sounds;
+    std::unique_ptr<ui::FontCache> fonts;
     std::optional<platform::Job> ahead;
     try {
         platform::keepFrameHeap();
-        // What needs no window is made beside the window's start-up: the sounds, and the first scene, built into
-        // a scene that is not yet the world's. Neither touches the world otherwise, which the window only reads
-        // the settings of meanwhile.
+        // What needs no window is made beside the window's start-up: the UI's font atlas, the sounds, and the
+        // first scene, built into a scene that is not yet the world's. None touches the world otherwise, which the
+        // window only reads the settings of meanwhile.
         ahead.emplace([&] {
+            fonts = std::make_unique<ui::FontCache>();
             sounds = AudioOutput::readSounds(o);
             if (hooks.prefetch) hooks.prefetch(world);
         });
-        auto window = std::make_unique<Window>(world, o);
+        // Once the window's GL is up its UI takes the atlas (or, when the job failed, makes its own, which says
+        // why the font is missing); what else the job threw comes after the window, as it always did.
+        std::exception_ptr aheadFailed;
+        auto window = std::make_unique<Window>(world, o, [&] {
+            try {
+                ahead->wait();
+            } catch (...) {
+                aheadFailed = std::current_exception();
+            }
+            return std::move(fonts);
+        });
+        if (aheadFailed) std::rethrow_exception(aheadFailed);
         ahead->wait();
         if (!o.inputPath.empty()) window->playInput(std::move(script));
         window->setInputSource(hooks.input);

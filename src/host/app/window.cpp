@@ -25,6 +25,7 @@
 #include "host/core/log.h"
 #include "host/render/gl_renderer.h"
 #include "host/ui/joystick.h"
+#include "host/ui/ui_layer.h"
 #include "host/ui/ui_renderer.h"
 
 #ifndef WALLCLASH_CONTENT_DIR
@@ -99,7 +100,8 @@ bool Window::displayAvailable(std::string* why) {
     return true;
 }
 
-Window::Window(World& world, const Options& o) : impl_(std::make_unique<Impl>()), world_(world), options_(o) {
+Window::Window(World& world, const Options& o, const std::function<std::unique_ptr<ui::FontCache>()>& fonts)
+    : impl_(std::make_unique<Impl>()), world_(world), options_(o) {
     Impl& w = *impl_;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
         throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
@@ -168,7 +170,7 @@ Window::Window(World& world, const Options& o) : impl_(std::make_unique<Impl>())
 
     std::string root = o.contentDir.empty() ? WALLCLASH_CONTENT_DIR : o.contentDir;
     w.renderer = std::make_unique<render::GlRenderer>(root);
-    w.ui = std::make_unique<ui::UiRenderer>(es);
+    w.ui = std::make_unique<ui::UiRenderer>(es, fonts ? fonts() : nullptr);
     for (int i = 0; i < SDL_NumJoysticks() && !w.pad2; ++i)
         if (SDL_IsGameController(i)) w.openPad(i);
     feed_.allowReload(o.dev);

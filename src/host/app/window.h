@@ -17,6 +17,10 @@
 #include "host/core/frame_key.h"
 #include "host/core/world.h"
 
+namespace host::ui {
+class FontCache;
+}
+
 namespace host::app {
 
 class InputSource;
@@ -28,8 +32,9 @@ public:
     static bool displayAvailable(std::string* why = nullptr);
     /// Opens the window (size from options, else the remembered size fitted to the display, else 540 x 960)
     /// and sets itself as the world's frame driver. Throws std::runtime_error with the reason when the window
-    /// or GL cannot be had.
-    Window(World& world, const Options& options);
+    /// or GL cannot be had. `fonts`, when given, hands over the UI's font atlas once GL is up (it may wait for
+    /// one built beside the window's opening); without it the UI makes its own.
+    Window(World& world, const Options& options, const std::function<std::unique_ptr<ui::FontCache>()>& fonts = {});
     ~Window() override;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

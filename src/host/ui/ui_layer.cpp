@@ -283,7 +283,7 @@ std::string FontCache::fontPath() {
     return {};
 }
 
-FontCache::FontCache() : path_(fontPath()) {
+FontCache::FontCache() : atlas_(std::make_unique<ImFontAtlas>()), path_(fontPath()) {
     if (path_.empty())
         throw std::runtime_error(
             "font DejaVuSans-Bold.ttf not found under the data folders (XDG_DATA_DIRS, fonts/truetype/dejavu/); "
@@ -291,6 +291,8 @@ FontCache::FontCache() : path_(fontPath()) {
     wanted_ = {32};
     rebuildIfNeeded();
 }
+
+FontCache::~FontCache() = default;
 
 ImFont* FontCache::font(float pixelSize) {
     int px = std::clamp(static_cast<int>(std::lround(pixelSize)), 6, 400);
@@ -314,7 +316,7 @@ bool FontCache::rebuildIfNeeded() {
     std::sort(sizes.begin(), sizes.end());
     sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
     wanted_.clear();
-    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    ImFontAtlas* atlas = atlas_.get();
     atlas->Clear();
     fonts_.clear();
     // Latin-1, and the few symbols the screens use: the stars (U+2605, U+2606) and the check mark (U+2713).
@@ -454,24 +456,15 @@ void drawEntity(ImDrawList& dl, FontCache& fonts, const Entity& e, const Canvas&
 
 }  // namespace
 
-TextMeasure::TextMeasure() : context_(ImGui::CreateContext()) {
+TextMeasure::TextMeasure() : fonts_(std::make_unique<FontCache>()) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGui::SetCurrentContext(context_);
-    try {
-        fonts_ = std::make_unique<FontCache>();
-    } catch (...) {
-        ImGui::DestroyContext(context_);
-        ImGui::SetCurrentContext(previous);
-        throw;
-    }
+    context_ = ImGui::CreateContext(&fonts_->atlas());
     ImGui::SetCurrentContext(previous);
 }
 
 TextMeasure::~TextMeasure() {
     ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGui::SetCurrentContext(context_);
-    fonts_.reset();
-    ImGui::DestroyContext(context_);
+    ImGui::DestroyContext(context_);  // before its atlas, the font cache's
     ImGui::SetCurrentContext(previous == context_ ? nullptr : previous);
 }
 

@@ -13,6 +13,7 @@
 
 struct ImDrawList;
 struct ImFont;
+struct ImFontAtlas;
 struct ImGuiContext;
 
 namespace host {
@@ -88,8 +89,14 @@ bool takePauseRequest(Scene& scene);
 /// asked for, so every text is rasterised at the size it is shown at.
 class FontCache {
 public:
-    /// Finds the font file; throws std::runtime_error naming the file and package when it is missing.
+    /// Finds the font file and builds its atlas at the first size, needing no ImGui context (so it may be made
+    /// on another thread); throws std::runtime_error naming the file and package when it is missing. The context
+    /// that draws with it is made on its atlas (ImGui::CreateContext(&atlas())) and goes first.
     FontCache();
+    ~FontCache();
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+    ImFontAtlas& atlas() { return *atlas_; }
     /// The closest loaded font for a pixel size, noting the size for the next rebuild.
     ImFont* font(float pixelSize);
     /// Adds the sizes asked for since the last rebuild; true when the atlas changed (the GL texture must be
@@ -99,6 +106,7 @@ public:
     static std::string fontPath();
 
 private:
+    std::unique_ptr<ImFontAtlas> atlas_;
     std::vector<std::pair<int, ImFont*>> fonts_;
     std::vector<int> wanted_;
     std::string path_;

@@ -20,26 +20,21 @@ struct UiRenderer::Impl {
     FrameKey key;          // the one-call draw's, which nobody compares
 };
 
-UiRenderer::UiRenderer(bool gles) : impl_(std::make_unique<Impl>()) {
+UiRenderer::UiRenderer(bool gles, std::unique_ptr<FontCache> fonts) : impl_(std::make_unique<Impl>()) {
     IMGUI_CHECKVERSION();
-    impl_->context = ImGui::CreateContext();
+    impl_->fonts = fonts ? std::move(fonts) : std::make_unique<FontCache>();
+    impl_->context = ImGui::CreateContext(&impl_->fonts->atlas());
     ImGui::GetIO().IniFilename = nullptr;  // the game keeps no ImGui window layout
-    try {
-        impl_->fonts = std::make_unique<FontCache>();
-        if (!ImGui_ImplOpenGL3_Init(gles ? "#version 300 es" : "#version 330 core"))
-            throw std::runtime_error("cannot set up the UI renderer");
-        impl_->backend = true;
-    } catch (...) {
-        impl_->fonts.reset();
+    if (!ImGui_ImplOpenGL3_Init(gles ? "#version 300 es" : "#version 330 core")) {
         ImGui::DestroyContext(impl_->context);
-        throw;
+        throw std::runtime_error("cannot set up the UI renderer");
     }
+    impl_->backend = true;
 }
 
 UiRenderer::~UiRenderer() {
     if (impl_->backend) ImGui_ImplOpenGL3_Shutdown();
-    impl_->fonts.reset();
-    ImGui::DestroyContext(impl_->context);
+    ImGui::DestroyContext(impl_->context);  // before its atlas, the font cache's
 }
 
 namespace {

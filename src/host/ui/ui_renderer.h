@@ -15,11 +15,13 @@
 
 namespace host::ui {
 
+class FontCache;
+
 class UiRenderer {
 public:
-    /// Sets up ImGui and its OpenGL 3.3 (or, with gles, ES 3.0) backend and finds the font; throws
-    /// std::runtime_error with the reason when either fails.
-    explicit UiRenderer(bool gles);
+    /// Sets up ImGui and its OpenGL 3.3 (or, with gles, ES 3.0) backend with `fonts` (made here when null:
+    /// finding the font); throws std::runtime_error with the reason when either fails.
+    explicit UiRenderer(bool gles, std::unique_ptr<FontCache> fonts = nullptr);
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
