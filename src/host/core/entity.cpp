@@ -180,6 +180,20 @@ void Entity::setRotation(Quat world) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
 }
 
+void Entity::setPositionAndRotation(Vec3 p, Quat q, Vec3& nowPosition, Quat& nowRotation) {
+    if (!parent_) {
+        localPosition_ = nowPosition = p;
+        localRotation_ = nowRotation = q;
+        return;
+    }
+    const glm::mat4 parentMatrix = parent_->worldMatrix();
+    const Quat parentRotation = parent_->rotation();
+    localPosition_ = Vec3(glm::inverse(parentMatrix) * glm::vec4(p, 1.0f));
+    localRotation_ = glm::normalize(glm::inverse(parentRotation) * q);
+    nowPosition = Vec3(parentMatrix * glm::vec4(localPosition_, 1.0f));
+    nowRotation = parentRotation * localRotation_;
+}
+
 Vec3 Entity::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 void Entity::lookAt(Vec3 target, Vec3 up) {

@@ -80,6 +80,9 @@ public:
         setPosition(p);
         setRotation(q);
     }
+    /// setPositionAndRotation, then hands back position() and rotation() as they now read, taking the parent's
+    /// matrix and rotation once for all four.
+    void setPositionAndRotation(Vec3 p, Quat q, Vec3& nowPosition, Quat& nowRotation);
     glm::mat4 localMatrix() const;
     glm::mat4 worldMatrix() const;
     Vec3 forward() const { return rotation() * axis::forward; }

@@ -217,11 +217,7 @@ btTransform BodyState::bodyPoseFromEntity() const {
 void BodyState::writeEntityPose() {
     const btTransform& t = body->getWorldTransform();
     Quat q = toGlm(t.getRotation());
-    Entity& e = owner.entity();
-    e.setPosition(toGlm(t.getOrigin()) - q * com);
-    e.setRotation(q);
-    writtenPosition = e.position();
-    writtenRotation = e.rotation();
+    owner.entity().setPositionAndRotation(toGlm(t.getOrigin()) - q * com, q, writtenPosition, writtenRotation);
     written = true;
 }
 
