@@ -179,9 +179,14 @@ void Animator::consumeTriggers(const AnimatorTransition& t) {
 
 int Animator::pickTransition() {
     const auto& transitions = controller_->transitions;
-    for (std::size_t i = 0; i < transitions.size(); ++i) {
+    const auto& indexed = controller_->transitionsFrom;
+    const std::vector<int>* leaving =
+        indexed.size() == controller_->states.size() && !indexed.empty() ? &indexed[run_->state] : nullptr;
+    const std::size_t n = leaving ? leaving->size() : transitions.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = leaving ? static_cast<std::size_t>((*leaving)[k]) : k;
         const AnimatorTransition& t = transitions[i];
-        if (!t.leaves(run_->state)) continue;
+        if (!leaving && !t.leaves(run_->state)) continue;
         if (t.exitTime) {
             const float length = controller_->states[run_->state].clip.length;
             if (length > 0 && run_->stateTime < *t.exitTime * length) continue;

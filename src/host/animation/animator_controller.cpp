@@ -9,6 +9,13 @@ bool AnimatorTransition::leaves(int state) const {
     return from.empty() || std::find(from.begin(), from.end(), state) != from.end();
 }
 
+void AnimatorController::indexTransitions() {
+    transitionsFrom.assign(states.size(), {});
+    for (std::size_t i = 0; i < transitions.size(); ++i)
+        for (std::size_t state = 0; state < states.size(); ++state)
+            if (transitions[i].leaves(static_cast<int>(state))) transitionsFrom[state].push_back(static_cast<int>(i));
+}
+
 int AnimatorController::findParameter(std::string_view name) const {
     for (std::size_t i = 0; i < parameters.size(); ++i)
         if (parameters[i].name == name) return static_cast<int>(i);

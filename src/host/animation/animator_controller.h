@@ -88,6 +88,10 @@ public:
     std::vector<AnimatorState> states;
     /// In priority order: "any" transitions first, then each state's in file order.
     std::vector<AnimatorTransition> transitions;
+    /// Per state: the indexes of the transitions that leave it, in priority order (made by indexTransitions,
+    /// which the loader calls; without it every transition is looked at).
+    std::vector<std::vector<int>> transitionsFrom;
+    void indexTransitions();
     int defaultState = 0;
     /// Every distinct track path of every state, bound once per animator.
     std::vector<std::string> paths;

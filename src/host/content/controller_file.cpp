@@ -306,6 +306,7 @@ AnimatorControllerRef parse(const YAML::Node& root) {
         c->transitions = std::move(any);
         c->transitions.insert(c->transitions.end(), fromState.begin(), fromState.end());
     }
+    c->indexTransitions();
     return c;
 }
 
