@@ -8,21 +8,21 @@ namespace host {
 
 // The world lists the collider from onCreate; its state is made by the world's sync when first needed.
 void Collider::onCreate() {
-    if (!listing_->world) PhysicsWorld::of(scene()).impl().addCollider(*this);
+    if (!listWorld_.value) PhysicsWorld::of(scene()).impl().addCollider(*this);
 }
 
 Collider::~Collider() {
     state_.reset(nullptr);
-    if (listing_->world) listing_->world->removeCollider(*this);
+    if (listWorld_.value) listWorld_.value->removeCollider(*this);
 }
 
 void Collider::setTrigger(bool trigger) {
-    if (trigger != isTrigger_ && listing_->world) listing_->world->sweepNeeded = true;
+    if (trigger != isTrigger_ && listWorld_.value) listWorld_.value->sweepNeeded = true;
     isTrigger_ = trigger;
 }
 
 void Collider::setEnabled(bool enabled) {
-    if (enabled != enabled_ && listing_->world) listing_->world->sweepNeeded = true;
+    if (enabled != enabled_ && listWorld_.value) listWorld_.value->sweepNeeded = true;
     enabled_ = enabled;
 }
 

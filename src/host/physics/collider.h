@@ -12,6 +12,10 @@ namespace host {
 class Rigidbody;
 
 class Collider : public Component {
+    // First, so the flags fill the base's tail and the members leave no gaps: a crowd has thousands of colliders.
+    bool isTrigger_ = false;
+    bool enabled_ = true;
+
 public:
     ~Collider() override;
     void onCreate() override;
@@ -19,6 +23,12 @@ public:
     /// Offset of the shape's centre from the entity's origin, in the entity's local (scaled) space.
     Vec3 center{0};
 
+private:
+    /// The world whose list holds this collider from onCreate on (null before), and its place there.
+    Transient<std::uint32_t> listIndex_;
+    Transient<PhysicsWorld::Impl*> listWorld_;
+
+public:
     /// A trigger reports overlap events and has no contact response. Takes effect from the next physics step.
     bool isTrigger() const { return isTrigger_; }
     void setTrigger(bool trigger);
@@ -45,14 +55,6 @@ protected:
 private:
     friend struct physics::detail::ColliderState;
     friend struct PhysicsWorld::Impl;
-    bool isTrigger_ = false;
-    bool enabled_ = true;
-    /// The world whose list holds this collider from onCreate on, and its place there.
-    struct Listing {
-        PhysicsWorld::Impl* world = nullptr;
-        std::uint32_t index = 0;
-    };
-    Transient<Listing> listing_;
     physics::detail::StateHandle<physics::detail::ColliderState> state_;
 };
 

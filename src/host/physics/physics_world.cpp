@@ -341,34 +341,34 @@ std::shared_ptr<btCollisionShape> PhysicsWorld::Impl::shapeFor(ColliderState::Ki
 }
 
 void PhysicsWorld::Impl::addCollider(Collider& c) {
-    c.listing_->world = this;
-    c.listing_->index = static_cast<std::uint32_t>(colliders.size());
+    c.listWorld_.value = this;
+    c.listIndex_.value = static_cast<std::uint32_t>(colliders.size());
     colliders.push_back(&c);
     sweepNeeded = true;
 }
 
 void PhysicsWorld::Impl::addBody(Rigidbody& r) {
-    r.listing_->world = this;
-    r.listing_->index = static_cast<std::uint32_t>(bodies.size());
+    r.listWorld_.value = this;
+    r.listIndex_.value = static_cast<std::uint32_t>(bodies.size());
     bodies.push_back(&r);
     sweepNeeded = true;
     ++bodyGeneration;  // a new body may now sit between a collider and its old body
 }
 
 void PhysicsWorld::Impl::removeBody(Rigidbody& r) {
-    std::size_t i = r.listing_->index;
+    std::size_t i = r.listIndex_.value;
     if (i < bodies.size() && bodies[i] == &r) {
         bodies[i] = bodies.back();
-        bodies[i]->listing_->index = static_cast<std::uint32_t>(i);
+        bodies[i]->listIndex_.value = static_cast<std::uint32_t>(i);
         bodies.pop_back();
     }
-    r.listing_->world = nullptr;
+    r.listWorld_.value = nullptr;
     sweepNeeded = true;
     ++bodyGeneration;  // colliders that resolved to this body look again
 }
 
 BodyState* PhysicsWorld::Impl::stateOf(Rigidbody& r) {
-    if (!r.state_ && r.listing_->world == this) {
+    if (!r.state_ && r.listWorld_.value == this) {
         // A kinematic body that had nothing to do until now: set up as the parked state it would have been, so
         // its next sync sees what changed since.
         auto* b = new BodyState(*this, r);
@@ -381,13 +381,13 @@ BodyState* PhysicsWorld::Impl::stateOf(Rigidbody& r) {
 }
 
 void PhysicsWorld::Impl::removeCollider(Collider& c) {
-    std::size_t i = c.listing_->index;
+    std::size_t i = c.listIndex_.value;
     if (i < colliders.size() && colliders[i] == &c) {
         colliders[i] = colliders.back();
-        colliders[i]->listing_->index = static_cast<std::uint32_t>(i);
+        colliders[i]->listIndex_.value = static_cast<std::uint32_t>(i);
         colliders.pop_back();
     }
-    c.listing_->world = nullptr;
+    c.listWorld_.value = nullptr;
     sweepNeeded = true;
 }
 

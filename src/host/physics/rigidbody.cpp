@@ -44,7 +44,7 @@ bool keepsTo(const FieldOptions& range, float value, const char* setter, const R
 // The world lists the body from onCreate. A kinematic body's state waits until it goes dynamic or a collider
 // attaches to it (PhysicsWorld::Impl::stateOf); a dynamic body's is made now.
 void Rigidbody::onCreate() {
-    if (listing_->world) return;
+    if (listWorld_.value) return;
     PhysicsWorld::Impl& world = PhysicsWorld::of(scene()).impl();
     world.addBody(*this);
     if (!isKinematic_) state_.reset(new physics::detail::BodyState(world, *this));
@@ -52,7 +52,7 @@ void Rigidbody::onCreate() {
 
 Rigidbody::~Rigidbody() {
     state_.reset(nullptr);
-    if (listing_->world) listing_->world->removeBody(*this);
+    if (listWorld_.value) listWorld_.value->removeBody(*this);
 }
 
 // While a switch to dynamic waits for the next step, velocities live in velocity_ / angularVelocity_ (so they
@@ -96,9 +96,9 @@ void Rigidbody::setKinematic(bool kinematic) {
         velocity_.value = toGlm(state_->body->getLinearVelocity());
         angularVelocity_.value = toGlm(state_->body->getAngularVelocity());
     }
-    if (listing_->world && kinematic != isKinematic_) {
-        listing_->world->stateOf(*this);  // a switch to dynamic needs the state, made while still kinematic
-        listing_->world->sweepNeeded = true;
+    if (listWorld_.value && kinematic != isKinematic_) {
+        listWorld_.value->stateOf(*this);  // a switch to dynamic needs the state, made while still kinematic
+        listWorld_.value->sweepNeeded = true;
     }
     isKinematic_ = kinematic;
 }

@@ -100,21 +100,19 @@ private:
     bool switchToDynamicPending() const;
     /// Hands the velocities kept while the switch was pending to the now dynamic body.
     void takePendingMotion();
+    // In this order the members leave no gaps (the flags fill the base's tail): a crowd has thousands of bodies.
+    bool useGravity_ = true;
+    bool isKinematic_ = false;
     float mass_ = 1;
     float drag_ = 0;
     float angularDrag_ = 0.05f;
-    bool useGravity_ = true;
-    bool isKinematic_ = false;
+    /// The world whose list holds this body from onCreate on (null before), and its place there.
+    Transient<std::uint32_t> listIndex_;
     std::vector<Constraints> constraints_;
     // Velocities set before the body joined a world or while a switch to dynamic waits, handed over then.
     Transient<Vec3> velocity_;
     Transient<Vec3> angularVelocity_;
-    /// The world whose list holds this body from onCreate on, and its place there.
-    struct Listing {
-        PhysicsWorld::Impl* world = nullptr;
-        std::uint32_t index = 0;
-    };
-    Transient<Listing> listing_;
+    Transient<PhysicsWorld::Impl*> listWorld_;
     physics::detail::StateHandle<physics::detail::BodyState> state_;
 };
 
