@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -270,6 +271,19 @@ bool takeResumeRequest(Scene& scene) {
 
 // ---- fonts
 
+namespace {
+
+/// True when `path` opens and starts as a TrueType, OpenType or TrueType collection file does.
+bool looksLikeFont(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char tag[4] = {};
+    if (!in.read(tag, sizeof tag)) return false;
+    const std::string t(tag, sizeof tag);
+    return t == std::string("\0\1\0\0", 4) || t == "true" || t == "OTTO" || t == "ttcf";
+}
+
+}  // namespace
+
 std::string FontCache::fontPath() {
     const char* file = "fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     if (const char* over = std::getenv("WALLCLASH_FONT"); over && *over) return over;
@@ -288,6 +302,8 @@ FontCache::FontCache() : atlas_(std::make_unique<ImFontAtlas>()), path_(fontPath
         throw std::runtime_error(
             "font DejaVuSans-Bold.ttf not found under the data folders (XDG_DATA_DIRS, fonts/truetype/dejavu/); "
             "install the package fonts-dejavu-core or set WALLCLASH_FONT to a TTF file");
+    // ImGui asserts (and aborts) on a file it cannot open or parse, so a bad WALLCLASH_FONT is caught here.
+    if (!looksLikeFont(path_)) throw std::runtime_error("cannot read the font " + path_ + ": not a TrueType font file");
     wanted_ = {32};
     rebuildIfNeeded();
 }

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "host/core/world.h"
 #include "host/ui/canvas.h"
@@ -292,4 +295,28 @@ TEST(UiPauseScreen, QuitShowsAndWorksOnlyWhereTheProgramCanEnd) {
         screen.find<UiPauseScreen>()->Quit();
         EXPECT_EQ(world.quitRequested, canQuit);
     }
+}
+
+TEST(FontCache, AFontFileThatCannotBeReadIsAnErrorNamingItNotAnAbort) {
+    const std::string dir = ::testing::TempDir();
+    const std::string empty = dir + "/empty.ttf", text = dir + "/text.ttf";
+    std::ofstream(empty, std::ios::binary).flush();
+    std::ofstream(text, std::ios::binary) << "not a font at all";
+    const char* before = std::getenv("WALLCLASH_FONT");
+    const std::string saved = before ? before : "";
+    for (const std::string& path : {dir + "/missing.ttf", empty, text}) {
+        SCOPED_TRACE(path);
+        setenv("WALLCLASH_FONT", path.c_str(), 1);
+        try {
+            ui::FontCache fonts;
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("cannot read the font " + path), std::string::npos) << e.what();
+        }
+    }
+    if (before)
+        setenv("WALLCLASH_FONT", saved.c_str(), 1);
+    else
+        unsetenv("WALLCLASH_FONT");
+    EXPECT_NO_THROW(ui::FontCache());
 }
