@@ -183,13 +183,22 @@ struct OverlapOnlyDepth : btConvexPenetrationDepthSolver {
                       btVector3& onB, btIDebugDraw* debugDraw) override;
 };
 
-/// Bullet's dispatcher, with trigger pairs that involve a capsule tested by GJK and OverlapOnlyDepth.
+/// Makes the exact capsule-against-box test of a trigger pair (TriggerCapsuleBoxAlgorithm in physics_world.cpp).
+struct TriggerCapsuleBoxCreateFunc : btCollisionAlgorithmCreateFunc {
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                   const btCollisionObjectWrapper* a,
+                                                   const btCollisionObjectWrapper* b) override;
+};
+
+/// Bullet's dispatcher, with trigger pairs that involve a capsule tested without Bullet's general convex test:
+/// capsule against box exactly (a stickman in a trigger zone), any other capsule pair by GJK and OverlapOnlyDepth.
 struct TriggerAwareDispatcher : btCollisionDispatcher {
     explicit TriggerAwareDispatcher(btCollisionConfiguration* config);
     btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                         btPersistentManifold* shared, ebtDispatcherQueryType type) override;
     OverlapOnlyDepth overlapDepth;
     btConvexConvexAlgorithm::CreateFunc triggerConvex{&overlapDepth};
+    TriggerCapsuleBoxCreateFunc triggerCapsuleBox;
 };
 
 /// What a shape is built from, bit for bit: kind, size and the absolute world scale (not the centre).

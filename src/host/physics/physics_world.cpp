@@ -260,6 +260,123 @@ bool OverlapOnlyDepth::calcPenDepth(btSimplexSolverInterface&, const btConvexSha
     return true;
 }
 
+namespace {
+
+/// The distance from the segment p0-p1 to the box of half extents h centred on the origin, and the segment's
+/// point nearest the box (`onSegment`). The squared distance along the segment is piecewise quadratic: a piece
+/// ends wherever a coordinate crosses a face's plane, and each piece's minimum has a closed form.
+float segmentBoxDistance(const btVector3& p0, const btVector3& p1, const btVector3& h, btVector3& onSegment) {
+    const btVector3 d = p1 - p0;
+    std::array<float, 8> cuts{0.0f, 1.0f};  // 1 stays last: every cut lies below it
+    std::size_t n = 2;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0) continue;
+        for (float face : {-h[i], h[i]}) {
+            float t = (face - p0[i]) / d[i];
+            if (!(t > 0 && t < 1)) continue;
+            std::size_t at = n++;  // kept in order as they come: at most eight
+            for (; at > 0 && cuts[at - 1] > t; --at) cuts[at] = cuts[at - 1];
+            cuts[at] = t;
+        }
+    }
+    float best = SIMD_INFINITY, bestT = 0;
+    auto squaredAt = [&](float t) {
+        btVector3 p = p0 + d * t;
+        float s = 0;
+        for (int i = 0; i < 3; ++i) {
+            float out = std::abs(p[i]) - h[i];
+            if (out > 0) s += out * out;
+        }
+        return s;
+    };
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        float lo = cuts[k], hi = cuts[k + 1];
+        // Within a piece each coordinate stays on one side of its faces: the squared distance is a t^2 + b t + c.
+        btVector3 mid = p0 + d * (0.5f * (lo + hi));
+        float a = 0, b = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(mid[i]) <= h[i]) continue;
+            float face = mid[i] > 0 ? h[i] : -h[i];
+            a += d[i] * d[i];
+            b += 2 * d[i] * (p0[i] - face);
+        }
+        float t = a > 0 ? std::clamp(-b / (2 * a), lo, hi) : lo;
+        for (float candidate : {t, lo, hi}) {
+            float s = squaredAt(candidate);
+            if (s < best) best = s, bestT = candidate;
+        }
+    }
+    onSegment = p0 + d * bestT;
+    return std::sqrt(best);
+}
+
+/// A trigger pair of a capsule and a box, tested exactly: the capsule's segment against the box, less the radius.
+/// A trigger needs to know only whether the two overlap, so the manifold holds one fresh point per step.
+struct TriggerCapsuleBoxAlgorithm : btActivatingCollisionAlgorithm {
+    btPersistentManifold* manifold = nullptr;
+
+    TriggerCapsuleBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
+                               const btCollisionObjectWrapper* b)
+        : btActivatingCollisionAlgorithm(ci, a, b) {
+        if (m_dispatcher->needsCollision(a->getCollisionObject(), b->getCollisionObject()))
+            manifold = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
+    }
+    ~TriggerCapsuleBoxAlgorithm() override {
+        if (manifold) m_dispatcher->releaseManifold(manifold);
+    }
+
+    void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, const btDispatcherInfo&,
+                          btManifoldResult* result) override {
+        if (!manifold) return;
+        result->setPersistentManifold(manifold);
+        manifold->clearManifold();
+        bool boxIsA = a->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
+        const btCollisionObjectWrapper* boxSide = boxIsA ? a : b;
+        const btCollisionObjectWrapper* capsuleSide = boxIsA ? b : a;
+        const auto* box = static_cast<const btBoxShape*>(boxSide->getCollisionShape());
+        const auto* capsule = static_cast<const btCapsuleShape*>(capsuleSide->getCollisionShape());
+        const btTransform& boxPose = boxSide->getWorldTransform();
+        const btTransform toBox = boxPose.inverse() * capsuleSide->getWorldTransform();
+        btVector3 axis(0, 0, 0);
+        axis[capsule->getUpAxis()] = capsule->getHalfHeight();
+        btVector3 onSegment;
+        const btVector3 h = box->getHalfExtentsWithMargin();
+        float gap = segmentBoxDistance(toBox(-axis), toBox(axis), h, onSegment);
+        float distance = gap - capsule->getRadius();
+        if (distance > manifold->getContactBreakingThreshold()) return;
+        // The box's point nearest the segment, and the way out of the box towards the capsule.
+        btVector3 onBox(std::clamp(onSegment.x(), -h.x(), h.x()), std::clamp(onSegment.y(), -h.y(), h.y()),
+                        std::clamp(onSegment.z(), -h.z(), h.z()));
+        btVector3 out = onSegment - onBox;
+        btVector3 normal = out.length2() > 1e-12f ? out.normalized() : btVector3(0, 1, 0);
+        btVector3 normalWorld = boxPose.getBasis() * normal;
+        btVector3 boxPointWorld = boxPose * onBox;
+        btVector3 capsulePointWorld = boxPointWorld + normalWorld * distance;
+        // The result wants the normal on b pointing at a, and the point on b.
+        if (boxIsA)
+            result->addContactPoint(-normalWorld, capsulePointWorld, distance);
+        else
+            result->addContactPoint(normalWorld, boxPointWorld, distance);
+    }
+
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+    void getAllContactManifolds(btManifoldArray& manifolds) override {
+        if (manifold) manifolds.push_back(manifold);
+    }
+};
+
+}  // namespace
+
+btCollisionAlgorithm* TriggerCapsuleBoxCreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                                            const btCollisionObjectWrapper* a,
+                                                                            const btCollisionObjectWrapper* b) {
+    void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TriggerCapsuleBoxAlgorithm));
+    return new (memory) TriggerCapsuleBoxAlgorithm(ci, a, b);
+}
+
 TriggerAwareDispatcher::TriggerAwareDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {}
 
 btCollisionAlgorithm* TriggerAwareDispatcher::findAlgorithm(const btCollisionObjectWrapper* a,
@@ -273,6 +390,8 @@ btCollisionAlgorithm* TriggerAwareDispatcher::findAlgorithm(const btCollisionObj
         btCollisionAlgorithmConstructionInfo ci;
         ci.m_dispatcher1 = this;
         ci.m_manifold = shared;
+        bool box = sa->getShapeType() == BOX_SHAPE_PROXYTYPE || sb->getShapeType() == BOX_SHAPE_PROXYTYPE;
+        if (box && !shared) return triggerCapsuleBox.CreateCollisionAlgorithm(ci, a, b);
         return triggerConvex.CreateCollisionAlgorithm(ci, a, b);
     }
     return btCollisionDispatcher::findAlgorithm(a, b, shared, type);

@@ -1,6 +1,7 @@
 // Trigger pairs with a capsule skip Bullet's penetration depth: a capsule walking through a trigger box, or a
 // trigger capsule over a box, begins on the step it first overlaps, stays on every step it is inside (deep
-// inside too) and stops on the step it is out, then begins again on a second pass.
+// inside too) and stops on the step it is out, then begins again on a second pass. A capsule against a trigger
+// box is tested exactly: near an edge or a corner only the true distance decides, not the boxes' bounds.
 #include "physics_fixture.h"
 
 namespace host::physics_test {
@@ -63,6 +64,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, TriggerOverlap,
                          ::testing::Values(PassCase{"capsuleThroughATriggerBox", false},
                                            PassCase{"triggerCapsuleThroughABox", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct PoseCase {
+    const char* name;
+    Vec3 boxRotation;      // Euler degrees of the 2 x 2 x 2 trigger box at the origin
+    Vec3 capsuleAt;        // the capsule's centre: radius 0.25
+    Vec3 capsuleRotation;  // Euler degrees; the capsule lies along its local x
+    float height;
+    bool overlaps;
+};
+
+class TriggerCapsuleBox : public PhysicsTest, public ::testing::WithParamInterface<PoseCase> {};
+
+TEST_P(TriggerCapsuleBox, OverlapsOnlyWhereTheShapesMeet) {
+    const PoseCase& k = GetParam();
+    Entity& zone = make("Zone", {0, 0, 0});
+    zone.setRotation(eulerDegrees(k.boxRotation));
+    box(zone, {2, 2, 2}, true);
+    Entity& man = make("Man", k.capsuleAt);
+    man.setRotation(eulerDegrees(k.capsuleRotation));
+    auto& capsule = man.addComponent<CapsuleCollider>();
+    capsule.radius = 0.25f;
+    capsule.height = k.height;
+    capsule.direction = CapsuleCollider::Axis::X;
+    body(man, true);
+    record(man);
+    scene->start();
+    world.step(1);
+    EXPECT_EQ(count("Man begin Zone"), k.overlaps ? 1 : 0);
+}
+
+// The corner cases sit off the box's edge along z (x = y = 1) with the capsule across the diagonal, so its bounds
+// overlap the box's either way; its segment's nearest point to the edge is its centre, 0.15 or 0.2 times the square
+// root of 2 (0.21 and 0.28) from it.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TriggerCapsuleBox,
+    ::testing::Values(PoseCase{"flatOnTheTopFace", {0, 0, 0}, {0, 1.2f, 0}, {0, 0, 0}, 1, true},
+                      PoseCase{"flatJustAboveTheTopFace", {0, 0, 0}, {0, 1.3f, 0}, {0, 0, 0}, 1, false},
+                      PoseCase{"acrossTheEdgeWithinTheRadius", {0, 0, 0}, {1.15f, 1.15f, 0}, {0, 0, -45}, 3, true},
+                      PoseCase{"acrossTheEdgeBeyondTheRadius", {0, 0, 0}, {1.2f, 1.2f, 0}, {0, 0, -45}, 3, false},
+                      PoseCase{"throughTheBoxBothEndsOutside", {0, 0, 0}, {0, 0.5f, 0.5f}, {0, 30, 0}, 5, true},
+                      PoseCase{"uprightByATurnedBoxsEdge", {0, 45, 0}, {1.6f, 0, 0}, {0, 0, 90}, 1, true},
+                      PoseCase{"uprightPastATurnedBoxsEdge", {0, 45, 0}, {1.7f, 0, 0}, {0, 0, 90}, 1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace host::physics_test
