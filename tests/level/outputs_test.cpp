@@ -48,7 +48,7 @@ TEST(Outputs, AWriteThatFailsExitsOneNamingTheFile) {
         // No xvfb-run, or a virtual display too slow to open on a loaded machine: nothing to check here.
         if (c.window && (run.exitCode == -1 || run.err.find("no display could be opened") != std::string::npos))
             continue;
-        EXPECT_EQ(run.exitCode, c.code);
+        EXPECT_EQ(run.exitCode, c.code) << run.err;
         EXPECT_THAT(run.err, ::testing::HasSubstr(c.message));
     }
     fs::remove_all(dir);

@@ -100,10 +100,14 @@ inline ProgramRun runProgram(const std::vector<std::string>& args, const std::st
 
 /// Runs the program in a window on a virtual X server (xvfb-run); exit code -1 when there is no xvfb-run.
 /// Leak checks are off in there: the GL driver keeps allocations past exit that cannot be suppressed by name.
+/// The X cookie goes to a file beside `scratch`: without one, xvfb-run makes a temporary folder of its own whose
+/// removal at exit now and then fails on a busy machine, and it then exits 5 whatever the program returned.
 inline ProgramRun runProgramInWindow(const std::vector<std::string>& args, const std::string& scratch) {
     const std::string xvfbRun = "/usr/bin/xvfb-run";
     if (access(xvfbRun.c_str(), X_OK) != 0) return {};
-    return runCommand(programCommand({xvfbRun, "-a", programFor(args)}, args, scratch), scratch,
+    const std::string cookie = scratch + ".Xauthority";
+    std::remove(cookie.c_str());
+    return runCommand(programCommand({xvfbRun, "-a", "-f", cookie, programFor(args)}, args, scratch), scratch,
                       {"ASAN_OPTIONS=detect_leaks=0"});
 }
 #endif
