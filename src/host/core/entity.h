@@ -135,7 +135,8 @@ public:
             // A final class has no subclass, so its exact type is the whole test (a failed dynamic_cast walks
             // the class tree, and a bone's lookups mostly fail).
             if constexpr (std::is_final_v<T>) {
-                if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+                const Component& component = *c;
+                if (typeid(component) == typeid(T)) return static_cast<T*>(c.get());
             } else if (auto* t = dynamic_cast<T*>(c.get())) {
                 return t;
             }
