@@ -16,6 +16,7 @@
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <new>
+#include <type_traits>
 
 #include "host/core/world.h"
 #include "host/physics/box_collider.h"
@@ -38,13 +39,20 @@ namespace {
 // a resting contact that hovers around zero does not begin again and again.
 constexpr float kStayDistance = 0.02f;
 
-template <class T>
-void eraseIndexed(std::vector<T*>& list, T* item) {
-    std::size_t i = item->index;
+/// Swap-and-pop removal from a list whose items keep their own place in it (`place(item)`, a reference).
+template <class T, class Place>
+void eraseIndexed(std::vector<T*>& list, T* item, Place place) {
+    std::size_t i = place(*item);
     if (i >= list.size() || list[i] != item) return;
     list[i] = list.back();
-    list[i]->index = i;
+    place(*list[i]) = static_cast<std::remove_reference_t<decltype(place(*item))>>(i);
     list.pop_back();
+}
+
+template <class T>
+void eraseIndexed(std::vector<T*>& list, T* item) {
+    eraseIndexed(
+        list, item, [](T & t) -> auto& { return t.index; });
 }
 
 btTransform transformOf(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); }
@@ -475,12 +483,8 @@ void PhysicsWorld::Impl::addBody(Rigidbody& r) {
 }
 
 void PhysicsWorld::Impl::removeBody(Rigidbody& r) {
-    std::size_t i = r.listIndex_.value;
-    if (i < bodies.size() && bodies[i] == &r) {
-        bodies[i] = bodies.back();
-        bodies[i]->listIndex_.value = static_cast<std::uint32_t>(i);
-        bodies.pop_back();
-    }
+    eraseIndexed(
+        bodies, &r, [](Rigidbody & b) -> auto& { return b.listIndex_.value; });
     r.listWorld_.value = nullptr;
     sweepNeeded = true;
     ++bodyGeneration;  // colliders that resolved to this body look again
@@ -500,12 +504,8 @@ BodyState* PhysicsWorld::Impl::stateOf(Rigidbody& r) {
 }
 
 void PhysicsWorld::Impl::removeCollider(Collider& c) {
-    std::size_t i = c.listIndex_.value;
-    if (i < colliders.size() && colliders[i] == &c) {
-        colliders[i] = colliders.back();
-        colliders[i]->listIndex_.value = static_cast<std::uint32_t>(i);
-        colliders.pop_back();
-    }
+    eraseIndexed(
+        colliders, &c, [](Collider & o) -> auto& { return o.listIndex_.value; });
     c.listWorld_.value = nullptr;
     sweepNeeded = true;
 }
