@@ -80,9 +80,22 @@ struct BoundedPlaneAlgorithm : btConvexPlaneCollisionAlgorithm {
         const btCollisionObjectWrapper* plane = planeIsA ? a : b;
         const btCollisionObjectWrapper* convex = planeIsA ? b : a;
         const auto* slab = static_cast<const FloorPlaneShape*>(plane->getCollisionShape());
+        // A floor rarely moves: its inverse pose is kept from the last step, and a floor that is not turned (the
+        // usual one) moves the convex's pose by its origin alone, which gives the same bits as the full product.
+        const btTransform& planePose = plane->getWorldTransform();
+        if (!seenPlane || !sameTransform(planePose, seenPlanePose)) {
+            seenPlane = true;
+            seenPlanePose = planePose;
+            toPlane = planePose.inverse();
+            planeTurned = !(toPlane.getBasis() == btMatrix3x3::getIdentity());
+        }
+        btTransform convexInPlane = convex->getWorldTransform();
+        if (planeTurned)
+            convexInPlane = toPlane * convexInPlane;
+        else
+            convexInPlane.setOrigin(convexInPlane.getOrigin() + toPlane.getOrigin());
         btVector3 lo, hi;
-        convex->getCollisionShape()->getAabb(plane->getWorldTransform().inverse() * convex->getWorldTransform(), lo,
-                                             hi);
+        convex->getCollisionShape()->getAabb(convexInPlane, lo, hi);
         const btVector3& h = slab->halfExtents;
         if (hi.x() < -h.x() || lo.x() > h.x() || hi.z() < -h.z() || lo.z() > h.z() || hi.y() < -h.y()) {
             btManifoldArray manifolds;
@@ -92,6 +105,12 @@ struct BoundedPlaneAlgorithm : btConvexPlaneCollisionAlgorithm {
         }
         btConvexPlaneCollisionAlgorithm::processCollision(a, b, info, result);
     }
+
+    // The floor's pose the inverse below was taken from.
+    bool seenPlane = false;
+    btTransform seenPlanePose = btTransform::getIdentity();
+    btTransform toPlane = btTransform::getIdentity();
+    bool planeTurned = false;
 
     struct CreateFunc : btCollisionAlgorithmCreateFunc {
         btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
