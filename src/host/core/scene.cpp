@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <new>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -123,10 +124,24 @@ Ref<Entity> Scene::spawn(const Entity& prototype, Vec3 position, Quat rotation, 
     return Ref<Entity>(e);
 }
 
+namespace {
+bool listedType(const std::vector<const std::type_info*>& types, const Component& c) {
+    return std::binary_search(types.begin(), types.end(), &typeid(c), std::less<const std::type_info*>());
+}
+}  // namespace
+
 void Scene::registerComponent(Component& c) {
     components_.push_back(&c);
-    frameHooks_.push_back(&c);
-    physicsHooks_.push_back(&c);
+    if (!listedType(noFrameHookTypes_, c)) frameHooks_.push_back(&c);
+    if (!listedType(noPhysicsTickHookTypes_, c)) physicsHooks_.push_back(&c);
+}
+
+void Scene::noteHooklessType(std::vector<const std::type_info*>& types, const Component& c) {
+    const std::type_info* type = &typeid(c);
+    auto at = std::lower_bound(types.begin(), types.end(), type, std::less<const std::type_info*>());
+    if (at != types.end() && *at == type) return;
+    types.insert(at, type);
+    hooklessTypesGrew_ = true;
 }
 
 void Scene::createComponent(Component& c) {
@@ -184,7 +199,10 @@ void Scene::runPhysicsStep(float fixedDelta) {
         Component* c = physicsHooks_[i];
         if (c && c->started_ && c->owner_->activeInHierarchy_) {
             invoke(*c, "onPhysicsTick", [&] { c->onPhysicsTick(); });
-            if (c->noPhysicsTickHook_) physicsHooks_[i] = nullptr, compactHooks_ = true;
+            if (c->noPhysicsTickHook_) {
+                physicsHooks_[i] = nullptr, compactHooks_ = true;
+                noteHooklessType(noPhysicsTickHookTypes_, *c);
+            }
         }
     }
     for (std::size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->physicsStep(fixedDelta);
@@ -198,7 +216,10 @@ void Scene::runFrameTicks() {
         Component* c = frameHooks_[i];
         if (c && c->started_ && c->owner_->activeInHierarchy_) {
             invoke(*c, "onFrame", [&] { c->onFrame(); });
-            if (c->noFrameHook_) frameHooks_[i] = nullptr, compactHooks_ = true;
+            if (c->noFrameHook_) {
+                frameHooks_[i] = nullptr, compactHooks_ = true;
+                noteHooklessType(noFrameHookTypes_, *c);
+            }
         }
     }
     if (compactHooks_) compactHookLists();
@@ -207,8 +228,15 @@ void Scene::runFrameTicks() {
 void Scene::compactHookLists() {
     // Every component joins both lists and most leave after their first tick: a list down to a quarter of its
     // room gives the rest back (a crowd's lists would otherwise keep 16 bytes a component).
-    for (auto* list : {&frameHooks_, &physicsHooks_}) {
-        std::erase(*list, nullptr);
+    // A class newly seen without a hook takes its waiting components (not yet started) out with it.
+    const bool byType = hooklessTypesGrew_;
+    hooklessTypesGrew_ = false;
+    for (auto [list, types] :
+         {std::pair{&frameHooks_, &noFrameHookTypes_}, {&physicsHooks_, &noPhysicsTickHookTypes_}}) {
+        if (byType)
+            std::erase_if(*list, [types](const Component* c) { return !c || listedType(*types, *c); });
+        else
+            std::erase(*list, nullptr);
         if (list->capacity() > 64 && list->size() < list->capacity() / 4) list->shrink_to_fit();
     }
     compactHooks_ = false;

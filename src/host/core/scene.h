@@ -146,7 +146,13 @@ private:
     /// (null where dropped until the pass ends): a crowd's colliders and bodies leave them after their
     /// first tick, so the passes walk only what has a hook.
     std::vector<Component*> frameHooks_, physicsHooks_;
+    /// The classes seen to keep the empty onFrame / onPhysicsTick (by type_info address, sorted): their
+    /// components leave the lists, or never join them, without a call. Most of a level's components wait on
+    /// inactive entities (screens, pools) and would otherwise be looked at every frame and step until they start.
+    std::vector<const std::type_info*> noFrameHookTypes_, noPhysicsTickHookTypes_;
     bool compactHooks_ = false;
+    bool hooklessTypesGrew_ = false;
+    void noteHooklessType(std::vector<const std::type_info*>& types, const Component& c);
     void compactHookLists();
     std::vector<Component*> pendingFirstFrame_;  // created, not yet started
     std::vector<Entity*> pendingDestroy_;

@@ -135,6 +135,34 @@ TEST(Activity, InactiveEntitiesGetNoHooksUntilActivated) {
     EXPECT_TRUE(j.lines.empty());
 }
 
+// A class with no frame or physics hook, and one made from it that has both.
+class Quiet : public host::Component {};
+class LoudFromQuiet : public Quiet {
+public:
+    Journal* journal = nullptr;
+    void onFrame() override { journal->add("loud:frame"); }
+    void onPhysicsTick() override { journal->add("loud:physics"); }
+};
+
+TEST(Activity, AClassSeenWithoutHooksDoesNotSilenceAClassMadeFromIt) {
+    Journal j;
+    TestWorld world(0.02f);
+    host::Scene& scene = world.resetScene();
+    scene.createEntity("quiet").addComponent<Quiet>();
+    Entity& waiting = scene.createEntity("waiting");
+    waiting.setActive(false);
+    waiting.addComponent<Quiet>();
+    waiting.addComponent<LoudFromQuiet>().journal = &j;
+    scene.start();
+    world.step(3);  // the active Quiet shows its empty hooks: its class leaves both lists, waiting ones too
+    scene.createEntity("late").addComponent<LoudFromQuiet>().journal = &j;
+    scene.createEntity("lateQuiet").addComponent<Quiet>();
+    waiting.setActive(true);
+    world.step(2);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"loud:physics", "loud:physics", "loud:frame", "loud:frame",
+                                                 "loud:physics", "loud:physics", "loud:frame", "loud:frame"}));
+}
+
 class Faulty : public host::Component {
 public:
     Ref<Entity> Target;
