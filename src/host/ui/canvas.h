@@ -7,7 +7,7 @@
 
 namespace host {
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     /// Reference size in pixels the content is authored for.
     float referenceWidth = 1080;

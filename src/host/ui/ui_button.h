@@ -11,7 +11,7 @@
 
 namespace host {
 
-class UiButton : public Component {
+class UiButton final : public Component {
 public:
     /// Entity whose component is called.
     Ref<Entity> target;

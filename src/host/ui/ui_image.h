@@ -8,7 +8,7 @@ namespace host {
 
 enum class FillMethod { Horizontal, Vertical, Radial };
 
-class UiImage : public Component {
+class UiImage final : public Component {
 public:
     Color color{1, 1, 1, 1};
     /// Corner rounding, reference pixels.

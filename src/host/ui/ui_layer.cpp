@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "host/core/world.h"
@@ -49,6 +51,15 @@ UiViewport& viewport(Scene& scene) { return scene.system<ViewportSystem>().viewp
 // ---- layout
 
 namespace {
+
+/// The component as T when it is one: the UI's classes are final, so the exact type is the whole test (the scene
+/// walks below pass over every component of a level, nearly all of other classes, where a dynamic_cast fails slowly).
+template <class T>
+T* exactly(Component* c) {
+    static_assert(std::is_final_v<T>);
+    const Component& component = *c;
+    return typeid(component) == typeid(T) ? static_cast<T*>(c) : nullptr;
+}
 
 const Canvas* canvasOf(const Entity& e) {
     for (const Entity* p = &e; p; p = p->parentPtr())
@@ -102,7 +113,7 @@ std::optional<ScreenRect> layoutRect(const Entity& e, Vec2 size) {
 
 bool buttonAt(Scene& scene, Vec2 point, Vec2 size) {
     for (Component* c : scene.components()) {
-        auto* b = dynamic_cast<UiButton*>(c);
+        auto* b = exactly<UiButton>(c);
         if (!b || !b->interactable || !b->entity().activeInHierarchy()) continue;
         if (auto r = layoutRect(b->entity(), size); r && r->contains(point)) return true;
     }
@@ -111,7 +122,7 @@ bool buttonAt(Scene& scene, Vec2 point, Vec2 size) {
 
 bool pressButton(Scene& scene, std::string_view name) {
     for (Component* c : scene.components()) {
-        auto* b = dynamic_cast<UiButton*>(c);
+        auto* b = exactly<UiButton>(c);
         if (!b || !b->interactable || b->entity().name() != name) continue;
         if (b->entity().destroyed() || !b->entity().activeInHierarchy()) continue;
         return b->click();
@@ -124,7 +135,7 @@ namespace {
 std::vector<const Canvas*> canvasesInDrawOrder(Scene& scene) {
     std::vector<const Canvas*> canvases;
     for (Component* c : scene.components())
-        if (auto* cv = dynamic_cast<Canvas*>(c); cv && cv->entity().activeInHierarchy()) {
+        if (auto* cv = exactly<Canvas>(c); cv && cv->entity().activeInHierarchy()) {
             const Entity* parent = cv->entity().parentPtr();
             if (!parent || !canvasOf(*parent)) canvases.push_back(cv);
         }
@@ -241,7 +252,7 @@ void updateFocus(Scene& scene) {
 namespace {
 UiPauseScreen* pauseScreenOf(Scene& scene) {
     for (Component* c : scene.components())
-        if (auto* p = dynamic_cast<UiPauseScreen*>(c); p && !p->entity().destroyed()) return p;
+        if (auto* p = exactly<UiPauseScreen>(c); p && !p->entity().destroyed()) return p;
     return nullptr;
 }
 }  // namespace

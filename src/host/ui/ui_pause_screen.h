@@ -10,7 +10,7 @@
 
 namespace host {
 
-class UiPauseScreen : public Component {
+class UiPauseScreen final : public Component {
 public:
     /// The button that ends the program; hidden where the program cannot end itself. Optional.
     Ref<Entity> quitButton;

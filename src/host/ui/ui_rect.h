@@ -13,7 +13,7 @@ struct ScreenRect {
     bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
 };
 
-class UiRect : public Component {
+class UiRect final : public Component {
 public:
     /// Point of the parent rect the element hangs from, 0..1 each (0, 0 top left; 0.5, 0.5 centre).
     float anchorX = 0.5f, anchorY = 0.5f;

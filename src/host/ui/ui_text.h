@@ -11,7 +11,7 @@ namespace host {
 
 enum class TextAlign { Left, Center, Right };
 
-class UiText : public Component {
+class UiText final : public Component {
 public:
     /// The text shown; a line break starts a new line.
     std::string text;

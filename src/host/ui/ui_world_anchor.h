@@ -7,7 +7,7 @@
 
 namespace host {
 
-class UiWorldAnchor : public Component {
+class UiWorldAnchor final : public Component {
 public:
     /// Entity to follow; its world position plus offset is the anchor point.
     Ref<Entity> target;
