@@ -108,9 +108,17 @@ void Ghost::StayOnTheWall() {
     const game::Wall* wall = Wall ? Wall->getComponent<game::Wall>().get() : nullptr;
     if (!wall || wall->Cells.empty() || !rb) return;
     host::Vec3 low{kFarthestTarget}, high{-kFarthestTarget};
+    // The cells share a parent: its world matrix is taken once, not once a cell (the figures position() gives).
+    const host::Entity* parent = nullptr;
+    glm::mat4 parentMatrix(1.0f);
     for (const host::Ref<Cell>& cell : wall->Cells)
         if (cell) {
-            const host::Vec3 at = cell->entity().position();  // up the cell's parents: once
+            const host::Entity& e = cell->entity();
+            host::Vec3 at = e.localPosition();
+            if (const host::Entity* p = e.parentPtr()) {
+                if (p != parent) parent = p, parentMatrix = p->worldMatrix();
+                at = host::Vec3(parentMatrix * glm::vec4(at, 1.0f));
+            }
             low = glm::min(low, at);
             high = glm::max(high, at);
         }
