@@ -28,6 +28,7 @@ public:
     Component(const Component& other);
     Component& operator=(const Component&) = delete;
     virtual ~Component();
+    HOST_POOLED_ALLOCATION
 
     // The hooks, in the order a component first meets them.
     /// Once, when the entity comes into being (for a spawn, inside the spawn call).

@@ -12,6 +12,7 @@
 
 #include "host/core/component.h"
 #include "host/core/math.h"
+#include "host/core/pool.h"
 #include "host/core/ref.h"
 
 namespace host {
@@ -26,6 +27,7 @@ public:
     ~Entity();
     Entity(const Entity&) = delete;
     Entity& operator=(const Entity&) = delete;
+    HOST_POOLED_ALLOCATION
 
     // Identity.
     const std::string& name() const { return *name_; }
@@ -103,7 +105,7 @@ public:
     }
     /// Takes ownership; in a running scene, onCreate runs now (or when the entity first becomes active).
     Component& addComponent(std::unique_ptr<Component> component);
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const PooledVector<std::unique_ptr<Component>>& components() const { return components_; }
 
     /// The first component of type T (or a subclass) on this entity.
     template <class T>
@@ -145,7 +147,7 @@ public:
     }
 
     /// Children in order (non-owning view; valid within one hook).
-    const std::vector<std::unique_ptr<Entity>>& children() const { return children_; }
+    const PooledVector<std::unique_ptr<Entity>>& children() const { return children_; }
     Entity* parentPtr() const { return parent_; }
 
 private:
@@ -184,8 +186,8 @@ private:
     std::uint64_t id_;
     Entity* parent_ = nullptr;  // the parent owns this entity
     Scene* scene_ = nullptr;
-    std::vector<std::unique_ptr<Entity>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    PooledVector<std::unique_ptr<Entity>> children_;
+    PooledVector<std::unique_ptr<Component>> components_;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};

@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "host/core/pool.h"
+
 namespace host {
 
 class Entity;
@@ -32,6 +34,7 @@ namespace detail {
 struct Anchor {
     void* target = nullptr;  ///< Entity* or Component*; null once the object is gone.
     std::uint32_t refs = 1;  ///< The object's own reference plus one per Ref.
+    HOST_POOLED_ALLOCATION
 };
 
 inline Anchor* retain(Anchor* a) {

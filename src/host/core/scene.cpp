@@ -267,7 +267,7 @@ void Scene::processRemovals() {
         batch.swap(pendingDestroy_);
         // Only the topmost of each destroyed subtree is detached; its descendants go with it.
         std::vector<Component*> dying;
-        std::vector<std::unique_ptr<Entity>> doomed;
+        PooledVector<std::unique_ptr<Entity>> doomed;
         struct Gather {
             static std::size_t run(Entity& x, std::vector<Component*>& out) {
                 std::size_t n = 1;

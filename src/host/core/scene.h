@@ -70,7 +70,7 @@ public:
     bool started() const { return started_; }
 
     // Looking things up.
-    const std::vector<std::unique_ptr<Entity>>& roots() const { return roots_; }
+    const PooledVector<std::unique_ptr<Entity>>& roots() const { return roots_; }
     /// Entity by slash-separated path from the top level ("Wall/Cells"); null when none.
     Entity* findPath(std::string_view path) const;
     Ref<Entity> mainCamera() const { return mainCamera_; }
@@ -140,8 +140,8 @@ private:
 
     World& world_;
     std::string name_;
-    std::vector<std::unique_ptr<Entity>> roots_;
-    std::vector<Component*> components_;  // creation order
+    PooledVector<std::unique_ptr<Entity>> roots_;  // of the same type as an entity's children
+    std::vector<Component*> components_;           // creation order
     /// The components of components_ that have not shown an empty onFrame / onPhysicsTick, in creation order
     /// (null where dropped until the pass ends): a crowd's colliders and bodies leave them after their
     /// first tick, so the passes walk only what has a hook.
