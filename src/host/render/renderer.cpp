@@ -5,18 +5,23 @@
 
 namespace host {
 
+namespace {
+// Ownership is one bit a slot; a slot past the mask's width is never marked owned, so it is copied on every use.
+constexpr std::size_t kMaskedSlots = 64;
+std::uint64_t bit(std::size_t slot) { return slot < kMaskedSlots ? std::uint64_t{1} << slot : 0; }
+}  // namespace
+
 Material& Renderer::material() {
     if (materials_.empty()) {
         materials_.push_back(std::make_shared<Material>());
-        owned_->assign(1, true);
+        *owned_ = bit(0);
         return *materials_[0];
     }
-    owned_->resize(materials_.size(), false);
-    if (!(*owned_)[0] || !materials_[0]) {
+    if (!(*owned_ & bit(0)) || !materials_[0]) {
         auto copy = materials_[0] ? std::make_shared<Material>(*materials_[0]) : std::make_shared<Material>();
         if (materials_[0]) copy->path = materials_[0]->path + " (instance)";
         materials_[0] = std::move(copy);
-        (*owned_)[0] = true;
+        *owned_ |= bit(0);
     }
     return *materials_[0];
 }
@@ -24,23 +29,22 @@ Material& Renderer::material() {
 void Renderer::setMaterial(MaterialRef material) {
     if (materials_.empty()) materials_.push_back(nullptr);
     materials_[0] = std::move(material);
-    if (!owned_->empty()) (*owned_)[0] = false;  // slots past its end are not owned: most renderers own none
+    *owned_ &= ~bit(0);
 }
 
 std::vector<MaterialRef> Renderer::materials() {
-    owned_->resize(materials_.size(), false);
     for (std::size_t i = 0; i < materials_.size(); ++i) {
-        if ((*owned_)[i]) continue;
+        if (*owned_ & bit(i)) continue;
         auto copy = materials_[i] ? std::make_shared<Material>(*materials_[i]) : std::make_shared<Material>();
         materials_[i] = std::move(copy);
-        (*owned_)[i] = true;
+        *owned_ |= bit(i);
     }
     return materials_;
 }
 
 void Renderer::setMaterials(std::vector<MaterialRef> materials) {
     materials_ = std::move(materials);
-    owned_->clear();
+    *owned_ = 0;
 }
 
 bool Renderer::visible() const { return enabled_ && entity().activeInHierarchy() && !entity().destroyed(); }

@@ -47,9 +47,9 @@ protected:
 
     bool enabled_ = true;
     std::vector<MaterialRef> materials_;
-    /// Slot i holds this renderer's own copy (none past its end); a copy (a spawned template) owns none and copies
-    /// again on demand.
-    Transient<std::vector<std::uint8_t>> owned_;  // bytes: a std::vector<bool> is 16 bytes bigger per renderer
+    /// Bit i set: slot i holds this renderer's own copy; a copy (a spawned template) owns none and copies again on
+    /// demand. A mask, not a vector: a crowd has thousands of renderers, nearly all owning none.
+    Transient<std::uint64_t> owned_;
 };
 
 }  // namespace host
