@@ -401,6 +401,30 @@ public:
         return *this;
     }
 
+    /// A list of flag names in content, kept combined in one value (`[rotationX, rotationY]`): a list without the
+    /// list's own heap block, for a field a crowd has thousands of.
+    template <class E>
+    Fields& flags(std::string name, E C::*member, std::initializer_list<std::pair<const char*, E>> values) {
+        FieldInfo info;
+        info.name = std::move(name);
+        info.kind = FieldKind::Enum;
+        info.list = true;
+        for (auto& [n, v] : values) info.enumValues.emplace_back(n, static_cast<int>(v));
+        info.setList = [member](Component& c, const std::vector<FieldValue>& in) {
+            unsigned all = 0;
+            for (const FieldValue& v : in) {
+                auto* p = std::get_if<std::int32_t>(&v);
+                if (!p) return false;
+                all |= static_cast<unsigned>(*p);
+            }
+            static_cast<C&>(c).*member = static_cast<E>(all);
+            return true;
+        };
+        info.isSet = [](const Component&) { return true; };
+        type_.fields.push_back(std::move(info));
+        return *this;
+    }
+
     /// A public method that scene buttons may call.
     Fields& method(std::string name, void (C::*m)()) {
         type_.methods.push_back({std::move(name), [m](Component& c) { (static_cast<C&>(c).*m)(); }});

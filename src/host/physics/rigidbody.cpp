@@ -17,16 +17,16 @@ void Rigidbody::declare(Fields<Rigidbody>& f) {
     HOST_FIELD(f, angularDrag_, dragRange);
     HOST_FIELD(f, useGravity_);
     HOST_FIELD(f, isKinematic_);
-    HOST_FIELD(f, constraints_,
-               {{"positionX", Constraints::FreezePositionX},
-                {"positionY", Constraints::FreezePositionY},
-                {"positionZ", Constraints::FreezePositionZ},
-                {"rotationX", Constraints::FreezeRotationX},
-                {"rotationY", Constraints::FreezeRotationY},
-                {"rotationZ", Constraints::FreezeRotationZ},
-                {"position", Constraints::FreezePosition},
-                {"rotation", Constraints::FreezeRotation},
-                {"all", Constraints::FreezeAll}});
+    f.flags(std::string(authoredName("constraints_")), &Rigidbody::constraints_,
+            {{"positionX", Constraints::FreezePositionX},
+             {"positionY", Constraints::FreezePositionY},
+             {"positionZ", Constraints::FreezePositionZ},
+             {"rotationX", Constraints::FreezeRotationX},
+             {"rotationY", Constraints::FreezeRotationY},
+             {"rotationZ", Constraints::FreezeRotationZ},
+             {"position", Constraints::FreezePosition},
+             {"rotation", Constraints::FreezeRotation},
+             {"all", Constraints::FreezeAll}});
 }
 
 namespace {
@@ -118,15 +118,8 @@ void Rigidbody::setAngularDrag(float drag) {
     if (keepsTo(dragRange, drag, "setAngularDrag", *this)) angularDrag_ = drag;
 }
 
-Constraints Rigidbody::constraints() const {
-    Constraints all = Constraints::None;
-    for (Constraints c : constraints_) all = all | c;
-    return all;
-}
-void Rigidbody::setConstraints(Constraints c) {
-    constraints_.clear();
-    if (c != Constraints::None) constraints_.push_back(c);
-}
+Constraints Rigidbody::constraints() const { return constraints_; }
+void Rigidbody::setConstraints(Constraints c) { constraints_ = c; }
 
 Vec3 Rigidbody::worldCenterOfMass() const {
     if (const btRigidBody* b = bulletOf(state_)) return toGlm(b->getCenterOfMassPosition());

@@ -108,7 +108,7 @@ private:
     float angularDrag_ = 0.05f;
     /// The world whose list holds this body from onCreate on (null before), and its place there.
     Transient<std::uint32_t> listIndex_;
-    std::vector<Constraints> constraints_;
+    Constraints constraints_ = Constraints::None;  // every authored name combined
     // Velocities set before the body joined a world or while a switch to dynamic waits, handed over then.
     Transient<Vec3> velocity_;
     Transient<Vec3> angularVelocity_;
