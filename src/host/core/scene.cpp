@@ -186,10 +186,14 @@ void Scene::runFirstFrameHooks() {
         c->started_ = true;
         invoke(*c, "onFirstFrame", [&] { c->onFirstFrame(); });
     }
-    if (kept)
+    if (kept) {
         std::erase(pendingFirstFrame_, nullptr);
-    else
+    } else {
         pendingFirstFrame_.clear();
+        // A crowd's spawn wave leaves room for every component it made (8 bytes each, half a KiB a stickman);
+        // the few a level makes a frame never grow it this far.
+        if (pendingFirstFrame_.capacity() > 1024) pendingFirstFrame_.shrink_to_fit();
+    }
 }
 
 void Scene::runPhysicsStep(float fixedDelta) {
