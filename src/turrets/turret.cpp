@@ -185,7 +185,7 @@ host::Task Turret::FlashHit() {
     // flash ever takes another's flash material for the turret's own look.
     for (host::Ref<host::MeshRenderer>& r : entity().getComponentsInChildren<host::MeshRenderer>()) {
         const auto& own = r->sharedMaterials();
-        if (!flashRecord(*r)) flashLooks.push_back({r, own});
+        if (!flashRecord(*r)) flashLooks.push_back({r, {own.begin(), own.end()}});
         r->setMaterials(std::vector<std::shared_ptr<host::Material>>(own.size(), FlashMat));
     }
     ++flashesRunning;

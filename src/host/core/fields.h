@@ -142,8 +142,8 @@ struct IsAsset<std::shared_ptr<T>> : std::bool_constant<std::is_base_of_v<Asset,
 };
 template <class T>
 struct IsVector : std::false_type {};
-template <class T>
-struct IsVector<std::vector<T>> : std::true_type {
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {
     using Element = T;
 };
 

@@ -1,6 +1,8 @@
 // Renderer: material slots with copy-on-first-use, and the enable switch; see renderer.h.
 #include "host/render/renderer.h"
 
+#include <iterator>
+
 #include "host/core/entity.h"
 
 namespace host {
@@ -39,11 +41,11 @@ std::vector<MaterialRef> Renderer::materials() {
         materials_[i] = std::move(copy);
         *owned_ |= bit(i);
     }
-    return materials_;
+    return {materials_.begin(), materials_.end()};
 }
 
 void Renderer::setMaterials(std::vector<MaterialRef> materials) {
-    materials_ = std::move(materials);
+    materials_.assign(std::make_move_iterator(materials.begin()), std::make_move_iterator(materials.end()));
     *owned_ = 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "host/core/component.h"
 #include "host/core/fields.h"
+#include "host/core/pool.h"
 #include "host/render/material.h"
 
 namespace host {
@@ -29,7 +30,7 @@ public:
     /// Own copies of every material slot (made on first use, like material()).
     std::vector<MaterialRef> materials();
     /// Every slot as assigned.
-    const std::vector<MaterialRef>& sharedMaterials() const { return materials_; }
+    const PooledVector<MaterialRef>& sharedMaterials() const { return materials_; }
     void setMaterials(std::vector<MaterialRef> materials);
 
     /// Whether this renderer draws now (enabled, entity active in hierarchy).
@@ -46,7 +47,7 @@ protected:
     }
 
     bool enabled_ = true;
-    std::vector<MaterialRef> materials_;
+    PooledVector<MaterialRef> materials_;  // pooled: most renderers have one slot, a 16-byte block
     /// Bit i set: slot i holds this renderer's own copy; a copy (a spawned template) owns none and copies again on
     /// demand. A mask, not a vector: a crowd has thousands of renderers, nearly all owning none.
     Transient<std::uint64_t> owned_;
