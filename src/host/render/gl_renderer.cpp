@@ -63,8 +63,6 @@ in vec4 vShadow;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
 uniform highp sampler2DShadow uShadowMap;
-uniform vec2 uShadowTexel;
-uniform float uShadowOn;
 uniform vec3 uEye;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -72,15 +70,19 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform float uUnlit;
 out vec4 fragColor;
+// One texel of the 1024 x 1024 shadow map (kShadowMapSize): a constant folds into the taps' offsets, where a
+// uniform costs llvmpipe a load per pixel.
+const vec2 kShadowTexel = vec2(1.0 / 1024.0);
 // How much of the sun reaches this point: four filtered taps of the shadow map, a soft edge of about two texels.
+// Without shadows the map bound is the 1 x 1 lit one, so every tap inside it gives 1.
 float sunlight() {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     // Outside the map (past the shadows' reach) everything is lit.
-    if (uShadowOn < 0.5 || p.z > 1.0 || any(greaterThan(abs(p.xy - 0.5), vec2(0.5)))) return 1.0;
-    float lit = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -1.5) * uShadowTexel, p.z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(1.5, -0.5) * uShadowTexel, p.z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 1.5) * uShadowTexel, p.z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-1.5, 0.5) * uShadowTexel, p.z));
+    if (p.z > 1.0 || any(greaterThan(abs(p.xy - 0.5), vec2(0.5)))) return 1.0;
+    float lit = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -1.5) * kShadowTexel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(1.5, -0.5) * kShadowTexel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 1.5) * kShadowTexel, p.z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-1.5, 0.5) * kShadowTexel, p.z));
     return lit * 0.25;
 }
 void main() {
@@ -225,8 +227,7 @@ struct Program {
     GLuint id = 0;
     GLint uViewProj = -1, uUvTransform = -1, uColor = -1, uMainTex = -1, uLightDir = -1, uLightColor = -1,
           uAmbientSky = -1, uAmbientGround = -1, uUnlit = -1, uShadowViewProj = -1, uShadowNormalOffset = -1,
-          uShadowMap = -1, uShadowTexel = -1, uShadowOn = -1, uEye = -1, uInverseViewProj = -1, uHorizon = -1,
-          uZenith = -1;
+          uShadowMap = -1, uEye = -1, uInverseViewProj = -1, uHorizon = -1, uZenith = -1;
 };
 
 Program link(const char* fragmentBody, const char* vertexBody = kVertex) {
@@ -260,8 +261,6 @@ Program link(const char* fragmentBody, const char* vertexBody = kVertex) {
     p.uShadowViewProj = loc("uShadowViewProj");
     p.uShadowNormalOffset = loc("uShadowNormalOffset");
     p.uShadowMap = loc("uShadowMap");
-    p.uShadowTexel = loc("uShadowTexel");
-    p.uShadowOn = loc("uShadowOn");
     p.uEye = loc("uEye");
     p.uInverseViewProj = loc("uInverseViewProj");
     p.uHorizon = loc("uHorizon");
@@ -273,7 +272,7 @@ Program link(const char* fragmentBody, const char* vertexBody = kVertex) {
 /// writes its own buffer of the ring, so no upload waits for the GPU and none reallocates once grown.
 constexpr int kRing = 3;
 
-/// Texels along each side of the shadow map.
+/// Texels along each side of the shadow map (the fragment shader's kShadowTexel is one of them).
 constexpr int kShadowMapSize = 1024;
 
 /// What a frame's lit materials share: the camera, the light and its shadow map.
@@ -417,8 +416,6 @@ struct GlRenderer::Impl {
             glUniformMatrix4fv(p->uViewProj, 1, GL_FALSE, &f.viewProj[0][0]);
             glUniformMatrix4fv(p->uShadowViewProj, 1, GL_FALSE, f.shadows ? &f.shadowViewProj[0][0] : &none[0][0]);
             glUniform1f(p->uShadowNormalOffset, f.shadowTexelWorld * 1.5f);
-            glUniform1f(p->uShadowOn, f.shadows ? 1.f : 0.f);
-            glUniform2f(p->uShadowTexel, 1.f / kShadowMapSize, 1.f / kShadowMapSize);
             glUniform1i(p->uMainTex, 0);
             glUniform1i(p->uShadowMap, 1);
             glUniform3f(p->uEye, f.eye.x, f.eye.y, f.eye.z);
