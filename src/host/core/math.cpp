@@ -73,9 +73,11 @@ Quat eulerDegrees(Vec3 d) {
     // angleAxis(y, up) * angleAxis(x, right) * angleAxis(z, forward) without its terms that are products with an
     // axis's zeros: the same figures (at most a zero's sign differs) for a third of the work, and every animated
     // bone comes here each frame.
-    const float cy = std::cos(half.y), sy = std::sin(half.y);
-    const float cx = std::cos(half.x), sx = std::sin(half.x);
-    const float cz = std::cos(half.z), sz = std::sin(half.z);
+    // An axis at zero (most of a bone's keys turn it about one axis) skips the calls: cos(±0) is 1 and sin(±0)
+    // is that same zero, exactly.
+    const float cy = half.y == 0 ? 1.0f : std::cos(half.y), sy = half.y == 0 ? half.y : std::sin(half.y);
+    const float cx = half.x == 0 ? 1.0f : std::cos(half.x), sx = half.x == 0 ? half.x : std::sin(half.x);
+    const float cz = half.z == 0 ? 1.0f : std::cos(half.z), sz = half.z == 0 ? half.z : std::sin(half.z);
     const float w = cy * cx, x = cy * sx, y = sy * cx, z = 0.0f - sy * sx;
     return Quat(w * cz - z * sz, x * cz + y * sz, y * cz - x * sz, w * sz + z * cz);
 }
