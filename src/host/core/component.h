@@ -43,6 +43,10 @@ public:
     virtual void onOverlapStay(Collider& /*other*/) {}
     virtual void onCollisionBegin(const Contact& /*contact*/) {}
 
+    /// This component as a collider (of any shape), or null: the lookup of the collider base class, which game code
+    /// makes every physics step, without a dynamic_cast through each component in front of the first collider.
+    virtual Collider* asCollider() { return nullptr; }
+
     /// The entity this component belongs to.
     Entity& entity() const;
     Ref<Entity> entityRef() const;

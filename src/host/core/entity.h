@@ -139,6 +139,8 @@ public:
             if constexpr (std::is_final_v<T>) {
                 const Component& component = *c;
                 if (typeid(component) == typeid(T)) return static_cast<T*>(c.get());
+            } else if constexpr (std::is_same_v<T, Collider>) {
+                if (Collider* collider = c->asCollider()) return collider;
             } else if (auto* t = dynamic_cast<T*>(c.get())) {
                 return t;
             }

@@ -19,6 +19,7 @@ class Collider : public Component {
 public:
     ~Collider() override;
     void onCreate() override;
+    Collider* asCollider() final { return this; }
 
     /// Offset of the shape's centre from the entity's origin, in the entity's local (scaled) space.
     Vec3 center{0};
