@@ -24,40 +24,59 @@ void poolFree(void* p, std::size_t) noexcept { ::operator delete(p); }
 namespace {
 
 constexpr std::size_t kSlabBytes = 8192;  // a power of two: an object's slab is its address rounded down
+// Slabs are cut from regions of eight: malloc makes an aligned block by cutting a hole before it, which the pools'
+// own objects would never fill, so one hole a region and not one a slab (a crowd's RSS).
+constexpr std::size_t kRegionSlabs = 8;
 constexpr std::size_t kGrain = 8;
 constexpr std::size_t kLargest = 512;  // bigger objects are few; they take the global operator new
 
+struct Region;
 struct Slab {
     Slab* prev = nullptr;
-    Slab* next = nullptr;
+    Slab* next = nullptr;  // also the link of its region's free slabs
     void* free = nullptr;  // freed slots, linked through their first bytes
     char* unused;          // the first slot never handed out
+    Region* region;
     std::uint32_t live = 0;
     std::uint32_t size;   // of the slots
     bool listed = false;  // in its class's list of slabs with room
 };
+struct Region {
+    Region* prev = nullptr;
+    Region* next = nullptr;
+    char* base;  // its first slab, whose header this follows
+    Slab* freeSlabs = nullptr;
+    std::uint32_t carved = 0;  // slabs ever handed out, from the base
+    std::uint32_t inUse = 0;
+    bool listed = false;  // in the list of regions with a slab to give
+};
 // Slots start 16-aligned; a size that is a multiple of 16 keeps every slot 16-aligned (a type aligned to 16 has
 // such a size), any other keeps them 8-aligned.
 constexpr std::size_t kHeader = (sizeof(Slab) + 15) / 16 * 16;
+constexpr std::size_t kRegionHeader = (sizeof(Region) + 15) / 16 * 16;
 
 struct Pools {
     std::mutex mutex;
     Slab* withRoom[kLargest / kGrain + 1] = {};
     Slab* spare[kLargest / kGrain + 1] = {};  // one empty slab a class keeps, so one object made and freed in
                                               // turn does not take and give back a slab each time
+    Region* regionsWithRoom = nullptr;
+    Region* spareRegion = nullptr;  // one empty region kept likewise
 };
 constinit Pools pools;
 
 char* end(Slab* s) { return reinterpret_cast<char*>(s) + kSlabBytes; }
 
-void link(Slab*& head, Slab* s) {
+template <class T>
+void link(T*& head, T* s) {
     s->prev = nullptr;
     s->next = head;
     if (head) head->prev = s;
     head = s;
     s->listed = true;
 }
-void unlink(Slab*& head, Slab* s) {
+template <class T>
+void unlink(T*& head, T* s) {
     if (s->prev)
         s->prev->next = s->next;
     else
@@ -65,6 +84,54 @@ void unlink(Slab*& head, Slab* s) {
     if (s->next) s->next->prev = s->prev;
     s->prev = s->next = nullptr;
     s->listed = false;
+}
+
+Slab* newSlab(std::size_t size) {
+    Region* r = pools.regionsWithRoom;
+    if (!r) {
+        if ((r = pools.spareRegion)) {
+            pools.spareRegion = nullptr;
+        } else {
+            auto* room = static_cast<char*>(std::aligned_alloc(kSlabBytes, kSlabBytes * kRegionSlabs));
+            if (!room) throw std::bad_alloc();
+            r = ::new (room + kHeader) Region;
+            r->base = room;
+        }
+        link(pools.regionsWithRoom, r);
+    }
+    Slab* s;
+    if (r->freeSlabs) {
+        s = r->freeSlabs;
+        r->freeSlabs = s->next;
+    } else {
+        s = reinterpret_cast<Slab*>(r->base + r->carved++ * kSlabBytes);
+    }
+    ++r->inUse;
+    if (!r->freeSlabs && r->carved == kRegionSlabs) unlink(pools.regionsWithRoom, r);
+    s = ::new (s) Slab;
+    s->region = r;
+    s->unused = reinterpret_cast<char*>(s) + kHeader + (reinterpret_cast<char*>(s) == r->base ? kRegionHeader : 0);
+    s->size = static_cast<std::uint32_t>(size);
+    return s;
+}
+
+void releaseSlab(Slab* s) {
+    Region* r = s->region;
+    s->~Slab();
+    s->next = r->freeSlabs;
+    r->freeSlabs = s;
+    if (!r->listed) link(pools.regionsWithRoom, r);
+    if (--r->inUse > 0) return;
+    unlink(pools.regionsWithRoom, r);
+    if (!pools.spareRegion) {
+        r->freeSlabs = nullptr;
+        r->carved = 0;
+        pools.spareRegion = r;
+        return;
+    }
+    char* room = r->base;
+    r->~Region();
+    std::free(room);
 }
 
 }  // namespace
@@ -76,15 +143,10 @@ void* poolAllocate(std::size_t bytes) {
     std::lock_guard lock(pools.mutex);
     Slab* s = pools.withRoom[k];
     if (!s) {
-        if ((s = pools.spare[k])) {
+        if ((s = pools.spare[k]))
             pools.spare[k] = nullptr;
-        } else {
-            void* room = std::aligned_alloc(kSlabBytes, kSlabBytes);
-            if (!room) throw std::bad_alloc();
-            s = ::new (room) Slab;
-            s->unused = reinterpret_cast<char*>(s) + kHeader;
-            s->size = static_cast<std::uint32_t>(size);
-        }
+        else
+            s = newSlab(size);
         link(pools.withRoom[k], s);
     }
     void* p;
@@ -116,15 +178,15 @@ void poolFree(void* p, std::size_t bytes) noexcept {
         return;
     }
     if (s->listed) unlink(pools.withRoom[k], s);
-    // Empty: a fresh start for its next use, kept as the class's spare or given back.
+    // Empty: a fresh start for its next use, kept as the class's spare or given back to its region.
     s->free = nullptr;
-    s->unused = reinterpret_cast<char*>(s) + kHeader;
+    s->unused =
+        reinterpret_cast<char*>(s) + kHeader + (reinterpret_cast<char*>(s) == s->region->base ? kRegionHeader : 0);
     if (!pools.spare[k]) {
         pools.spare[k] = s;
         return;
     }
-    s->~Slab();
-    std::free(s);
+    releaseSlab(s);
 }
 
 #endif

@@ -1,7 +1,7 @@
 // Small-object pools for what a scene has thousands of (entities, components, Ref anchors, the entities' short
-// lists): objects of one size
-// share slabs, so each costs its own size and not malloc's header and 16-byte rounding on top. A slab goes back to
-// the heap as soon as its last object is freed. Thread-safe: a scene may be built on a job thread.
+// lists): objects of one size share slabs, so each costs its own size and not malloc's header and 16-byte rounding
+// on top. Slabs come in regions of eight; a region goes back to the heap when its last object is freed.
+// Thread-safe: a scene may be built on a job thread.
 #pragma once
 
 #include <cstddef>

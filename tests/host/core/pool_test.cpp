@@ -69,9 +69,9 @@ TEST(Pool, EmptySlabsGoBackToTheHeap) {
     for (void* p : many) poolFree(p, 120);
     many.clear();
     many.shrink_to_fit();
-    // A size keeps one empty slab for its next use, and malloc keeps a few of the pieces it cut off its aligned
-    // blocks in its thread cache: a few tens of KiB of the 2.4 MiB.
-    EXPECT_LT(inUse() - before, (peak - before) / 20);
+    // A size keeps one empty slab for its next use (and so its region), the pools one empty region, and malloc a
+    // few of the pieces it cut off its aligned blocks in its thread cache: a few hundred KiB of the 2.4 MiB at most.
+    EXPECT_LT(inUse() - before, (peak - before) / 10);
 }
 #endif
 
