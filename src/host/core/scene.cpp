@@ -304,7 +304,15 @@ void Scene::processRemovals() {
         auto gone = [&, lo = dying.empty() ? nullptr : *lowest, hi = dying.empty() ? nullptr : *highest](Component* c) {
             return !c || (lo && !std::less<Component*>()(c, lo) && !std::less<Component*>()(hi, c) && c->removing_);
         };
-        for (auto* list : {&components_, &frameHooks_, &physicsHooks_, &pendingFirstFrame_}) std::erase_if(*list, gone);
+        // The component list holds each of them once and a batch is mostly of the latest made, so its first one is
+        // looked for from the back (until all are found) and the list is compacted from there on only.
+        std::size_t first = components_.size();
+        for (std::size_t found = 0; first > 0 && found < dying.size();)
+            if (gone(components_[--first])) ++found;
+        components_.erase(
+            std::remove_if(components_.begin() + static_cast<std::ptrdiff_t>(first), components_.end(), gone),
+            components_.end());
+        for (auto* list : {&frameHooks_, &physicsHooks_, &pendingFirstFrame_}) std::erase_if(*list, gone);
         compactPending_ = true;
         doomed.clear();  // destructors may destroy more entities; the loop takes them too
     }

@@ -1,6 +1,10 @@
 // Ref handles across removal, and template spawning with references remapped to the copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "support/recorder.h"
 
 using host::Entity;
@@ -191,6 +195,30 @@ TEST_F(RefSpawn, ReparentingBeforeTheRemovalDecidesWhatGoes) {
     world.step();
     EXPECT_FALSE(leaverRef || grandchildRef);
     EXPECT_EQ(scene.entityCount(), 0u);
+}
+
+// One removal batch of early and late entities: the scene's component list keeps the rest, in creation order.
+TEST_F(RefSpawn, ARemovalBatchLeavesTheOtherComponentsInOrder) {
+    const std::vector<std::vector<int>> batches = {{0}, {4}, {1, 3}, {3, 0}, {0, 1, 2, 3, 4}, {}};
+    for (const std::vector<int>& batch : batches) {
+        TestWorld world;
+        host::Scene& scene = world.resetScene();
+        std::vector<Entity*> entities;
+        for (int i = 0; i < 5; ++i) {
+            entities.push_back(&scene.createEntity("e" + std::to_string(i)));
+            entities.back()->addComponent<Linked>().Value = i;
+            entities.back()->addComponent<Linked>().Value = i;
+        }
+        scene.start();
+        world.step();
+        for (int i : batch) scene.destroy(*entities[i]);
+        world.step();
+        std::vector<int> left, expected;
+        for (const host::Component* c : scene.components()) left.push_back(static_cast<const Linked*>(c)->Value);
+        for (int i = 0; i < 5; ++i)
+            if (std::find(batch.begin(), batch.end(), i) == batch.end()) expected.insert(expected.end(), {i, i});
+        EXPECT_EQ(left, expected) << "batch of " << batch.size();
+    }
 }
 
 }  // namespace
