@@ -32,12 +32,33 @@ uniform mat4 uViewProj;
 uniform mat4 uShadowViewProj;
 uniform float uShadowNormalOffset;
 uniform vec4 uUvTransform;
+// The material's and the light's values, read here and handed on flat: llvmpipe pays for each uniform the
+// fragment shader reads at every pixel, and a flat input costs it next to nothing.
+uniform vec4 uColor;
+uniform float uUnlit;
+uniform vec3 uEye;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vWorld;
 out vec4 vShadow;
+flat out vec4 vMaterialColor;
+flat out vec4 vEyeAndUnlit;
+flat out vec3 vLightDir;
+flat out vec3 vLightColor;
+flat out vec3 vAmbientSky;
+flat out vec3 vAmbientGround;
 void main() {
+    vMaterialColor = uColor;
+    vEyeAndUnlit = vec4(uEye, uUnlit);
+    vLightDir = uLightDir;
+    vLightColor = uLightColor;
+    vAmbientSky = uAmbientSky;
+    vAmbientGround = uAmbientGround;
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     // Scale divided out per axis: exact for the scaled boxes and capsules the game uses, and cheap.
     mat3 m3 = mat3(model);
@@ -60,15 +81,14 @@ in vec2 vUv;
 in vec4 vColor;
 in vec3 vWorld;
 in vec4 vShadow;
-uniform vec4 uColor;
+flat in vec4 vMaterialColor;
+flat in vec4 vEyeAndUnlit;
+flat in vec3 vLightDir;
+flat in vec3 vLightColor;
+flat in vec3 vAmbientSky;
+flat in vec3 vAmbientGround;
 uniform sampler2D uMainTex;
 uniform highp sampler2DShadow uShadowMap;
-uniform vec3 uEye;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform float uUnlit;
 out vec4 fragColor;
 // One texel of the 1024 x 1024 shadow map (kShadowMapSize): a constant folds into the taps' offsets, where a
 // uniform costs llvmpipe a load per pixel.
@@ -87,26 +107,26 @@ float sunlight() {
 }
 void main() {
 #ifdef TEXTURED
-    vec4 base = uColor * vColor * texture(uMainTex, vUv);
+    vec4 base = vMaterialColor * vColor * texture(uMainTex, vUv);
 #else
-    vec4 base = uColor * vColor;
+    vec4 base = vMaterialColor * vColor;
 #endif
-    if (uUnlit > 0.5) {
+    if (vEyeAndUnlit.w > 0.5) {
         fragColor = base;
         return;
     }
     vec3 n = normalize(vNormal);
-    vec3 toEye = normalize(uEye - vWorld);
-    float facing = dot(n, -uLightDir);
+    vec3 toEye = normalize(vEyeAndUnlit.xyz - vWorld);
+    float facing = dot(n, -vLightDir);
     float sun = facing > -0.4 ? sunlight() : 0.0;
     // Wrapped diffuse: light reaches a little past the terminator, so shading stays soft.
     float wrap = 0.4;
     float diffuse = max(0.0, (facing + wrap) / (1.0 + wrap)) * sun;
     // A small highlight and a sky-coloured rim: the faces of a block read apart, round things read round.
-    float highlight = pow(max(dot(n, normalize(toEye - uLightDir)), 0.0), 24.0) * 0.22 * sun * step(0.0, facing);
+    float highlight = pow(max(dot(n, normalize(toEye - vLightDir)), 0.0), 24.0) * 0.22 * sun * step(0.0, facing);
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.25;
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 lit = base.rgb * (ambient + uLightColor * diffuse) + uLightColor * highlight + uAmbientSky * rim;
+    vec3 ambient = mix(vAmbientGround, vAmbientSky, n.y * 0.5 + 0.5);
+    vec3 lit = base.rgb * (ambient + vLightColor * diffuse) + vLightColor * highlight + vAmbientSky * rim;
     fragColor = vec4(lit, base.a);
 }
 )";
