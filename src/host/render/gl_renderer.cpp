@@ -146,30 +146,49 @@ void main() {}
 )";
 
 // The sky: one triangle over the whole screen at the far plane, coloured by the direction it is seen in.
+// Its uniforms reach the fragment shader flat, as the lit shader's do (llvmpipe pays per pixel for a uniform).
 const char* kSkyVertex = R"(
-out vec2 vNdc;
-void main() {
-    vNdc = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    gl_Position = vec4(vNdc, 1.0, 1.0);
-}
-)";
-const char* kSkyFragment = R"(
-in vec2 vNdc;
 uniform mat4 uInverseViewProj;
 uniform vec3 uEye;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
+out vec2 vNdc;
+flat out mat4 vInverseViewProj;
+flat out vec3 vEye;
+flat out vec3 vHorizon;
+flat out vec3 vZenith;
+flat out vec3 vLightDir;
+flat out vec3 vLightColor;
+void main() {
+    vInverseViewProj = uInverseViewProj;
+    vEye = uEye;
+    vHorizon = uHorizon;
+    vZenith = uZenith;
+    vLightDir = uLightDir;
+    vLightColor = uLightColor;
+    vNdc = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    gl_Position = vec4(vNdc, 1.0, 1.0);
+}
+)";
+const char* kSkyFragment = R"(
+in vec2 vNdc;
+flat in mat4 vInverseViewProj;
+flat in vec3 vEye;
+flat in vec3 vHorizon;
+flat in vec3 vZenith;
+flat in vec3 vLightDir;
+flat in vec3 vLightColor;
 out vec4 fragColor;
 void main() {
-    vec4 far = uInverseViewProj * vec4(vNdc, 0.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uEye);
+    vec4 far = vInverseViewProj * vec4(vNdc, 0.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - vEye);
     float up = clamp(dir.y, 0.0, 1.0);
-    vec3 sky = mix(uHorizon, uZenith, sqrt(up));
-    sky = mix(sky, uHorizon * 0.8, clamp(-dir.y * 3.0, 0.0, 1.0));  // below the horizon: a little darker
-    float glow = pow(max(dot(dir, -uLightDir), 0.0), 48.0) * 0.5;
-    fragColor = vec4(sky + uLightColor * glow, 1.0);
+    vec3 sky = mix(vHorizon, vZenith, sqrt(up));
+    sky = mix(sky, vHorizon * 0.8, clamp(-dir.y * 3.0, 0.0, 1.0));  // below the horizon: a little darker
+    float glow = pow(max(dot(dir, -vLightDir), 0.0), 48.0) * 0.5;
+    fragColor = vec4(sky + vLightColor * glow, 1.0);
 }
 )";
 
