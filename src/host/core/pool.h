@@ -39,11 +39,10 @@ using PooledVector = std::vector<T, detail::PoolAllocator<T>>;
 }  // namespace host
 
 /// Class-scope operators routing a class's (and its subclasses') plain new and delete through the pools; an
-/// over-aligned subclass takes the global aligned forms.
+/// over-aligned subclass takes the global aligned forms (the unsized delete: clang leaves the sized global ones
+/// undeclared without -fsized-deallocation).
 #define HOST_POOLED_ALLOCATION                                                                               \
     static void* operator new(std::size_t bytes) { return ::host::detail::poolAllocate(bytes); }             \
     static void operator delete(void* p, std::size_t bytes) noexcept { ::host::detail::poolFree(p, bytes); } \
     static void* operator new(std::size_t bytes, std::align_val_t a) { return ::operator new(bytes, a); }    \
-    static void operator delete(void* p, std::size_t bytes, std::align_val_t a) noexcept {                   \
-        ::operator delete(p, bytes, a);                                                                      \
-    }
+    static void operator delete(void* p, std::align_val_t a) noexcept { ::operator delete(p, a); }
