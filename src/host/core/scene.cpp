@@ -235,8 +235,9 @@ void Scene::compactHookLists() {
     // A class newly seen without a hook takes its waiting components (not yet started) out with it.
     const bool byType = hooklessTypesGrew_;
     hooklessTypesGrew_ = false;
-    for (auto [list, types] :
+    for (auto [list, typesOfList] :
          {std::pair{&frameHooks_, &noFrameHookTypes_}, {&physicsHooks_, &noPhysicsTickHookTypes_}}) {
+        const auto* types = typesOfList;  // clang before 16 cannot capture a structured binding
         if (byType)
             std::erase_if(*list, [types](const Component* c) { return !c || listedType(*types, *c); });
         else
