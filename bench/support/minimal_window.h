@@ -1,6 +1,6 @@
-// Bench support: the minimal programs' window, opened as the game opens its own: SDL's video, a 540 x 960
-// resizable window with an OpenGL 3.3 core context and a depth buffer. On failure it says why on standard error
-// under the program's name and gives a window with no context.
+// Bench support: the minimal programs' window, opened as the game opens its own: SDL's video (GL through EGL on X11), a
+// 540 x 960 resizable window with an OpenGL 3.3 core context and a depth buffer. On failure it says why on standard
+// error under the program's name and gives a window with no context.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -16,6 +16,8 @@ struct MinimalWindow {
 
 inline MinimalWindow openMinimalWindow(const char* program) {
     MinimalWindow w;
+    // Through EGL on X11, as the game's window opens GL (SDL's GLX path probes GLX with a context of its own first).
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "%s: %s\n", program, SDL_GetError());
         return w;

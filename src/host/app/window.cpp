@@ -56,6 +56,12 @@ struct Window::Impl {
     bool vsyncClaimed = false;
     int width = 0, height = 0;  // drawable pixels
 
+    /// Opens the window at `place`, fitted inside `area` with the frame the window manager gives it, with its
+    /// minimum size and icon; null `window` when SDL cannot (SDL_GetError says why).
+    void openWindow(const WindowRect& place, const WindowRect& area);
+    /// The window's GL context: OpenGL 3.3 core, else ES 3.0 (`es`); null when neither can be had.
+    SDL_GLContext createContext(bool& es);
+
     Vec2 size() const { return {static_cast<float>(width), static_cast<float>(height)}; }
     /// Window coordinates to drawable pixels (they differ on high-density displays).
     Vec2 toPixels(float x, float y) const {
@@ -66,6 +72,11 @@ struct Window::Impl {
 };
 
 // ---- setup
+
+namespace {
+/// SDL's hint (SDL_HINT_VIDEO_X11_FORCE_EGL), named here so that a build whose SDL lacks X11 needs no guard.
+constexpr const char* kX11ForceEgl = "SDL_VIDEO_X11_FORCE_EGL";
+}  // namespace
 
 bool Window::displayAvailable(std::string* why) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
@@ -83,6 +94,8 @@ bool Window::displayAvailable(std::string* why) {
         return no("neither DISPLAY nor WAYLAND_DISPLAY is set");
     // Only the display named is tried: no second driver's complaint, no fallback nobody sees.
     if (!set("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, set("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
+    // GL through EGL on X11 (see the window's opening); SDL reads this when its video starts.
+    if (!set(kX11ForceEgl)) SDL_SetHint(kX11ForceEgl, "1");
 #endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         const char* display = std::getenv("WAYLAND_DISPLAY");
@@ -116,6 +129,43 @@ Window::Window(World& world, const Options& o, const std::function<std::unique_p
         wantH = world.settings().getInt(kWindowHeightKey);
     }
     const WindowRect place = fitToDisplay(wantW, wantH, area, {}, !o.windowSizeGiven);
+    // On X11 SDL opens GL through GLX by default, and probes it first with a window and a context of its own (about
+    // 50 ms with Mesa); through EGL it does not. The display check asks for EGL before SDL's video starts (SDL
+    // chooses then), unless the player's SDL_VIDEO_X11_FORCE_EGL says otherwise; where EGL gives no window or no
+    // context, SDL's video starts again with GLX and the window opens through that.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    bool egl = driver == "x11" && !std::getenv(kX11ForceEgl) && SDL_GetHintBoolean(kX11ForceEgl, SDL_FALSE);
+    bool es = false;
+    for (;;) {
+        w.openWindow(place, area);
+        if (w.window) w.gl = w.createContext(es);
+        if (w.gl || !egl) break;
+        if (w.window) SDL_DestroyWindow(w.window);
+        w.window = nullptr;
+        egl = false;
+        SDL_SetHint(kX11ForceEgl, "0");
+        if (SDL_VideoInit(driver.c_str()) != 0) break;  // ends the video SDL started, then starts it again
+    }
+    if (!w.window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+    if (!w.gl)
+        throw std::runtime_error(std::string("cannot create an OpenGL 3.3 or ES 3.0 context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(w.window, w.gl);
+    w.vsyncClaimed = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;  // adaptive, else plain
+    SDL_GL_GetDrawableSize(w.window, &w.width, &w.height);
+    followFullscreenSetting();  // the player's last choice
+
+    std::string root = o.contentDir.empty() ? WALLCLASH_CONTENT_DIR : o.contentDir;
+    w.renderer = std::make_unique<render::GlRenderer>(root);
+    w.ui = std::make_unique<ui::UiRenderer>(es, fonts ? fonts() : nullptr);
+    for (int i = 0; i < SDL_NumJoysticks() && !w.pad2; ++i)
+        if (SDL_IsGameController(i)) w.openPad(i);
+    feed_.allowReload(o.dev);
+    touchScreen_ = platform::touchInput();
+    world.setFrameDriver(this);
+}
+
+void Window::Impl::openWindow(const WindowRect& place, const WindowRect& area) {
+    Impl& w = *this;
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -123,7 +173,7 @@ Window::Window(World& world, const Options& o, const std::function<std::unique_p
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     w.window = SDL_CreateWindow("Wall Clash", place.x, place.y, place.width, place.height, flags);
-    if (!w.window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+    if (!w.window) return;
     // Where the window manager says how big its frame really is, the window is fitted again inside it (a window
     // manager that places the frame, not the inside, at the position asked for pushes the bottom edge down).
     WindowFrame frame;
@@ -151,31 +201,21 @@ Window::Window(World& world, const Options& o, const std::function<std::unique_p
             SDL_FreeSurface(s);
         }
     }
+}
+
+SDL_GLContext Window::Impl::createContext(bool& es) {
+    Impl& w = *this;
     // The browser offers WebGL 2 (OpenGL ES 3.0) only: ask for that first there.
-    w.gl = platform::inBrowser() ? nullptr : SDL_GL_CreateContext(w.window);
-    bool es = false;
-    if (!w.gl) {  // phones, browsers and some drivers only offer OpenGL ES 3.0
+    SDL_GLContext gl = platform::inBrowser() ? nullptr : SDL_GL_CreateContext(w.window);
+    es = false;
+    if (!gl) {  // phones, browsers and some drivers only offer OpenGL ES 3.0
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        w.gl = SDL_GL_CreateContext(w.window);
+        gl = SDL_GL_CreateContext(w.window);
         es = true;
     }
-    if (!w.gl)
-        throw std::runtime_error(std::string("cannot create an OpenGL 3.3 or ES 3.0 context: ") + SDL_GetError());
-    SDL_GL_MakeCurrent(w.window, w.gl);
-    w.vsyncClaimed = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;  // adaptive, else plain
-    SDL_GL_GetDrawableSize(w.window, &w.width, &w.height);
-    followFullscreenSetting();  // the player's last choice
-
-    std::string root = o.contentDir.empty() ? WALLCLASH_CONTENT_DIR : o.contentDir;
-    w.renderer = std::make_unique<render::GlRenderer>(root);
-    w.ui = std::make_unique<ui::UiRenderer>(es, fonts ? fonts() : nullptr);
-    for (int i = 0; i < SDL_NumJoysticks() && !w.pad2; ++i)
-        if (SDL_IsGameController(i)) w.openPad(i);
-    feed_.allowReload(o.dev);
-    touchScreen_ = platform::touchInput();
-    world.setFrameDriver(this);
+    return gl;
 }
 
 Window::~Window() {

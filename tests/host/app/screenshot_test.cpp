@@ -178,6 +178,29 @@ TEST(Screenshot, CullsTheFacesTurnedAwayAndKeepsMirroredOnes) {
     std::filesystem::remove_all(dir);
 }
 
+// On X11 the window opens GL through EGL; where there is no EGL library it opens through GLX instead and draws
+// the same picture.
+TEST(Screenshot, WithoutEglTheWindowOpensThroughGlx) {
+    VirtualDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "no display and no Xvfb: install the package xvfb to run the screenshot test";
+    auto dir = std::filesystem::temp_directory_path() / ("wallclash-glx-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    app::Options o;
+    o.screenshot = (dir / "glx.png").string();
+    o.frames = 1;
+    o.windowWidth = 270, o.windowHeight = 480, o.windowSizeGiven = true;
+    o.settingsPath = (dir / "settings.txt").string();
+    o.contentDir = WALLCLASH_APP_TEST_CONTENT;
+    setenv("SDL_VIDEO_EGL_DRIVER", (dir / "no-such-libEGL.so.1").c_str(), 1);  // SDL's name for the EGL library
+    const int code = app::run(o, buildScene);
+    unsetenv("SDL_VIDEO_EGL_DRIVER");
+    ASSERT_EQ(code, 0);
+    const Image img = readPng(o.screenshot);
+    ASSERT_EQ(img.w, 270);
+    EXPECT_GT(img.at(135, 240)[0], 100) << "the red cube is drawn";
+    std::filesystem::remove_all(dir);
+}
+
 namespace {
 /// Reads the trace file on the second frame into `seen`: what the first frame wrote out by then.
 class TraceFileReader : public Component {
