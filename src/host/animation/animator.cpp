@@ -46,6 +46,20 @@ Entity* findTarget(Entity& root, const std::string& path) {
     return nullptr;
 }
 
+/// The local rotation the track's sampled `euler` gives after `rest` (multiplied only when `additive`), through
+/// the track's one-entry cache shared by every animator that plays it. Compared bit for bit, so a hit is
+/// exactly what the conversion would give.
+Quat turnOf(const AnimationTrack& track, Vec3 euler, Quat rest, bool additive) {
+    AnimationTrack::LastTurn& last = track.lastTurn;
+    if (std::memcmp(&euler, &last.euler, sizeof euler) == 0 && std::memcmp(&rest, &last.rest, sizeof rest) == 0)
+        return last.rotation;
+    const Quat q = eulerDegrees(euler);
+    last.euler = euler;
+    last.rest = rest;
+    last.rotation = additive ? rest * q : q;
+    return last.rotation;
+}
+
 long loops(const AnimationClip& clip, double t) {
     if (!clip.loop || clip.length <= 0) return 0;
     return static_cast<long>(std::floor(t / clip.length));
@@ -225,13 +239,15 @@ void Animator::writePose(double previousTime, bool continuous) {
             }
             if (!track.rotation.empty()) {
                 const Vec3 euler = sample(track.rotation, t);
-                // Compared bit for bit: the cached turn is exactly what the conversion would give.
-                if (std::memcmp(&euler, &b.lastEuler, sizeof euler) != 0) {
+                // Compared bit for bit: the cached rotation is exactly what converting (and multiplying by the
+                // rest rotation, which stays fixed once bound) would give. Another state's track of the same
+                // entity may differ in being additive, so that is part of the key.
+                if (std::memcmp(&euler, &b.lastEuler, sizeof euler) != 0 || b.lastAdditive != additive) {
                     b.lastEuler = euler;
-                    b.lastTurn = eulerDegrees(euler);
+                    b.lastAdditive = additive;
+                    b.lastRotation = turnOf(track, euler, additive ? b.restRotation : Quat{1, 0, 0, 0}, additive);
                 }
-                const Quat q = b.lastTurn;
-                e->setLocalRotation(additive ? b.restRotation * q : q);
+                e->setLocalRotation(b.lastRotation);
             }
             continue;
         }

@@ -57,9 +57,11 @@ private:
         Ref<Entity> target;  ///< Absent when the path names no entity.
         Vec3 restPosition{0}, restScale{1};
         Quat restRotation{1, 0, 0, 0};
-        /// The last sampled Euler angles and their quaternion: a held or still pose converts once.
+        /// The last sampled Euler angles and the local rotation they gave (after the rest rotation when
+        /// `lastAdditive`): a held or still pose converts and multiplies once.
         Vec3 lastEuler{std::numeric_limits<float>::quiet_NaN()};
-        Quat lastTurn{1, 0, 0, 0};
+        Quat lastRotation{1, 0, 0, 0};
+        bool lastAdditive = false;  // in the struct's padding: no bytes added
     };
 
     void resetParameters();

@@ -3,6 +3,7 @@
 // trigger and bool parameters, states that each play one keyframed clip, and transitions between them.
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,16 @@ struct AnimationTrack {
     bool additive = false;
     std::vector<AnimationKey> position, rotation, scale;  ///< Each sorted by time.
     int target = 0;                                       ///< Index of `path` in AnimatorController::paths.
+    /// The last rotation an animator made from this track, for the next animator at the same clip time (a
+    /// crowd spawned together plays in step): the sampled Euler angles and the rest rotation they were applied
+    /// after (identity when not additive) give exactly this rotation again. A cache only; never part of a copy's
+    /// meaning.
+    struct LastTurn {
+        Vec3 euler{std::numeric_limits<float>::quiet_NaN()};
+        Quat rest{1, 0, 0, 0};
+        Quat rotation{1, 0, 0, 0};
+    };
+    mutable LastTurn lastTurn;
 };
 
 /// A call the clip makes when its playback reaches `time`: the method `method` declared (Fields::method) by a

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "host/animation/animation.h"
 #include "host/content/asset_files.h"
@@ -140,6 +141,38 @@ states:
         EXPECT_EQ(f.arm->localPosition(), e.position) << f.animator->stateTime();
         EXPECT_EQ(f.arm->localScale(), e.scale) << f.animator->stateTime();
     }
+}
+
+TEST(Animator, FiguresPlayingOneClipInStepEachTurnFromTheirOwnRestRotation) {
+    // The same sampled angles on every figure, each bone with its own rest rotation: no figure may take
+    // another's result. Spawned together, the copies play in step.
+    host::animation::registerComponents();
+    TestWorld world(0.25f);
+    host::Scene& scene = world.resetScene();
+    auto tmpl = std::make_shared<host::Template>();
+    tmpl->root = std::make_unique<Entity>("Figure");
+    host::Scene::adoptDetached(std::make_unique<Entity>("Arm"), *tmpl->root);
+    tmpl->root->addComponent<Animator>().setController(controller(R"(
+additive: true
+default: Hold
+states:
+  Hold:
+    length: 1
+    loop: true
+    tracks: [{ path: Arm, rotation: { 0: [30, 0, 0] } }]
+)"));
+    scene.start();
+    const host::Quat rests[] = {host::eulerDegrees(0, 90, 0), host::Quat(1, 0, 0, 0), host::eulerDegrees(0, 90, 0),
+                                host::eulerDegrees(10, 0, 45)};
+    std::vector<host::Ref<Entity>> arms;
+    for (const host::Quat& rest : rests) {
+        auto figure = scene.spawn(tmpl, {0, 0, 0}, host::Quat(1, 0, 0, 0));
+        figure->child(0)->setLocalRotation(rest);
+        arms.emplace_back(*figure->child(0));
+    }
+    world.step(3);
+    for (std::size_t i = 0; i < arms.size(); ++i)
+        EXPECT_EQ(arms[i]->localRotation(), rests[i] * host::eulerDegrees(30, 0, 0)) << "figure " << i;
 }
 
 TEST(Animator, PausedOrDisabledAnimatorNeitherAdvancesNorWrites) {
