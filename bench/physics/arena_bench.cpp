@@ -184,6 +184,8 @@ void BM_Raw(benchmark::State& state) {
         btSequentialImpulseConstraintSolver solver;
         btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
         world.setGravity(btVector3(0, -9.81f, 0));
+        // The bridge's solver settings: the same simulation, not a cheaper one.
+        world.getSolverInfo().m_numIterations = host::physics::SolverSettings::passes;
 
         btBoxShape groundShape(btVector3(100, 0.5f, 30));
         btCollisionObject groundObj;
@@ -217,6 +219,8 @@ void BM_Raw(benchmark::State& state) {
             btRigidBody::btRigidBodyConstructionInfo ci(1, nullptr, &capsule, inertia);
             ci.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
             auto b = std::make_unique<btRigidBody>(ci);
+            if (!host::physics::SolverSettings::gyroscopicTerm)
+                b->setFlags(b->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
             b->setAngularFactor(btVector3(0, 0, 0));
             b->setActivationState(DISABLE_DEACTIVATION);
             b->setUserIndex(i);

@@ -210,6 +210,12 @@ void BM_Raw(benchmark::State& state) {
         btSequentialImpulseConstraintSolver solver;
         btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
         world.setGravity(btVector3(0, -9.81f, 0));
+        // The bridge's solver settings: the same simulation, not a cheaper one.
+        world.getSolverInfo().m_numIterations = host::physics::SolverSettings::passes;
+        auto likeTheBridge = [](btRigidBody& body) {
+            if (!host::physics::SolverSettings::gyroscopicTerm)
+                body.setFlags(body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+        };
         btBoxShape floorShape(btVector3(100, 0.5f, 30));
         btCollisionObject floorObject;
         floorObject.setCollisionShape(&floorShape);
@@ -249,6 +255,7 @@ void BM_Raw(benchmark::State& state) {
             btRigidBody::btRigidBodyConstructionInfo ci(1, nullptr, &capsule, inertia);
             ci.m_startWorldTransform.setOrigin(btVector3(p.x, p.y + centreY, p.z));
             m.body = std::make_unique<btRigidBody>(ci);
+            likeTheBridge(*m.body);
             m.body->setAngularFactor(btVector3(0, 0, 0));
             m.body->setActivationState(DISABLE_DEACTIVATION);
             m.body->setUserIndex(i);
@@ -271,6 +278,7 @@ void BM_Raw(benchmark::State& state) {
                 btRigidBody::btRigidBodyConstructionInfo ci(0.5f, nullptr, boneShapes[b].get(), boneInertia[b]);
                 ci.m_startWorldTransform.setOrigin(at + kBones[b].offset * kScale);
                 auto limp = std::make_unique<btRigidBody>(ci);
+                likeTheBridge(*limp);
                 limp->setActivationState(DISABLE_DEACTIVATION);
                 limp->setUserIndex(kLimpBone);
                 world.addRigidBody(limp.get(), kDeadGroup, kDeadMask);

@@ -232,6 +232,8 @@ btRigidBody& BodyState::bt() {
     body->setLinearVelocity(toBt(owner.velocity_.value));
     body->setAngularVelocity(toBt(owner.angularVelocity_.value));
     body->setActivationState(DISABLE_DEACTIVATION);
+    if (!physics::SolverSettings::gyroscopicTerm)
+        body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     return *body;
 }
 
@@ -457,6 +459,7 @@ PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
     }
     gravity = scene.gravity;
     world.setGravity(toBt(gravity));
+    world.getSolverInfo().m_numIterations = physics::SolverSettings::passes;
 }
 
 PhysicsWorld::Impl::~Impl() {

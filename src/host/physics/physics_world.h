@@ -40,6 +40,14 @@ private:
 };
 
 namespace physics {
+/// How the world solves its contacts and joints, where it departs from Bullet's defaults (ten solver passes, the
+/// gyroscopic term on every body): six passes and no gyroscopic term cost a quarter less of the step and play as
+/// well. The benchmarks' raw-Bullet worlds take the same, so they simulate what the game does.
+struct SolverSettings {
+    static constexpr int passes = 6;
+    static constexpr bool gyroscopicTerm = false;
+};
+
 /// Registers Rigidbody, BoxCollider, SphereCollider, CapsuleCollider, HingeJoint and ConeTwistJoint.
 void registerComponents();
 }  // namespace physics
