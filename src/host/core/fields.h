@@ -362,10 +362,7 @@ public:
     /// An enumeration, written by name in content; E is an enum or an integer code.
     template <class E>
     Fields& enumeration(std::string name, E C::*member, std::initializer_list<std::pair<const char*, E>> values) {
-        FieldInfo info;
-        info.name = std::move(name);
-        info.kind = FieldKind::Enum;
-        for (auto& [n, v] : values) info.enumValues.emplace_back(n, static_cast<int>(v));
+        FieldInfo info = enumInfo(std::move(name), values, false);
         info.set = [member](Component& c, const FieldValue& v) {
             auto* p = std::get_if<std::int32_t>(&v);
             if (!p) return false;
@@ -381,11 +378,7 @@ public:
     template <class E>
     Fields& enumeration(std::string name, std::vector<E> C::*member,
                         std::initializer_list<std::pair<const char*, E>> values) {
-        FieldInfo info;
-        info.name = std::move(name);
-        info.kind = FieldKind::Enum;
-        info.list = true;
-        for (auto& [n, v] : values) info.enumValues.emplace_back(n, static_cast<int>(v));
+        FieldInfo info = enumInfo(std::move(name), values, true);
         info.setList = [member](Component& c, const std::vector<FieldValue>& in) {
             std::vector<E> out;
             for (const FieldValue& v : in) {
@@ -405,11 +398,7 @@ public:
     /// list's own heap block, for a field a crowd has thousands of.
     template <class E>
     Fields& flags(std::string name, E C::*member, std::initializer_list<std::pair<const char*, E>> values) {
-        FieldInfo info;
-        info.name = std::move(name);
-        info.kind = FieldKind::Enum;
-        info.list = true;
-        for (auto& [n, v] : values) info.enumValues.emplace_back(n, static_cast<int>(v));
+        FieldInfo info = enumInfo(std::move(name), values, true);
         info.setList = [member](Component& c, const std::vector<FieldValue>& in) {
             unsigned all = 0;
             for (const FieldValue& v : in) {
@@ -432,6 +421,17 @@ public:
     }
 
 private:
+    /// An enumeration field's name, kind and value names; the setter is the caller's.
+    template <class E>
+    static FieldInfo enumInfo(std::string name, std::initializer_list<std::pair<const char*, E>> values, bool list) {
+        FieldInfo info;
+        info.name = std::move(name);
+        info.kind = FieldKind::Enum;
+        info.list = list;
+        for (auto& [n, v] : values) info.enumValues.emplace_back(n, static_cast<int>(v));
+        return info;
+    }
+
     TypeInfo& type_;
 };
 
