@@ -19,6 +19,7 @@ namespace host::detail {
 // AddressSanitizer checks each object on its own only when each is its own heap block.
 void* poolAllocate(std::size_t bytes) { return ::operator new(bytes); }
 void poolFree(void* p, std::size_t) noexcept { ::operator delete(p); }
+bool poolsOn() noexcept { return false; }
 #else
 
 namespace {
@@ -161,6 +162,8 @@ void* poolAllocate(std::size_t bytes) {
     if (!s->free && static_cast<std::size_t>(end(s) - s->unused) < size) unlink(pools.withRoom[k], s);
     return p;
 }
+
+bool poolsOn() noexcept { return true; }
 
 void poolFree(void* p, std::size_t bytes) noexcept {
     if (!p) return;

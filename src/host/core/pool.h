@@ -14,6 +14,8 @@ namespace host::detail {
 void* poolAllocate(std::size_t bytes);
 /// Gives back what poolAllocate(bytes) returned, with the same `bytes`.
 void poolFree(void* p, std::size_t bytes) noexcept;
+/// False where every object is its own heap block (under AddressSanitizer, which checks each block alone).
+bool poolsOn() noexcept;
 
 /// An allocator over the pools, for the short lists every entity holds (its children, its components).
 template <class T>

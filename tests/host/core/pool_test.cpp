@@ -60,6 +60,7 @@ TEST(Pool, SlotsKeepTheirBytesAndAlignmentWhileNeighboursAreFreedAndReused) {
 
 #ifdef __GLIBC__
 TEST(Pool, EmptySlabsGoBackToTheHeap) {
+    if (!host::detail::poolsOn()) GTEST_SKIP() << "the pools are off in this build (AddressSanitizer)";
     auto inUse = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
     const std::size_t before = inUse();
     std::vector<void*> many;
